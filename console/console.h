@@ -1,0 +1,87 @@
+// The text console: an 80x25 cell screen with a Crt-like current text
+// window, the direct screen routines, the window stack, the line editor and
+// the keyboard prompts.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "console/terminal.h"
+#include "design/model.h"
+
+namespace t6 {
+
+struct TextWindow {
+    int left = 1, top = 1, right = 80, bottom = 25;  // 1-based screen coordinates
+};
+
+struct SavedLevel {
+    ScreenCells cells;
+    TextWindow bounds;
+    int cursor_x = 1, cursor_y = 1;
+};
+
+struct ConsoleState {
+    ScreenCells cells;
+    TextWindow window;
+    int cursor_x = 1, cursor_y = 1;  // relative to the window
+    int fg = 7, bg = 0;
+    int cursor_shape = 1;
+    std::array<SavedLevel, 8> levels;  // 1..7 used
+    int depth = 0;
+    Terminal* terminal = nullptr;
+};
+
+// The one console of the run.
+ConsoleState& console();
+// Start afresh on this backend (cells blank, full window, colours 7 on 0).
+void attach_terminal(Terminal& t);
+
+// ---- Crt-like output over the current text window ----
+void set_window(int x1, int y1, int x2, int y2);  // screen coordinates
+void clear_screen();                              // the window, current colours
+void clear_eol();
+void goto_xy(int x, int y);                       // relative to the window
+int where_x();
+int where_y();
+void text_color(int fg);
+void text_background(int bg);
+void put(std::string_view s);          // code page 437 bytes; wraps and scrolls
+void put_char(char c);
+void put_line(std::string_view s = {});  // s then CR LF
+void put_number(long value, int width = 0);  // right-aligned in width
+
+// ---- Keyboard ----
+int read_key();         // one PC key byte; flushes the screen first
+bool key_pressed();
+void sound_tone();
+// An ordinary input line: echoed, Backspace erases, Enter ends it and moves
+// to the next line, Ctrl-C ends the run, at most 20 characters.
+std::string read_input_line();
+
+// ---- Direct screen writing and cursor shape ----
+void fwrite(int col, int row, int attr, std::string_view s);  // 0-based
+void setcurs(int n);
+
+// ---- Window stack ----
+void Init_Windows();
+void make_window(int x1, int y1, int x2, int y2, int f, int b);
+void remove_window();
+void draw_frame(int x1, int y1, int x2, int y2, int f, int b);
+
+// ---- Line editor ----
+int get_key();  // extended keys as scan + 128; Ctrl-C ends the run
+[[noreturn]] void halt_with_message(std::string_view message);
+void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal,
+              const KeySet& term, int& tc);
+// The generator's own call: LegalChars, Term, and the shared Tc.
+void edit_line(std::string& s, int maxlen, int x, int y);
+int& last_terminator();  // the generator's Tc
+
+// ---- Keyboard prompts ----
+void beep();
+bool yes();
+void get_number(int16_t& n, int col, int row);
+// get_number's conversion: blanks, sign, decimal or $hex, low 16 bits.
+bool convert_number(std::string_view text, int16_t& n);
+
+}  // namespace t6

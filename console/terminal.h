@@ -1,0 +1,65 @@
+// The seam between the console and the machine: a real terminal or a
+// scripted one for tests. The console owns the cell buffer; a backend only
+// shows it and delivers keys.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace t6 {
+
+constexpr int screen_cols = 80;
+constexpr int screen_rows = 25;
+
+struct Cell {
+    uint8_t ch = ' ';    // code page 437
+    uint8_t attr = 7;    // background * 16 + foreground
+    bool operator==(const Cell&) const = default;
+};
+
+using ScreenCells = std::array<Cell, screen_cols * screen_rows>;
+
+struct ScreenView {
+    const ScreenCells& cells;
+    int cursor_col;    // 0-based screen column
+    int cursor_row;    // 0-based screen row
+    int cursor_shape;  // 1 underline .. 7 full block
+};
+
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    // One byte of a PC key: a character, or 0 followed by a scan code.
+    // Blocks; -1 when input has ended.
+    virtual int read_byte() = 0;
+    virtual bool byte_waiting() = 0;
+    // Bring the terminal up to date with the cells (only what changed).
+    virtual void present(const ScreenView& view) = 0;
+    virtual void tone() = 0;
+};
+
+// Keys queued in advance, the screen readable, tones counted.
+class ScriptedTerminal final : public Terminal {
+public:
+    std::deque<int> keys;   // PC key bytes
+    int tones = 0;
+    int presents = 0;
+    int read_byte() override;
+    bool byte_waiting() override { return !keys.empty(); }
+    void present(const ScreenView&) override { ++presents; }
+    void tone() override { ++tones; }
+
+    // Queue typed text, and extended keys by scan code.
+    void type(std::string_view text);
+    void key(int code);        // plain character code
+    void ext(int scan);        // 0 then scan
+};
+
+// Scan codes.
+namespace scan {
+constexpr int up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
+              del = 83, ins = 82, pgup = 73, pgdn = 81, f1 = 59, f10 = 68;
+}
+
+}  // namespace t6

@@ -1,0 +1,214 @@
+#include "design/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "design/run_end.h"
+
+namespace t6 {
+namespace {
+
+struct Fault {
+    int error = 0;
+    int after = 0;
+};
+std::array<Fault, 7> faults;
+
+// The injected error for `op`, or 0.
+int injected(FileOp op) {
+    Fault& f = faults[static_cast<int>(op)];
+    if (f.error == 0) return 0;
+    if (f.after > 0) {
+        --f.after;
+        return 0;
+    }
+    int e = f.error;
+    f.error = 0;
+    return e;
+}
+
+const char* verb(FileOp op) {
+    switch (op) {
+        case FileOp::open_read: return "opening ";
+        case FileOp::read: return "reading ";
+        case FileOp::create: return "creating ";
+        case FileOp::write: return "writing ";
+        case FileOp::flush: return "writing ";
+        case FileOp::close: return "closing ";
+        case FileOp::rename: return "replacing ";
+    }
+    return "";
+}
+
+[[noreturn]] void fail(FileOp op, int error, std::string_view name) {
+    runtime_error(error_number(op, error), verb(op) + std::string(name));
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Every entry of the current directory whose name equals `name` ignoring case.
+std::vector<std::string> case_variants(std::string_view name) {
+    std::vector<std::string> found;
+    DIR* dir = opendir(".");
+    if (!dir) return found;
+    while (dirent* e = readdir(dir))
+        if (same_ignoring_case(e->d_name, name)) found.emplace_back(e->d_name);
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool entry_exists(const std::string& name) {
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int error_number(FileOp op, int error) {
+    switch (error) {
+        case ENOENT: return op == FileOp::create ? err::path_not_found : err::file_not_found;
+        case ENOTDIR: case ENAMETOOLONG: return err::path_not_found;
+        case EMFILE: case ENFILE: return err::too_many_open_files;
+        case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return err::access_denied;
+        case ENOSPC: case EDQUOT: case EFBIG: return err::disk_write;
+        case EBADF: return err::file_not_open;
+        default: break;
+    }
+    return (op == FileOp::open_read || op == FileOp::read) ? err::disk_read : err::disk_write;
+}
+
+void inject_file_fault(FileOp op, int error, int after) { faults[static_cast<int>(op)] = {error, after}; }
+void clear_file_faults() { faults = {}; }
+
+std::string find_file(std::string_view name) {
+    std::string exact(name);
+    if (!exact.empty() && entry_exists(exact)) return exact;
+    auto found = case_variants(name);
+    return found.empty() ? std::string() : found.front();
+}
+
+bool exist(std::string_view name) {
+    std::string real = find_file(name);
+    if (real.empty()) return false;
+    int fd = ::open(real.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool regular = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+std::string read_file(std::string_view name) {
+    std::string real = find_file(name);
+    if (int e = injected(FileOp::open_read)) fail(FileOp::open_read, e, name);
+    if (real.empty()) fail(FileOp::open_read, ENOENT, name);
+    std::FILE* f = std::fopen(real.c_str(), "rb");
+    if (!f) fail(FileOp::open_read, errno, name);
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        data.append(buf, n);
+        if (n < sizeof buf) {
+            int e = std::ferror(f) ? (errno ? errno : EIO) : 0;
+            if (!e) e = injected(FileOp::read);
+            if (e) {
+                std::fclose(f);
+                fail(FileOp::read, e, name);
+            }
+            break;
+        }
+    }
+    std::fclose(f);
+    return data;
+}
+
+void open_out(TextOut& out, std::string_view name, bool atomic) {
+    out.name = std::string(name);
+    out.atomic = atomic;
+    if (int e = injected(FileOp::create)) fail(FileOp::create, e, name);
+    if (atomic) {
+        std::string pattern = "." + out.name + ".XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        int fd = mkstemp(buf.data());
+        if (fd < 0) fail(FileOp::create, errno, name);
+        fchmod(fd, 0644);
+        out.temp_name = buf.data();
+        out.file = fdopen(fd, "wb");
+        if (!out.file) {
+            int e = errno;
+            ::close(fd);
+            ::unlink(out.temp_name.c_str());
+            out.temp_name.clear();
+            fail(FileOp::create, e, name);
+        }
+    } else {
+        for (const auto& old : case_variants(name))
+            if (old != out.name) ::unlink(old.c_str());
+        out.file = std::fopen(out.name.c_str(), "wb");
+        if (!out.file) fail(FileOp::create, errno, name);
+    }
+}
+
+void TextOut::text(std::string_view s) {
+    if (!file) fail(FileOp::write, EBADF, name);
+    int e = injected(FileOp::write);
+    if (!e && !s.empty() && std::fwrite(s.data(), 1, s.size(), file) != s.size()) e = errno ? errno : EIO;
+    if (e) fail(FileOp::write, e, name);
+}
+
+void TextOut::line(std::string_view s) {
+    text(s);
+    text("\r\n");
+}
+
+void TextOut::close() {
+    if (!file) fail(FileOp::close, EBADF, name);
+    std::FILE* f = file;
+    file = nullptr;
+    int e = injected(FileOp::flush);
+    if (!e && std::fflush(f) != 0) e = errno ? errno : EIO;
+    if (!e && atomic && fsync(fileno(f)) != 0) e = errno;
+    if (e) {
+        std::fclose(f);
+        fail(FileOp::flush, e, name);
+    }
+    e = injected(FileOp::close);
+    if (std::fclose(f) != 0 && !e) e = errno ? errno : EIO;
+    if (e) fail(FileOp::close, e, name);
+    if (atomic) {
+        e = injected(FileOp::rename);
+        if (!e && std::rename(temp_name.c_str(), name.c_str()) != 0) e = errno;
+        if (e) fail(FileOp::rename, e, name);
+        temp_name.clear();
+        // The one entry of this name is the one just written.
+        for (const auto& old : case_variants(name))
+            if (old != name) ::unlink(old.c_str());
+    }
+}
+
+TextOut::~TextOut() {
+    if (file) std::fclose(file);
+    if (!temp_name.empty()) ::unlink(temp_name.c_str());
+}
+
+}  // namespace t6

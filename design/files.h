@@ -1,0 +1,49 @@
+// All file access of the generator. Names meet without regard to letter
+// case; every operation is checked and a failure ends the run with the
+// runtime error report.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace t6 {
+
+// The directory entry whose name equals `name` ignoring case (the exact
+// spelling first); empty when there is none.
+std::string find_file(std::string_view name);
+
+// True when the file can be opened for reading; never reports an error.
+bool exist(std::string_view name);
+
+// The whole file; runtime error when it cannot be opened or read.
+std::string read_file(std::string_view name);
+
+// A text file being written, line by line with CR LF. With `atomic`, the
+// lines go to a temporary file in the same directory that is flushed and
+// renamed over the old file on close, so a failure leaves the old file.
+// Without it, every entry of the same name (in any case) is removed and the
+// file created under the spelling asked for.
+struct TextOut {
+    std::string name;
+    std::string temp_name;
+    std::FILE* file = nullptr;
+    bool atomic = false;
+
+    void text(std::string_view s);        // no line end
+    void line(std::string_view s = {});   // s + CR LF
+    void close();
+    ~TextOut();
+};
+
+void open_out(TextOut& out, std::string_view name, bool atomic);
+
+// Test seam: the next `op` fails with `error` (errno value), `after` calls
+// of it succeeding first. Cleared by clear_file_faults.
+enum class FileOp { open_read, read, create, write, flush, close, rename };
+void inject_file_fault(FileOp op, int error, int after = 0);
+void clear_file_faults();
+
+// errno -> runtime error number for the given operation.
+int error_number(FileOp op, int error);
+
+}  // namespace t6

@@ -1,0 +1,16 @@
+// tolvan6: the generator's entry point on the real terminal.
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/curses_terminal.h"
+#include "design/main_flow.h"
+
+int main() {
+    auto terminal = t6::open_curses_terminal();
+    t6::attach_terminal(*terminal);
+    t6::RunEnd end = t6::run_generator();
+    t6::restore_terminal();
+    if (!end.message.empty()) std::fputs(end.message.c_str(), stdout);
+    std::fflush(stdout);
+    return end.exit_code;
+}

@@ -1,0 +1,110 @@
+#include "design/model.h"
+
+namespace t6 {
+
+Design start_design() {
+    Design d;  // every string empty, every number 0, flags false ...
+    d.list_fg = 14;  // ... then the start values of the main flow
+    d.list_bg = 1;
+    d.default_type = 11;
+    d.key_field = 1;
+    d.next_field = 1;
+    d.formula_count = 0;
+    return d;
+}
+
+const std::array<TypeEntry, 21> type_table = {{
+    {"", 0},
+    {" : String1;", 1},   {" : String2;", 2},   {" : String3;", 3},   {" : String4;", 4},
+    {" : String5;", 5},   {" : String6;", 6},   {" : String10;", 10}, {" : String12;", 12},
+    {" : String15;", 15}, {" : String20;", 20}, {" : String25;", 25}, {" : String30;", 30},
+    {" : String40;", 40}, {" : String50;", 50}, {" : String60;", 60}, {" : String65;", 65},
+    {" : String75;", 75}, {" : String80;", 80}, {" : Integer;", 150}, {" : real;", 200},
+}};
+
+const std::array<std::string_view, reserved_word_count> reserved_words = {
+    " ",      "String",  "INTEGER", "REAL",   ":",        "/",     "KEY",     "REC",
+    "RECORD", "CONST",   "VAR",     "ADD",    "CHANGE",   "DELETE", "$",      "ZERO",
+    "FWRITE", "CLR",     "SETCURS", "BEEP",   "LOGO",     "INSTRUCTIONS", "INIT", "SORT",
+    "QUERY",  "FORMULAS", "EDIT",   "ADD",    "REPORT",   "INP",   "OUTP",    "SPACES",
+    "StringS", "UPPERCASE", "YES",  "EXIST",  "LEGAL",    "NUMBERS", "LESS",  "F1",
+    "F2",     "F3",      "F4",      "F5",     "F6",       "F7",    "F8",      "F9",
+    "F10",    "VF1",     "VF2",     "VF3",    "VF4",      "VF5",   "VF6",     "VF7",
+    "VF8",    "VF9",     "VF10",    "CR",     "LF",       "ESC",   "ARRAY",   "DONE",
+    "TEMP",
+};
+
+const CharSet& legal_chars() {
+    static const CharSet set = [] {
+        CharSet s;
+        for (int c = 32; c <= 122; ++c) s.set(c);
+        return s;
+    }();
+    return set;
+}
+
+const KeySet& term_keys() {
+    static const KeySet set = [] {
+        KeySet s;
+        for (int k : {9, 13, 27, 200, 208}) s.set(k);
+        return s;
+    }();
+    return set;
+}
+
+void assign_limited(std::string& target, std::string_view value, std::size_t max) {
+    target.assign(value.substr(0, max));
+}
+
+std::string upper_copy(std::string_view text) {
+    std::string s(text.substr(0, 80));
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string field_name(std::string_view declaration) {
+    auto p = declaration.find(':');  // 0-based; the Part's p is p + 1
+    if (p == std::string_view::npos || p < 1) return {};
+    return std::string(declaration.substr(0, p - 1));
+}
+
+std::string field_name_blank(std::string_view declaration) {
+    auto p = declaration.find(':');
+    if (p == std::string_view::npos) return {};
+    return std::string(declaration.substr(0, p));
+}
+
+FieldKind field_kind(std::string_view declaration) {
+    auto p = declaration.find(':');
+    std::string type = upper_copy(p == std::string_view::npos ? std::string_view{} : declaration.substr(p + 1));
+    // Strip blanks and the closing semicolon.
+    std::string t;
+    for (char c : type)
+        if (c != ' ' && c != ';') t += c;
+    if (t == "INTEGER") return FieldKind::Integer;
+    if (t == "REAL") return FieldKind::Real;
+    if (t == "CHAR") return FieldKind::Char;
+    return FieldKind::String;
+}
+
+bool is_numeric(FieldKind k) { return k == FieldKind::Integer || k == FieldKind::Real; }
+
+bool has_numeric_field(const Design& d) {
+    for (int i = 1; i < d.next_field && i <= max_fields; ++i)
+        if (is_numeric(field_kind(d.fields[i].declaration))) return true;
+    return false;
+}
+
+bool check_identifier(const Design& d, std::string_view name) {
+    const std::string u = upper_copy(name);
+    bool ok = true;
+    for (auto word : reserved_words)
+        if (u == upper_copy(word)) ok = false;
+    if (name.empty()) ok = false;
+    for (int i = 1; i < d.next_field && i <= max_fields; ++i)
+        if (u == field_name(upper_copy(d.fields[i].declaration))) ok = false;
+    return ok;
+}
+
+}  // namespace t6

@@ -1,0 +1,96 @@
+// The one design of a run: name, title, settings, fields and formulas,
+// with the constant tables the dialogues and writers share.
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace t6 {
+
+constexpr int max_fields = 50;
+constexpr int max_formulas = 50;
+
+// Length limits of the model's strings; storing more keeps the first characters.
+constexpr int name_max = 20;
+constexpr int title_max = 80;
+constexpr int prompt_max = 80;
+constexpr int declaration_max = 40;
+constexpr int formula_max = 80;
+
+struct Field {
+    std::string declaration;      // "NAME : Type;", at most 40
+    std::string old_declaration;  // as last loaded from the design file
+    std::string prompt;           // at most 80
+    int16_t length = 0;
+    int16_t prompt_end_col = 0;
+    int16_t prompt_row = 0;       // screen row - 1
+    int16_t input_col = 0;
+    int16_t input_row = 0;        // screen row - 1
+    int16_t changed = 0;          // 1 when added, changed or inserted this run
+};
+
+struct Formula {
+    std::string text;  // at most 80
+    int16_t col = 0;
+    int16_t row = 0;   // screen row - 1
+};
+
+struct Design {
+    int16_t default_type = 11;
+    int16_t next_field = 1;      // N + 1
+    int16_t formula_count = 0;
+    int16_t key_field = 1;
+    int16_t places_before = 0;
+    int16_t places_after = 0;
+    int16_t list_fg = 14;
+    int16_t list_bg = 1;
+    std::string name;            // program name, at most 20
+    std::string title;           // at most 80
+    std::string last_name;       // field name being typed, at most 20
+    int16_t place_col = 0;
+    int16_t place_row = 0;
+    bool new_design = false;
+    bool program_written = false;
+    std::array<Field, max_fields + 1> fields{};        // 1-based; [0] unused
+    std::array<Formula, max_formulas + 1> formulas{};  // 1-based; [0] unused
+
+    int field_count() const { return next_field - 1; }
+};
+
+// The start values of Part "main flow" steps 1 and 2.
+Design start_design();
+
+enum class FieldKind { String, Integer, Real, Char };
+
+struct TypeEntry {
+    std::string_view suffix;  // " : String20;"
+    int16_t length;
+};
+extern const std::array<TypeEntry, 21> type_table;  // 1-based; [0] unused
+
+constexpr int reserved_word_count = 65;
+extern const std::array<std::string_view, reserved_word_count> reserved_words;
+
+using CharSet = std::bitset<256>;
+using KeySet = std::bitset<256>;
+const CharSet& legal_chars();   // codes 32 to 122
+const KeySet& term_keys();      // 9, 13, 27, 200, 208
+
+// Keep the first `max` characters.
+void assign_limited(std::string& target, std::string_view value, std::size_t max);
+std::string upper_copy(std::string_view text);  // a-z to A-Z only, cut to 80
+
+// "AGE : Integer;" -> "AGE" (first p-2 characters, p the first ':').
+std::string field_name(std::string_view declaration);
+// "AGE : Integer;" -> "AGE " (first p-1 characters).
+std::string field_name_blank(std::string_view declaration);
+// Decided by the type after the colon.
+FieldKind field_kind(std::string_view declaration);
+bool is_numeric(FieldKind k);
+bool has_numeric_field(const Design& d);
+
+bool check_identifier(const Design& d, std::string_view name);
+
+}  // namespace t6

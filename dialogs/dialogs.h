@@ -1,0 +1,42 @@
+// Field definition and screen design dialogues.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "design/model.h"
+
+namespace t6 {
+
+// ---- Variable definition, type menu, decimal places ----
+void variable_definition(Design& d);
+// Leaves its two windows open; the caller closes both.
+void type_menu(int16_t& type_number);
+void decimal_places(Design& d);
+
+// ---- Sort key selection (n >= 2) ----
+void sort_key_selection(Design& d, int n);
+
+// ---- Cursor placement and prompt entry ----
+struct Placement {
+    int16_t col = 40;
+    int16_t row = 12;
+};
+void cursor_placement(const Design& d, int16_t& col, int16_t& row);
+void layout_display(const Design& d, int n);  // n: next field number
+struct PlacementTexts {
+    std::string_view first_lead, first_tail;    // "Move cursor to location for ", " and press ENTER"
+    std::string_view second_lead, second_tail;  // "Now move cursor to location for ", " input and press ENTER"
+};
+void field_placement(Design& d, int i, std::string_view label, const PlacementTexts& texts,
+                     int16_t& col, int16_t& row);
+void clear_message_rows();
+void erase_cell(int col, int row);
+void clamp_position(int16_t& col, int16_t& row);
+void move_cursor(int col, int row);
+std::string repeat_char(int n, char c);
+void cut_at_colon(std::string& text);
+
+// ---- Field editor menu ----
+void field_editor_menu(Design& d);
+
+}  // namespace t6

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what building, testing and compiling generated programs need.
+set -euo pipefail
+need=()
+for pkg in cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libncurses-dev \
+           fp-compiler fp-units-rtl fp-units-base tmux; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
+if ((${#need[@]})); then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}"
+fi

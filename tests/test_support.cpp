@@ -1,0 +1,48 @@
+#include "tests/test_support.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace t6::test {
+
+ScratchDir::ScratchDir() {
+    old_dir = std::filesystem::current_path();
+    std::random_device rd;
+    dir = std::filesystem::temp_directory_path() / ("t6test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::current_path(old_dir, ec);
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return "<missing>";
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string screen_text(int col, int row, int len) {
+    std::string s;
+    for (int c = col; c < col + len && c <= screen_cols; ++c)
+        s += static_cast<char>(console().cells[(row - 1) * screen_cols + (c - 1)].ch);
+    return s;
+}
+
+std::string screen_row(int r) {
+    std::string s = screen_text(1, r, screen_cols);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+int screen_attr(int col, int row) {
+    return console().cells[(row - 1) * screen_cols + (col - 1)].attr;
+}
+
+}  // namespace t6::test

@@ -1,0 +1,36 @@
+// The application program writer: layout capture, then NAME.pas section by
+// section into one open file.
+#pragma once
+#include "design/files.h"
+#include "design/model.h"
+
+namespace t6 {
+
+// Facts about the key field, fixed when the writer starts.
+struct KeyFacts {
+    int key = 1;                  // key field number
+    bool key_is_string = false;
+    bool key_is_integer = false;
+};
+
+KeyFacts key_facts(const Design& d, int key);
+
+// Whole operation: title, layout, formulas, NAME.rcd, NAME.pas.
+void write_application(Design& d, int key);
+
+// The interactive part (title, layout of a new design, formulas).
+void capture_layout(Design& d);
+
+// Each generated section, in file order.
+void write_prologue(TextOut& out, const Design& d, const KeyFacts& k);      // also creates no file
+void write_support_procs(TextOut& out, const Design& d, const KeyFacts& k);
+void write_screen_procs(TextOut& out, const Design& d, const KeyFacts& k);
+void write_entry_printing(TextOut& out, const Design& d, const KeyFacts& k);
+void write_browser(TextOut& out, const Design& d, const KeyFacts& k);
+void write_add_report(TextOut& out, const Design& d, const KeyFacts& k);
+void write_main(TextOut& out, const Design& d, const KeyFacts& k);
+
+// Text helpers shared by the sections.
+std::string quote_doubled(std::string_view text);  // every ' doubled
+
+}  // namespace t6
