@@ -3,6 +3,7 @@
 #pragma once
 #include "design/files.h"
 #include "design/model.h"
+#include "writer/text_util.h"
 
 namespace t6 {
 
@@ -20,6 +21,11 @@ void write_application(Design& d, int key);
 
 // The interactive part (title, layout of a new design, formulas).
 void capture_layout(Design& d);
+
+// The files after the capture: NAME.rcd, then (name now upper case, the
+// screen showing the title and "Creating NAME.PAS") NAME.pas, every section
+// in order.
+void write_program_files(Design& d, int key);
 
 // Each generated section, in file order.
 void write_prologue(TextOut& out, const Design& d, const KeyFacts& k);      // also creates no file
