@@ -10,7 +10,10 @@ int main() {
     t6::attach_terminal(*terminal);
     t6::RunEnd end = t6::run_generator();
     t6::restore_terminal();
-    if (!end.message.empty()) std::fputs(end.message.c_str(), stdout);
+    if (!end.message.empty()) {
+        std::fputs(end.message.c_str(), stdout);
+        if (end.message.back() != '\n') std::fputc('\n', stdout);
+    }
     std::fflush(stdout);
     return end.exit_code;
 }
