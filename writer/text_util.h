@@ -10,7 +10,7 @@ namespace t6 {
 // Every ' doubled, for text placed inside a Pascal string literal.
 std::string quote_doubled(std::string_view text);
 
-// Writes a block of fixed lines, one out.line() per line. A leading newline
+// Writes a block of fixed lines, one out.line() per line. The line end
 // right after the opening of a raw string literal is skipped, and so is the
 // line end of the last line, so
 //     block(out, R"(
@@ -18,8 +18,8 @@ std::string quote_doubled(std::string_view text);
 //    x := 1;
 // end;
 // )");
-// writes exactly the three lines. Empty lines inside the block are written
-// as empty lines.
+// writes exactly the three lines. Empty lines inside the block, also one
+// standing right before the closing delimiter, are written as empty lines.
 void block(TextOut& out, std::string_view text);
 
 // The separator line between procedures of the generated program.
