@@ -1,0 +1,281 @@
+// The screen and search procedures of the generated program: the empty
+// form, the formula display, blanking the input areas, the key search, the
+// record display and two small helpers.
+#include <algorithm>
+#include <string>
+
+#include "writer/text_util.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+// A design file is taken as it stands, so the counts are kept inside the
+// model's tables here.
+int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
+int formulas_in(const Design& d) { return std::clamp<int>(d.formula_count, 0, max_formulas); }
+
+std::string num(long n) { return decimal(n); }
+
+// 1-based position of the first comma; 0 when there is none.
+long first_comma(std::string_view text) {
+    auto p = text.find(',');
+    return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
+}
+
+// Width of the area of a number: places before and after the point, the
+// point itself, and room for a width given after a comma.
+long numeric_width(const Design& d, std::string_view text) {
+    return long{d.places_before} + d.places_after + 1 + first_comma(text);
+}
+
+// The key's declaration from its colon to its end: ": String20;".
+std::string key_type_part(std::string_view declaration) {
+    auto p = declaration.find(':');
+    return p == std::string_view::npos ? std::string{} : std::string(declaration.substr(p));
+}
+
+void display_edit_screen(TextOut& out, const Design& d) {
+    out.line(separator_line);
+    out.line("procedure display_edit_screen;");
+    out.line("const");
+    out.line("   title = '" + quote_doubled(d.title) + "';");
+    block(out, R"(
+var
+   temp : String80;
+   up,q : boolean;
+begin
+Make_Window(1,1,79,25,0,0);
+cls;
+   TextBackground(0);
+      temp := Strings(77,#196);
+      fwrite(1,3,9,temp);
+      fwrite(1,23,9,temp);
+)");
+    out.line("      GoToXY(" + num(40 - static_cast<long>(d.title.size() / 2)) + ",1);");
+    out.line("      Writeln(title);");
+    for (int i = 1; i <= fields_in(d); ++i) {
+        const Field& f = d.fields[i];
+        const long start = long{f.prompt_end_col} - static_cast<long>(f.prompt.size());
+        out.line("GoToXY(" + num(start) + "," + num(f.prompt_row) + ");");
+        out.line("write('" + quote_doubled(f.prompt) + "');");
+    }
+    out.line("end;");
+}
+
+void formulas(TextOut& out, const Design& d) {
+    out.line(" ");
+    block(out, R"(
+procedure formulas;
+{ Display computed formulas }
+var
+   i : Integer;
+begin
+   with rec do
+   begin
+)");
+    const std::string width = num(long{d.places_before} + d.places_after + 1);
+    for (int k = 1; k <= formulas_in(d); ++k) {
+        const Formula& f = d.formulas[k];
+        const std::string go = "      GoToXY(" + num(f.col) + "," + num(f.row) + ");";
+        out.line(go);
+        out.line("      write(spaces(" + width + "));");
+        out.line(go);
+        out.line("      write(" + f.text + ");");
+    }
+    out.line("   end;");
+    out.line("end;");
+}
+
+void clear_fields(TextOut& out, const Design& d) {
+    block(out, R"(
+procedure clear_fields(ch:char);
+var temp : String80;
+begin
+   textbackground(blue);
+)");
+    auto area = [&](long width, long col, long row) {
+        out.line("   temp := spaces(" + num(width) + ");");
+        out.line("   fwrite(" + num(col) + "," + num(row) + ",31,temp);");
+    };
+    for (int i = 1; i <= fields_in(d); ++i) {
+        const Field& f = d.fields[i];
+        const long width = field_kind(f.declaration) == FieldKind::String
+                               ? long{f.length}
+                               : numeric_width(d, f.declaration);
+        area(width, f.input_col, f.input_row);
+    }
+    for (int k = 1; k <= formulas_in(d); ++k) {
+        const Formula& f = d.formulas[k];
+        area(numeric_width(d, f.text), f.col, f.row);
+    }
+    out.line("end;");
+    out.line();
+}
+
+// "ID := rec.code ; " and, for a String key, the upper-casing after it.
+std::string key_fetch(std::string_view indent, const std::string& key_name, bool string_key) {
+    std::string s(indent);
+    s += "ID := rec." + key_name + "; ";
+    if (string_key) s += "ID := uppercase(ID);";
+    return s;
+}
+
+void find(TextOut& out, const Design& d, const KeyFacts& k) {
+    // The writer fixes the key to a field before it writes; the clamp only
+    // keeps a stray number inside the table.
+    const Field& key = d.fields[std::clamp(k.key, 1, max_fields)];
+    const bool string_key = k.key_is_string;
+    const bool real_key =
+        !string_key && !k.key_is_integer && field_kind(key.declaration) == FieldKind::Real;
+    const std::string param = string_key ? "String80;" : real_key ? "real;" : "Integer;";
+    const std::string key_name = field_name_blank(key.declaration);
+
+    out.line("procedure find(RecID:" + param + "var found:boolean);");
+    block(out, R"(
+{ Binary search procedure }
+var
+   mid, lo, hi, rec_count, i, n, counter  : Integer;
+   key_search, collided    : boolean;
+)");
+    out.line("   ID " + key_type_part(key.declaration));
+    out.line();
+    out.line("begin");
+    if (string_key) out.line("   RecID := uppercase(RecID);");
+    block(out, R"(
+   rec_count := filesize(d);
+   hi := rec_count;
+   i := 0;
+   lo := 0;
+      key_search := false; found := false; collided := false;
+      mid := (lo + hi) div 2;    { Calc first midpoint }
+      if rec_count > 0 then      { Don't search if file is empty }
+    repeat
+       seek(d,MID);
+       counter := mid;
+       read(d,rec);
+)");
+    out.line(key_fetch("       ", key_name, string_key));
+    block(out, R"(
+           { Was there a collision between MID & LO or MID & HI? }
+      if (lo = mid) OR (hi = mid) then collided := true;
+)");
+    out.line(string_key ? "      if match(RecID,ID) then  { Found it! }"
+                        : "      if RecID = ID then  { Found it! }");
+    block(out, R"(
+      begin
+          found := true;             { Set found flag... }
+          key_search := true;        { ...and function value... }
+      end
+      else
+      begin
+          if RecID > ID then lo := mid
+            else hi := mid;             { Halve the field }
+          mid := (lo + hi) div 2;       { Recalc the midpoint }
+      end;
+    until collided or found;
+    if not found then
+    begin
+       make_window(10,15,70,18,f,b);
+       write(' Binary search failed. Attempting sequential search...');
+       n := filesize(d);
+       for i := n downto 1 do  { Search backwards sequentially }
+       begin                   { Because new data is at the end }
+          seek(d,i-1);         { Until the file is sorted. }
+          read(d,rec);
+)");
+    out.line(key_fetch("          ", key_name, string_key));
+    out.line(string_key ? "          if match(RecID,ID) then" : "          if RecID = ID then");
+    block(out, R"(
+          begin
+             found := true;
+             remove_window;
+             exit
+          end;
+       end;
+       remove_window;
+   end;
+end;
+)");
+    out.line();
+    out.line();
+}
+
+void display_data(TextOut& out, const Design& d) {
+    block(out, R"(
+procedure display_data;
+var
+   rec_num, i : Integer;
+   temp : String80;
+   num : String5;
+
+begin
+   with rec do
+   begin
+      textbackground(blue);
+)");
+    const std::string b = num(d.places_before);
+    const std::string e = num(d.places_after);
+    for (int i = 1; i <= fields_in(d); ++i) {
+        const Field& f = d.fields[i];
+        const std::string name = field_name_blank(f.declaration);
+        const std::string x = num(f.input_col);
+        const std::string y = num(f.input_row);
+        switch (field_kind(f.declaration)) {
+        case FieldKind::String:
+            out.line("        fwrite(" + x + "," + y + ",b*16+f," + name + ");");
+            break;
+        case FieldKind::Real:
+            out.line("         GoToXY(" + x + "," + y + ");");
+            out.line("         write(" + name + ":" + b + ":" + e + ");");
+            break;
+        case FieldKind::Integer:
+        case FieldKind::Char:
+            out.line("         GoToXY(" + x + "," + y + ");");
+            out.line("         write(" + name + ":" + b + ");");
+            break;
+        }
+    }
+    if (formulas_in(d) > 0) out.line("   formulas;");
+    out.line("   end;");
+    out.line("end;");
+    out.line();
+}
+
+void format_and_readchar(TextOut& out) {
+    block(out, R"(
+procedure format(var tamount:String10; b,e:Integer);
+var
+   num  : real;
+   code : Integer;
+
+begin
+   val(tamount,num,code);
+   if code = 0 then        { If a legal real number }
+   str(num:b:e,tamount);   { Convert to fixed point format }
+   tamount := spaces(7-length(tamount))+tamount
+end;
+
+procedure readchar(var ch:char;x,y:Integer);
+begin
+   GoToXY(x,y);
+   Ch := ReadKey;
+   write(ch);
+end;
+
+)");
+}
+
+}  // namespace
+
+void write_screen_procs(TextOut& out, const Design& d, const KeyFacts& k) {
+    display_edit_screen(out, d);
+    if (formulas_in(d) > 0) formulas(out, d);
+    out.line();
+    clear_fields(out, d);
+    find(out, d, k);
+    display_data(out, d);
+    format_and_readchar(out);
+}
+
+}  // namespace t6
