@@ -1,0 +1,81 @@
+// The interactive completion of a design before it is written: the title,
+// the places of prompts and input areas (new designs), the formulas.
+#include "console/console.h"
+#include "dialogs/dialogs.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+void capture_title(Design& d) {
+    text_background(0);
+    clear_screen();
+    goto_xy(1, 2);
+    put("Title for program:");
+    edit_line(d.title, 70, 1, 3);
+    clear_screen();
+}
+
+void capture_fields(Design& d, Placement& pos) {
+    static constexpr PlacementTexts texts{
+        "Move cursor to location for ", " prompt and press ENTER",
+        "Now move cursor to location for ", " input and press ENTER"};
+    for (int i = 1; i <= d.field_count(); ++i) {
+        std::string label = field_name(d.fields[i].declaration);
+        d.fields[i].prompt.clear();
+        field_placement(d, i, label, texts, pos.col, pos.row);
+    }
+}
+
+// A place count as the formula suffix holds it: decimal, at most two characters.
+std::string two_characters(int n) { return decimal(n).substr(0, 2); }
+
+// A formula without its own width gets the design's places.
+void complete_formula(const Design& d, std::string& text) {
+    if (text.find(':') != std::string::npos) return;
+    std::string full = text + ":" + two_characters(d.places_before) + ":" +
+                       two_characters(d.places_after);
+    assign_limited(text, full, formula_max);
+}
+
+void add_formula(Design& d, Placement& pos) {
+    int k = ++d.formula_count;
+    Formula& formula = d.formulas[k];
+    layout_display(d, d.next_field);
+    clear_message_rows();
+    put("Move cursor to location for formula and press ENTER");
+    cursor_placement(d, pos.col, pos.row);
+    formula.col = pos.col;
+    formula.row = static_cast<int16_t>(pos.row - 1);
+    clear_message_rows();
+    goto_xy(1, 2);
+    put("Formula = ");
+    edit_line(formula.text, 79, 1, 2);
+    complete_formula(d, formula.text);
+}
+
+// The model holds max_formulas; once they are all there nothing more is asked.
+void capture_formulas(Design& d, Placement& pos) {
+    clear_message_rows();
+    if (!has_numeric_field(d) || d.formula_count >= max_formulas) return;
+    put("Do you want to add formulas? (Y/N) ");
+    if (!yes()) return;
+    for (;;) {
+        add_formula(d, pos);
+        if (d.formula_count >= max_formulas) return;
+        clear_message_rows();
+        put("Another formula? (Y/N) ");
+        if (!yes()) return;
+    }
+}
+
+}  // namespace
+
+void capture_layout(Design& d) {
+    Placement pos;  // one position for the whole capture, each placement going on from the last
+    capture_title(d);
+    if (d.new_design) capture_fields(d, pos);
+    capture_formulas(d, pos);
+}
+
+}  // namespace t6
