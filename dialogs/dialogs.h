@@ -12,6 +12,10 @@ void variable_definition(Design& d);
 // Leaves its two windows open; the caller closes both.
 void type_menu(int16_t& type_number);
 void decimal_places(Design& d);
+// One line of the type menu: t in 2 columns, three blanks, the suffix.
+std::string type_menu_line(int t);
+// The numeric field test: a field of kind Integer or real among 1..N.
+bool numeric_field_test(const Design& d);
 
 // ---- Sort key selection (n >= 2) ----
 void sort_key_selection(Design& d, int n);
@@ -27,6 +31,9 @@ struct PlacementTexts {
     std::string_view first_lead, first_tail;    // "Move cursor to location for ", " and press ENTER"
     std::string_view second_lead, second_tail;  // "Now move cursor to location for ", " input and press ENTER"
 };
+// The instruction variants of the field editor's Add (and Insert) and Change.
+extern const PlacementTexts add_placement_texts;
+extern const PlacementTexts change_placement_texts;
 void field_placement(Design& d, int i, std::string_view label, const PlacementTexts& texts,
                      int16_t& col, int16_t& row);
 void clear_message_rows();
@@ -35,8 +42,16 @@ void clamp_position(int16_t& col, int16_t& row);
 void move_cursor(int col, int row);
 std::string repeat_char(int n, char c);
 void cut_at_colon(std::string& text);
+// One key without echo: a character code, or an extended key as its scan
+// code plus 128. Unlike get_key, Ctrl-C is an ordinary key here.
+int read_plain_key();
 
 // ---- Field editor menu ----
 void field_editor_menu(Design& d);
+// The menu's commands, each one dialogue that returns to the menu.
+void field_editor_add(Design& d);
+void field_editor_delete(Design& d);
+void field_editor_change(Design& d);
+void field_editor_insert(Design& d);
 
 }  // namespace t6

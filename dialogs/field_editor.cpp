@@ -1,0 +1,212 @@
+// The field editor menu of an existing design: Add, Delete, Change, Insert.
+#include "console/console.h"
+#include "design/design_file.h"
+#include "dialogs/dialogs.h"
+
+namespace t6 {
+
+namespace {
+
+constexpr std::string_view menu_line =
+    "<A>dd   <D>elete   <C>hange   <I>nsert   <Q>uit  (A/D/C/I/Q) ";
+
+void open_field_list(const Design& d) {
+    make_window(10, 1, 70, 25, d.list_fg, d.list_bg);
+    for (int i = 1; i <= d.field_count(); ++i) {
+        put_number(i, 3);
+        put(" ");
+        put(d.fields[i].prompt);
+        put(" ");
+        put_line(d.fields[i].declaration);
+    }
+}
+
+// Asks on an ordinary input line until the reply is a whole number.
+int16_t ask_number(std::string_view question) {
+    int16_t n = 0;
+    for (;;) {
+        put(question);
+        if (convert_number(read_input_line(), n)) return n;
+        beep();
+    }
+}
+
+// Everything a field carries when fields are renumbered; the old
+// declaration stays with its slot, it describes the data on disk.
+void move_field(Design& d, int from, int to) {
+    Field& f = d.fields[to];
+    std::string old = std::move(f.old_declaration);
+    f = d.fields[from];  // a copy: Insert's slot keeps the values it held
+    f.old_declaration = std::move(old);
+}
+
+void clear_slot(Design& d, int i) {
+    std::string old = std::move(d.fields[i].old_declaration);
+    d.fields[i] = Field{};
+    d.fields[i].old_declaration = std::move(old);
+}
+
+// The declaration up to and including its colon: "Amount :".
+std::string label_with_colon(const std::string& declaration) {
+    const auto p = declaration.find(':');
+    return p == std::string::npos ? std::string{} : declaration.substr(0, p + 1);
+}
+
+void set_declaration(Design& d, int i, int16_t t) {
+    Field& f = d.fields[i];
+    assign_limited(f.declaration, d.last_name + std::string(type_table[t].suffix), declaration_max);
+    f.length = type_table[t].length;
+    f.changed = 1;
+}
+
+// The placement of a changed or inserted field starts at its prompt.
+void place_at_prompt(Design& d, int i) {
+    const Field& f = d.fields[i];
+    d.place_col = static_cast<int16_t>(f.prompt_end_col - static_cast<int>(f.prompt.size()));
+    d.place_row = static_cast<int16_t>(f.prompt_row + 1);
+}
+
+bool is_menu_key(int key) {
+    return key == 'A' || key == 'C' || key == 'D' || key == 'I' || key == 'Q';
+}
+
+int upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+
+}  // namespace
+
+void field_editor_add(Design& d) {
+    d.place_col = 40;
+    d.place_row = 12;
+    const int first = d.next_field;
+    variable_definition(d);
+    layout_display(d, d.next_field);
+    for (int i = first; i <= d.field_count(); ++i) {
+        d.fields[i].changed = 1;
+        field_placement(d, i, label_with_colon(d.fields[i].declaration), add_placement_texts,
+                        d.place_col, d.place_row);
+    }
+}
+
+void field_editor_delete(Design& d) {
+    open_field_list(d);  // not renewed after a deletion
+    bool another = true;
+    while (another) {
+        put_line();
+        const int n = ask_number(" Field number to delete: ");
+        const int count = d.field_count();
+        if (n >= 1 && n <= count) {
+            put(" Delete ");
+            put(d.fields[n].prompt);
+            put(" ");
+            put(d.fields[n].declaration);
+            put(" (Y/N)? ");
+            if (yes()) {
+                for (int j = n + 1; j <= count; ++j) move_field(d, j, j - 1);
+                clear_slot(d, count);
+                --d.next_field;
+            }
+        } else {
+            beep();
+        }
+        put_line();
+        put(" Delete another field? (Y/N) ");
+        put_line();
+        another = yes();
+    }
+    remove_window();
+}
+
+void field_editor_change(Design& d) {
+    int16_t t = 11;
+    bool another = true;
+    while (another) {
+        open_field_list(d);
+        put_line();
+        put("Field # to change: ");
+        int16_t n = static_cast<int16_t>(d.field_count());
+        get_number(n, where_x(), where_y());
+        if (n >= 1 && n <= d.field_count()) {
+            assign_limited(d.last_name, field_name(d.fields[n].declaration), name_max);
+            put_line();
+            put("Variable name: ");
+            edit_line(d.last_name, name_max, where_x(), where_y());
+            type_menu(t);
+            set_declaration(d, n, t);
+            std::string label = d.fields[n].declaration;
+            cut_at_colon(label);
+            remove_window();
+            remove_window();
+            remove_window();
+            layout_display(d, d.next_field);
+            place_at_prompt(d, n);
+            field_placement(d, n, label, change_placement_texts, d.place_col, d.place_row);
+        } else {
+            beep();
+            remove_window();
+        }
+        put_line();
+        clear_message_rows();
+        put("Another change? (Y/N) ");
+        another = yes();
+    }
+}
+
+void field_editor_insert(Design& d) {
+    int16_t t = 1;
+    bool another = true;
+    while (another) {
+        open_field_list(d);
+        const int count = d.field_count();
+        if (count >= max_fields) {
+            put_line();
+            put(" Design is full (50 fields).");
+            beep();
+            remove_window();
+            return;
+        }
+        put_line();
+        const int k = ask_number(" Field number to insert before: ");
+        if (k >= 1 && k <= count + 1) {
+            for (int j = count; j >= k; --j) move_field(d, j, j + 1);
+            put("Variable name: ");
+            edit_line(d.last_name, name_max, where_x(), where_y());
+            type_menu(t);
+            set_declaration(d, k, t);
+            const std::string label = label_with_colon(d.fields[k].declaration);
+            remove_window();
+            remove_window();
+            remove_window();
+            text_background(0);
+            clear_screen();
+            layout_display(d, d.next_field + 1);
+            place_at_prompt(d, k);
+            field_placement(d, k, label, add_placement_texts, d.place_col, d.place_row);
+            ++d.next_field;
+        } else {
+            beep();
+            remove_window();
+        }
+        clear_message_rows();
+        put(" Insert another field? (Y/N) ");
+        another = yes();
+    }
+}
+
+void field_editor_menu(Design& d) {
+    load_design(d);
+    for (;;) {
+        clear_screen();
+        move_cursor(10, 12);
+        put(menu_line);
+        int key;
+        do key = upper(read_plain_key());
+        while (!is_menu_key(key));
+        if (key == 'A') field_editor_add(d);
+        if (key == 'D') field_editor_delete(d);
+        if (key == 'C') field_editor_change(d);
+        if (key == 'I') field_editor_insert(d);
+        if (key == 'Q') return;
+    }
+}
+
+}  // namespace t6

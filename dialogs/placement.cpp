@@ -1,0 +1,159 @@
+// Cursor placement over the layout picture, the layout display, field
+// placement and the small text and screen routines around them.
+#include <algorithm>
+
+#include "console/console.h"
+#include "dialogs/dialogs.h"
+
+namespace t6 {
+
+namespace {
+
+constexpr char rule_char = static_cast<char>(196);
+constexpr int rule_attr = 9;
+constexpr int readout_attr = 15;
+constexpr int enter_key = 13;
+constexpr int up_key = scan::up + 128, down_key = scan::down + 128;
+constexpr int left_key = scan::left + 128, right_key = scan::right + 128;
+
+std::string right_aligned(int value, std::size_t width) {
+    std::string s = std::to_string(value);
+    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+void draw_title_and_rules(const Design& d) {
+    const std::string rule = repeat_char(77, rule_char);
+    move_cursor(40 - static_cast<int>(d.title.size()) / 2, 1);
+    put(d.title);
+    fwrite(1, 3, rule_attr, rule);
+    fwrite(1, 23, rule_attr, rule);
+}
+
+int16_t wrapped(int value) { return static_cast<int16_t>(value); }
+
+int prompt_start(const Field& f) { return f.prompt_end_col - static_cast<int>(f.prompt.size()); }
+
+}  // namespace
+
+const PlacementTexts add_placement_texts = {
+    "Move cursor to location for ", " and press ENTER",
+    "Now move cursor to location for ", " input and press ENTER"};
+const PlacementTexts change_placement_texts = {
+    "Move cursor to new location for ", " and press ENTER",
+    "Now move cursor to new location for ", " input and press ENTER"};
+
+int read_plain_key() {
+    int c = read_key();
+    if (c == 0 && key_pressed()) {
+        int s = read_key();
+        if (s < 128) return s + 128;
+        return s;
+    }
+    return c;
+}
+
+void move_cursor(int col, int row) {
+    const TextWindow& w = console().window;
+    if (col < 1 || row < 1 || col > w.right - w.left + 1 || row > w.bottom - w.top + 1) return;
+    goto_xy(col, row);
+}
+
+void erase_cell(int col, int row) {
+    move_cursor(col, row);
+    put(" ");
+}
+
+void clamp_position(int16_t& col, int16_t& row) {
+    if (col < 2) col = 2;
+    if (col > 79) col = 79;
+    if (row < 5) row = 5;
+    if (row > 23) row = 23;
+}
+
+std::string repeat_char(int n, char c) {
+    if (n <= 0) return {};
+    return std::string(static_cast<std::size_t>(n > 80 ? 80 : n), c);
+}
+
+void cut_at_colon(std::string& text) {
+    const auto p = text.find(':');
+    if (p == std::string::npos)
+        text.clear();
+    else
+        text.erase(p);
+}
+
+void clear_message_rows() {
+    move_cursor(1, 3);
+    clear_eol();
+    move_cursor(1, 2);
+    clear_eol();
+}
+
+void cursor_placement(const Design& d, int16_t& col, int16_t& row) {
+    draw_title_and_rules(d);
+    move_cursor(col, row);
+    int key;
+    do {
+        setcurs(7);
+        key = read_plain_key();
+        if (key == up_key || key == down_key || key == left_key || key == right_key) {
+            erase_cell(col, row);
+            if (key == up_key) row = wrapped(row - 1);
+            if (key == down_key) row = wrapped(row + 1);
+            if (key == right_key) col = wrapped(col + 1);
+            if (key == left_key) col = wrapped(col - 1);
+            clamp_position(col, row);
+            move_cursor(col, row);
+        }
+        fwrite(0, 0, readout_attr, right_aligned(col, 3));
+        fwrite(5, 0, readout_attr, right_aligned(row, 3));
+    } while (key != enter_key);
+    move_cursor(1, 3);
+    put("Type in the prompt:");
+    move_cursor(col, row);
+}
+
+void layout_display(const Design& d, int n) {
+    clear_screen();
+    draw_title_and_rules(d);
+    // Every formula is drawn, also those numbered above the last field.
+    const int fields = std::min(n - 1, max_fields);
+    const int formulas = std::min<int>(d.formula_count, max_formulas);
+    for (int i = 1; i <= std::max(fields, formulas); ++i) {
+        if (i <= fields) {
+            const Field& f = d.fields[i];
+            move_cursor(prompt_start(f), f.prompt_row + 1);
+            put(f.prompt);
+        }
+        if (i <= formulas) {
+            const Formula& k = d.formulas[i];
+            move_cursor(k.col, k.row + 1);
+            put(k.text);
+        }
+    }
+}
+
+void field_placement(Design& d, int i, std::string_view label, const PlacementTexts& texts,
+                     int16_t& col, int16_t& row) {
+    Field& f = d.fields[i];
+    clear_message_rows();
+    put(texts.first_lead);
+    put(label);
+    put(texts.first_tail);
+    cursor_placement(d, col, row);
+    edit_line(f.prompt, 40, where_x(), where_y());
+    col = wrapped(col + static_cast<int>(f.prompt.size()));
+    f.prompt_end_col = col;
+    f.prompt_row = wrapped(row - 1);
+    clear_message_rows();
+    put(texts.second_lead);
+    put(label);
+    put(texts.second_tail);
+    cursor_placement(d, col, row);
+    f.input_col = col;
+    f.input_row = wrapped(row - 1);
+}
+
+}  // namespace t6

@@ -1,0 +1,96 @@
+// Variable definition: names and types of new fields, the type menu, the
+// numeric field test and the decimal places question.
+#include "console/console.h"
+#include "dialogs/dialogs.h"
+
+namespace t6 {
+
+namespace {
+
+void write_counters(int next_field) {
+    put("Used = ");
+    put_number(next_field, 3);
+    put(". Avail = ");
+    put_number(max_fields - next_field, 3);
+    put(". Variable name = ");
+}
+
+// Steps 2 to 5 of a pass: ask until the name passes check_identifier.
+void take_field_name(Design& d) {
+    for (;;) {
+        put_line();
+        if (d.next_field > 47) beep();  // the last three slots are announced
+        write_counters(d.next_field);
+        edit_line(d.last_name, name_max, where_x(), where_y());
+        if (check_identifier(d, d.last_name)) return;
+        beep();
+        put_line();
+        put_line("Bad or duplicate identifier.");
+    }
+}
+
+}  // namespace
+
+std::string type_menu_line(int t) {
+    std::string number = std::to_string(t);
+    if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+    return number + "   " + std::string(type_table[t].suffix);
+}
+
+void type_menu(int16_t& type_number) {
+    make_window(58, 1, 79, 24, 15, 1);
+    for (int t = 1; t <= 20; ++t) fwrite(59, t, 30, type_menu_line(t));
+    make_window(20, 2, 55, 7, 15, 4);
+    text_color(15);
+    do {
+        put_line();
+        put(" Which type for this variable? ");
+        get_number(type_number, where_x(), where_y());
+    } while (type_number < 1 || type_number > 20);
+    text_background(0);
+}
+
+bool numeric_field_test(const Design& d) { return has_numeric_field(d); }
+
+void decimal_places(Design& d) {
+    make_window(1, 10, 79, 15, 15, 1);
+    put_line();
+    put_line();
+    d.places_before = 5;
+    d.places_after = 1;
+    put(" Number of places before decimal? ");
+    get_number(d.places_before, where_x(), where_y());
+    put_line();
+    put(" Number of places after decimal? ");
+    get_number(d.places_after, where_x(), where_y());
+    put_line();
+    remove_window();
+}
+
+void variable_definition(Design& d) {
+    bool another = d.field_count() < max_fields;
+    while (another) {
+        put_line();
+        d.last_name.clear();
+        text_background(0);
+        take_field_name(d);
+        type_menu(d.default_type);
+        Field& f = d.fields[d.next_field];
+        assign_limited(f.declaration, d.last_name + std::string(type_table[d.default_type].suffix),
+                       declaration_max);
+        f.length = type_table[d.default_type].length;
+        ++d.next_field;
+        remove_window();
+        remove_window();
+        put_line();
+        put("Another variable? (Y/N) ");
+        another = yes() && d.field_count() < max_fields;
+    }
+    if (numeric_field_test(d)) decimal_places(d);
+    if (d.field_count() >= 2)
+        sort_key_selection(d, d.field_count());
+    else
+        d.key_field = 1;
+}
+
+}  // namespace t6
