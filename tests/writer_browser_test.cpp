@@ -1,0 +1,370 @@
+// The record browser `edit`: the whole procedure for a worked design, then
+// the lines that change with the key field and with the String fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct FieldSpec {
+    std::string declaration;
+    std::string prompt;
+    int length;
+};
+
+Design design_of(const std::vector<FieldSpec>& fields) {
+    Design d = start_design();
+    d.name = "ABC";
+    d.places_before = 5;
+    d.places_after = 1;
+    for (const FieldSpec& s : fields) {
+        Field& f = d.fields[d.next_field++];
+        f.declaration = s.declaration;
+        f.prompt = s.prompt;
+        f.length = static_cast<int16_t>(s.length);
+    }
+    return d;
+}
+
+// The section as written to a file, split at CR LF; a bare LF fails.
+Lines browser_lines(const Design& d, const KeyFacts& k) {
+    test::ScratchDir dir;
+    {
+        TextOut out;
+        open_out(out, "EDIT.pas", false);
+        write_browser(out, d, k);
+        out.close();
+    }
+    std::string bytes = test::slurp("EDIT.pas");
+    Lines lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "last line without CR LF";
+            break;
+        }
+        std::string line = bytes.substr(start, end - start);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        lines.push_back(line);
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The whole procedure with its four design-dependent places filled in.
+Lines expected_edit(const std::string& id_line, const std::string& prompt_line,
+                    const std::string& input_line, const Lines& blanking) {
+    Lines head = {
+        "procedure edit;",
+        "var",
+        id_line,
+        "   clr : String80;",
+        "   firstname, lastname, fname, lname : String15;",
+        "   num : String5;",
+        "   key : String80;",
+        "   recnum, i : Integer;",
+        "   ch : char;",
+        "   quit, found, up, q, modified : boolean;",
+        "   textfile : text;",
+        "",
+        "begin",
+        "   recnum := 1;",
+        "   clr := spaces(78);",
+        "   quit := false;",
+        "   modified := false;",
+        "   if filesize(d) = 0 then",
+        "   begin",
+        "      beep;",
+        "      exit",
+        "   end;",
+        "   display_edit_screen;",
+        "   clear_fields(#39);",
+        "   seek(d,recnum-1);",
+        "   read(d,rec);",
+        "   display_data;",
+        "   repeat;",
+        "      fwrite(64,2,f,'Record ');",
+        "      str(filepos(d):5,num);",
+        "      fwrite(72,2,f,num);",
+        "      fwrite(1,24,f,'<B>egin  <E>nd  <D>el  <F>ind  '+",
+        "      '<+>Forward  <->Back <C>hange  <P>rint  <ESC>');",
+        "      GoToXY(70,24);",
+        "      repeat",
+        "         GoToXY(1,23);",
+        "         Ch := ReadKey;",
+        "         ch := upcase(ch);",
+        "      until ch in ['A','B','C','D','E','N','+','-','F','P',F1,F2,F3,ESC];",
+        "   case(ch) of",
+        "   'B': begin",
+        "           recnum := 1;",
+        "           seek(d,recnum-1);",
+        "           read(d,rec);",
+        "           clear_fields(#32);",
+        "           display_data;",
+        "        end;",
+        "   'C': begin",
+        "           make_window(20,10,60,13,f,b);",
+        "           write('Change? (Y/N) ');",
+        "           repeat",
+        "              Ch := ReadKey;",
+        "              ch := upcase(ch);",
+        "           until ch in ['Y','N'];",
+        "           remove_window;",
+        "           if ch = 'Y' then",
+        "           begin",
+        "              modified := true;",
+        "              change_record(' ','C',modified);",
+        "              seek(d,recnum-1);",
+        "              write(d,rec)",
+        "           end;",
+        "        end;",
+        "",
+        "   'D': begin",
+        "           make_window(10,10,70,13,f,b);",
+        "           write('Are you sure you want to delete this record? (Y/N) ');",
+        "           repeat until keypressed;",
+        "           remove_window;",
+        "           if yyes then",
+        "           begin",
+        "              init;",
+        "              seek(d,recnum-1);",
+    };
+    Lines middle = {
+        "              write(d,rec); { Write a space to all variables in record }",
+        "              clear_fields(#32)  { Clear screen fields }",
+        "           end;",
+        "        end;",
+        "",
+        "   'E': begin",
+        "           seek(d,filesize(d)-1);",
+        "           read(d,rec);",
+        "           recnum := filepos(d);",
+        "           clear_fields(#32);",
+        "           display_data",
+        "        end;",
+        "",
+        "   'P': begin",
+        "           print_record(true);",
+        "           remove_window;",
+        "           display_edit_screen;",
+        "           display_data",
+        "        end;",
+        "",
+        "   '+': begin",
+        "           recnum := succ(recnum);",
+        "           if eof(d) then",
+        "           begin",
+        "              beep;",
+        "              make_window(20,10,60,13,f,b);",
+        "              write(' End of file reached.');",
+        "              delay(1000);",
+        "              remove_window;",
+        "              recnum := pred(recnum);",
+        "           end else",
+        "           begin",
+        "              seek(d,recnum-1);",
+        "              read(d,rec);",
+        "              clear_fields(#32);",
+        "              display_data",
+        "           end;",
+        "        end;",
+        "   '-': begin",
+        "           if recnum > 1 then recnum := pred(recnum);",
+        "           seek(d,recnum-1);",
+        "           read(d,rec);",
+        "           clear_fields(#32);",
+        "           display_data;",
+        "        end;",
+        "",
+        "   'F': begin",
+        "           make_window(2,10,78,13,f,b);",
+        prompt_line,
+        input_line,
+    };
+    Lines tail = {
+        "           remove_window;",
+        "           find(ID,found);",
+        "           if found then",
+        "           begin",
+        "              recnum := filepos(d);",
+        "              seek(d,recnum-1);",
+        "              read(d,rec);",
+        "              clear_fields(#32);",
+        "              display_data",
+        "           end else",
+        "           begin",
+        "              make_window(20,10,60,13,f,b);",
+        "              beep;",
+        "              write('Record not found...');",
+        "              delay(1000);",
+        "              remove_window",
+        "           end;",
+        "        end;",
+        "",
+        "   F1 : help(29);",
+        "",
+        "   end; { Case }",
+        "",
+        "   quit := (ch = ESC) and not keypressed;",
+        "   if quit then",
+        "   begin",
+        "      make_window(20,10,60,13,f,b);",
+        "      write(' Quit? (Y/N) ');",
+        "      Ch := UpCase(ReadKey);",
+        "      write(ch);",
+        "      if ch = 'Y' then quit := true",
+        "      else quit := false;",
+        "      remove_window",
+        "   end;",
+        "   until quit;",
+        "   Remove_Window;",
+        " {  if modified then sort }",
+        "end;",
+        "",
+    };
+    Lines all = head;
+    all.insert(all.end(), blanking.begin(), blanking.end());
+    all.insert(all.end(), middle.begin(), middle.end());
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
+}
+
+void expect_same_lines(const Lines& got, const Lines& want) {
+    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const std::string g = i < got.size() ? got[i] : "<none>";
+        const std::string w = i < want.size() ? want[i] : "<none>";
+        EXPECT_EQ(g, w) << "line " << i + 1;
+    }
+}
+
+// Three String fields and two numbers; the key is a String15 field.
+TEST(Browser, WholeProcedureForAStringKey) {
+    Design d = design_of({
+        {"name : String20;", "Name:", 20},
+        {"code : String15;", "Customer code:", 15},
+        {"age : Integer;", "Age:", 150},
+        {"city : String20;", "City:", 20},
+        {"price : real;", "Price:", 200},
+    });
+    KeyFacts k{2, true, false};
+    expect_same_lines(browser_lines(d, k),
+                      expected_edit("   ID : String80;",
+                                    "           write('Customer code: ');",
+                                    "           EditLine(ID,15,wherex,wherey,LegalChars,Term,Tc);",
+                                    {
+                                        "              rec.name  := ' ';",
+                                        "              rec.code  := ' ';",
+                                        "              rec.city  := ' ';",
+                                    }));
+}
+
+// The declaration of ID and the input call follow the key field's kind;
+// the prompt keeps its text with quotes doubled and gains one blank.
+TEST(Browser, KeyKindChoosesIdTypeAndInput) {
+    struct Case {
+        const char* what;
+        FieldSpec key;
+        KeyFacts k;
+        std::string id_line, prompt_line, input_line;
+    };
+    const Case cases[] = {
+        {"String key", {"code : String15;", "Code:", 15}, {2, true, false},
+         "   ID : String80;", "           write('Code: ');",
+         "           EditLine(ID,15,wherex,wherey,LegalChars,Term,Tc);"},
+        {"long String key", {"remark : String80;", "Remark", 80}, {2, true, false},
+         "   ID : String80;", "           write('Remark ');",
+         "           EditLine(ID,80,wherex,wherey,LegalChars,Term,Tc);"},
+        {"Integer key", {"number : Integer;", "Number:", 150}, {2, false, true},
+         "   ID : Integer;", "           write('Number: ');",
+         "           getintval(ID,wherex,wherey,up,q);"},
+        {"real key", {"amount : real;", "Amount:", 200}, {2, false, false},
+         "   ID : real;", "           write('Amount: ');",
+         "           getrealval(ID,wherex,wherey,up,q);"},
+        {"quote in prompt", {"code : String15;", "Cust's code", 15}, {2, true, false},
+         "   ID : String80;", "           write('Cust''s code ');",
+         "           EditLine(ID,15,wherex,wherey,LegalChars,Term,Tc);"},
+        {"empty prompt", {"n : Integer;", "", 150}, {2, false, true},
+         "   ID : Integer;", "           write(' ');",
+         "           getintval(ID,wherex,wherey,up,q);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Design d = design_of({{"name : String20;", "Name:", 20}, c.key});
+        Lines blank_name = {"              rec.name  := ' ';"};
+        if (field_kind(c.key.declaration) == FieldKind::String)
+            blank_name.push_back("              rec." + field_name_blank(c.key.declaration) + " := ' ';");
+        expect_same_lines(browser_lines(d, c.k),
+                          expected_edit(c.id_line, c.prompt_line, c.input_line, blank_name));
+    }
+}
+
+// One blank assignment per String field in field order; numbers and a
+// char field are left to `init`.
+TEST(Browser, DeleteBlanksEveryStringField) {
+    struct Case {
+        const char* what;
+        std::vector<FieldSpec> fields;
+        Lines blanking;
+    };
+    const Case cases[] = {
+        {"only numbers",
+         {{"age : Integer;", "Age:", 150}, {"price : real;", "Price:", 200}},
+         {}},
+        {"one String field", {{"id : String1;", "Id:", 1}}, {"              rec.id  := ' ';"}},
+        {"mixed, in field order",
+         {{"a : Integer;", "A", 150},
+          {"first : String20;", "F", 20},
+          {"b : real;", "B", 200},
+          {"second : String80;", "S", 80},
+          {"c : char;", "C", 1},
+          {"third : String5;", "T", 5}},
+         {"              rec.first  := ' ';", "              rec.second  := ' ';",
+          "              rec.third  := ' ';"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Design d = design_of(c.fields);
+        KeyFacts k{1, field_kind(c.fields[0].declaration) == FieldKind::String,
+                   field_kind(c.fields[0].declaration) == FieldKind::Integer};
+        Lines got = browser_lines(d, k);
+        auto init = std::find(got.begin(), got.end(), "              init;");
+        ASSERT_NE(init, got.end());
+        const std::size_t from = (init - got.begin()) + 2;
+        ASSERT_GE(got.size(), from + c.blanking.size() + 1);
+        ASSERT_EQ(got[from - 1], "              seek(d,recnum-1);");
+        Lines between(got.begin() + from, got.begin() + from + c.blanking.size());
+        EXPECT_EQ(between, c.blanking);
+        EXPECT_EQ(got[from + c.blanking.size()],
+                  "              write(d,rec); { Write a space to all variables in record }");
+    }
+}
+
+// Fifty String fields give fifty blanking lines and nothing beyond the
+// design's fields is read.
+TEST(Browser, FullDesignAndStrayFieldCount) {
+    std::vector<FieldSpec> fields;
+    for (int i = 1; i <= max_fields; ++i)
+        fields.push_back({"f" + std::to_string(i) + " : String10;", "P", 10});
+    Design d = design_of(fields);
+    Lines full = browser_lines(d, {1, true, false});
+    EXPECT_EQ(full.size(), expected_edit("", "", "", {}).size() + max_fields);
+    auto last = std::find(full.begin(), full.end(), "              rec.f50  := ' ';");
+    ASSERT_NE(last, full.end());
+    EXPECT_EQ(*(last - (max_fields - 1)), "              rec.f1  := ' ';");
+    EXPECT_EQ(*(last + 1), "              write(d,rec); { Write a space to all variables in record }");
+
+    d.next_field = 300;  // as a hand-made design file could set it
+    EXPECT_EQ(browser_lines(d, {1, true, false}), full);
+}
+
+}  // namespace
+}  // namespace t6

@@ -1,0 +1,224 @@
+// The record browser `edit` of the generated program: one record at a time
+// on the edit screen, driven by one-key commands.
+#include <algorithm>
+#include <string>
+
+#include "writer/text_util.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
+
+// The key field, or an empty one when the number names no slot.
+const Field& key_field(const Design& d, const KeyFacts& k) {
+    static const Field none{};
+    return k.key >= 1 && k.key <= max_fields ? d.fields[k.key] : none;
+}
+
+// `ID` has the type that `find` takes for its first parameter.
+std::string id_declaration(const KeyFacts& k) {
+    if (k.key_is_string) return "   ID : String80;";
+    if (k.key_is_integer) return "   ID : Integer;";
+    return "   ID : real;";
+}
+
+std::string find_prompt_line(const Field& key) {
+    return "           write('" + quote_doubled(key.prompt) + " ');";
+}
+
+std::string find_input_line(const Field& key, const KeyFacts& k) {
+    const std::string lead = "           ";
+    if (k.key_is_string)
+        return lead + "EditLine(ID," + decimal(key.length) + ",wherex,wherey,LegalChars,Term,Tc);";
+    if (k.key_is_integer) return lead + "getintval(ID,wherex,wherey,up,q);";
+    return lead + "getrealval(ID,wherex,wherey,up,q);";
+}
+
+// Numbers are zeroed by `init`; only String fields need a blank.
+void blanking_lines(TextOut& out, const Design& d) {
+    for (int i = 1; i <= fields_in(d); ++i) {
+        const std::string& decl = d.fields[i].declaration;
+        if (field_kind(decl) == FieldKind::String)
+            out.line("              rec." + field_name_blank(decl) + " := ' ';");
+    }
+}
+
+}  // namespace
+
+void write_browser(TextOut& out, const Design& d, const KeyFacts& k) {
+    const Field& key = key_field(d, k);
+
+    out.line("procedure edit;");
+    out.line("var");
+    out.line(id_declaration(k));
+    block(out, R"(
+   clr : String80;
+   firstname, lastname, fname, lname : String15;
+   num : String5;
+   key : String80;
+   recnum, i : Integer;
+   ch : char;
+   quit, found, up, q, modified : boolean;
+   textfile : text;
+
+begin
+   recnum := 1;
+   clr := spaces(78);
+   quit := false;
+   modified := false;
+   if filesize(d) = 0 then
+   begin
+      beep;
+      exit
+   end;
+   display_edit_screen;
+   clear_fields(#39);
+   seek(d,recnum-1);
+   read(d,rec);
+   display_data;
+   repeat;
+      fwrite(64,2,f,'Record ');
+      str(filepos(d):5,num);
+      fwrite(72,2,f,num);
+      fwrite(1,24,f,'<B>egin  <E>nd  <D>el  <F>ind  '+
+      '<+>Forward  <->Back <C>hange  <P>rint  <ESC>');
+      GoToXY(70,24);
+      repeat
+         GoToXY(1,23);
+         Ch := ReadKey;
+         ch := upcase(ch);
+      until ch in ['A','B','C','D','E','N','+','-','F','P',F1,F2,F3,ESC];
+   case(ch) of
+   'B': begin
+           recnum := 1;
+           seek(d,recnum-1);
+           read(d,rec);
+           clear_fields(#32);
+           display_data;
+        end;
+   'C': begin
+           make_window(20,10,60,13,f,b);
+           write('Change? (Y/N) ');
+           repeat
+              Ch := ReadKey;
+              ch := upcase(ch);
+           until ch in ['Y','N'];
+           remove_window;
+           if ch = 'Y' then
+           begin
+              modified := true;
+              change_record(' ','C',modified);
+              seek(d,recnum-1);
+              write(d,rec)
+           end;
+        end;
+
+   'D': begin
+           make_window(10,10,70,13,f,b);
+           write('Are you sure you want to delete this record? (Y/N) ');
+           repeat until keypressed;
+           remove_window;
+           if yyes then
+           begin
+              init;
+              seek(d,recnum-1);
+)");
+    blanking_lines(out, d);
+    block(out, R"(
+              write(d,rec); { Write a space to all variables in record }
+              clear_fields(#32)  { Clear screen fields }
+           end;
+        end;
+
+   'E': begin
+           seek(d,filesize(d)-1);
+           read(d,rec);
+           recnum := filepos(d);
+           clear_fields(#32);
+           display_data
+        end;
+
+   'P': begin
+           print_record(true);
+           remove_window;
+           display_edit_screen;
+           display_data
+        end;
+
+   '+': begin
+           recnum := succ(recnum);
+           if eof(d) then
+           begin
+              beep;
+              make_window(20,10,60,13,f,b);
+              write(' End of file reached.');
+              delay(1000);
+              remove_window;
+              recnum := pred(recnum);
+           end else
+           begin
+              seek(d,recnum-1);
+              read(d,rec);
+              clear_fields(#32);
+              display_data
+           end;
+        end;
+   '-': begin
+           if recnum > 1 then recnum := pred(recnum);
+           seek(d,recnum-1);
+           read(d,rec);
+           clear_fields(#32);
+           display_data;
+        end;
+
+   'F': begin
+           make_window(2,10,78,13,f,b);
+)");
+    out.line(find_prompt_line(key));
+    out.line(find_input_line(key, k));
+    block(out, R"(
+           remove_window;
+           find(ID,found);
+           if found then
+           begin
+              recnum := filepos(d);
+              seek(d,recnum-1);
+              read(d,rec);
+              clear_fields(#32);
+              display_data
+           end else
+           begin
+              make_window(20,10,60,13,f,b);
+              beep;
+              write('Record not found...');
+              delay(1000);
+              remove_window
+           end;
+        end;
+
+   F1 : help(29);
+
+   end; { Case }
+
+   quit := (ch = ESC) and not keypressed;
+   if quit then
+   begin
+      make_window(20,10,60,13,f,b);
+      write(' Quit? (Y/N) ');
+      Ch := UpCase(ReadKey);
+      write(ch);
+      if ch = 'Y' then quit := true
+      else quit := false;
+      remove_window
+   end;
+   until quit;
+   Remove_Window;
+ {  if modified then sort }
+end;
+
+)");
+}
+
+}  // namespace t6
