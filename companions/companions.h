@@ -1,10 +1,27 @@
 // The sort program writer and the conversion program writer.
 #pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "design/files.h"
 #include "design/model.h"
 
 namespace t6 {
 
+// The questions, the screen messages and the files NAMEs.pas and conv.pas.
 void write_sort_program(Design& d);
 void write_conversion_program(Design& d);
+
+// The texts alone, into an open file (NAMEs.pas reads NAME.RCD).
+void write_sort_text(TextOut& out, const Design& d);
+void write_conversion_text(TextOut& out, const Design& d);
+
+// Lines of a text file (LF or CR LF), each cut to `max` characters.
+std::vector<std::string> text_lines(std::string_view data, std::size_t max);
+// "  LowerCustomer := FirstCust.code < SecondCust.code ;  { define sort order }"
+std::string key_comparison_line(const Design& d);
+// "      outrec.city  := inrec.city ;" or the reset of a new or changed field.
+std::string conversion_line(const Field& f);
 
 }  // namespace t6

@@ -1,0 +1,98 @@
+// The conversion program conv.pas: the old record layout as loaded, the new
+// one as edited, and one assignment per new field.
+#include <string>
+
+#include "companions/companions.h"
+#include "console/console.h"
+#include "design/files.h"
+#include "writer/text_util.h"
+
+namespace t6 {
+
+std::string conversion_line(const Field& f) {
+    const std::string name = field_name_blank(f.declaration);
+    if (f.changed == 0) return "      outrec." + name + " := inrec." + name + ";";
+    switch (field_kind(f.declaration)) {
+        case FieldKind::Integer:
+        case FieldKind::Real: return "      outrec." + name + " := 0;";
+        // A char cannot take the empty string; a blank is its empty value.
+        case FieldKind::Char: return "      outrec." + name + " := ' ';";
+        case FieldKind::String: break;
+    }
+    return "      outrec." + name + " := '';";
+}
+
+void write_conversion_text(TextOut& out, const Design& d) {
+    const std::string& name = d.name;
+    block(out, R"(
+program conv;
+Uses
+   Crt;
+   { Convert Data Base }
+   {$I TYPES.INC}
+
+recs = record
+)");
+    // Every slot that held a field when the design was loaded, as stored.
+    for (int i = 1; i <= max_fields; ++i)
+        if (!d.fields[i].old_declaration.empty()) out.line("   " + d.fields[i].old_declaration);
+    out.line("End;");
+    out.line("recout = record");
+    for (int i = 1; i <= d.field_count(); ++i) out.line("   " + d.fields[i].declaration);
+    block(out, R"(
+End;
+
+var
+   i : Integer;
+   filein : file of recs;
+   fileout : file of recout;
+   inrec : recs;
+   outrec : recout;
+
+begin { Convert }
+   ClrScr;
+   GoToXY(20,12);
+)");
+    out.line("   Write('Converting " + name + ".DAT');");
+    out.line("   assign(filein,'" + name + ".DAT');");
+    out.line("   reset(filein);");
+    out.line("   assign(fileout,'" + name + ".TMP');");
+    block(out, R"(
+   rewrite(fileout);
+   while not eof(filein) do
+   begin
+      read(filein,inrec);
+)");
+    for (int i = 1; i <= d.field_count(); ++i) out.line(conversion_line(d.fields[i]));
+    block(out, R"(
+      write(fileout,outrec);
+   end;
+   close(filein);
+   erase(filein);
+)");
+    out.line("   close(fileout); ");  // with its blank after the semicolon
+    out.line("   assign(fileout,'" + name + ".TMP');");
+    out.line("   rename(fileout,'" + name + ".DAT');");
+    block(out, R"(
+   Writeln(' Done.');
+end.
+)");
+}
+
+void write_conversion_program(Design& d) {
+    if (d.new_design) return;  // a new design has no old data
+    goto_xy(10, 16);
+    clear_eol();
+    put("Do you want me to write a program to convert your old data? (Y/N) ");
+    if (!yes()) return;
+    goto_xy(5, 16);
+    clear_eol();
+    goto_xy(25, 16);
+    put("Creating CONV.PAS");
+    TextOut out;
+    open_out(out, "conv.pas", false);
+    write_conversion_text(out, d);
+    out.close();
+}
+
+}  // namespace t6

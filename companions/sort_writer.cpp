@@ -1,0 +1,216 @@
+// The sort program NAMEs.pas: fixed text around the record layout read back
+// from NAME.RCD and the key field's one comparison line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "companions/companions.h"
+#include "console/console.h"
+#include "design/files.h"
+#include "writer/text_util.h"
+
+namespace t6 {
+namespace {
+
+// The record include file is read as text lines of at most 200 characters.
+constexpr std::size_t include_line_max = 200;
+
+// Two single horizontal lines of code page 437.
+const std::string dashes = "\xC4\xC4";
+
+// The lengths of the string types, in the order they are declared.
+constexpr int string_type_lengths[] = {80, 75, 65, 60, 50, 40, 30, 25, 20, 15, 12, 10, 6, 5, 4, 3, 2, 1};
+
+// "   String80  = String[80];": the type name left-justified in 10 columns.
+std::string string_type_line(int n) {
+    std::string type_name = "String" + decimal(n);
+    type_name.resize(10, ' ');
+    return "   " + type_name + "= String[" + decimal(n) + "];";
+}
+
+}  // namespace
+
+std::vector<std::string> text_lines(std::string_view data, std::size_t max) {
+    std::vector<std::string> lines;
+    while (!data.empty()) {
+        std::size_t end = data.find('\n');
+        std::string_view line = data.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line.substr(0, max));
+        if (end == std::string_view::npos) break;
+        data.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::string key_comparison_line(const Design& d) {
+    int key = d.key_field;
+    if (key < 1 || key > d.field_count()) key = 1;  // only a field that exists is read
+    const std::string name = d.field_count() >= 1 ? field_name_blank(d.fields[key].declaration) : "";
+    return "  LowerCustomer := FirstCust." + name + "< SecondCust." + name + ";  { define sort order }";
+}
+
+void write_sort_text(TextOut& out, const Design& d) {
+    const std::string& name = d.name;
+    block(out, R"(
+Program Sort;
+uses CRT, DSort;
+type
+   NameString = String[25];
+   String150 = String[150];
+)");
+    for (int n : string_type_lengths) out.line(string_type_line(n));
+    out.line("   CustRec = Record");
+    {
+        std::vector<std::string> lines = text_lines(read_file(name + ".RCD"), include_line_max);
+        for (std::size_t i = 1; i < lines.size(); ++i) out.line(lines[i]);
+    }
+    block(out, R"(
+
+CustFileType = file of CustRec;
+var
+CustFileIn,
+CustFileOut : CustFileType;
+Customer : CustRec;
+Results  : Integer;
+TempFile : Text;
+
+procedure Beep;
+begin
+Sound(220);
+Delay(200);
+NoSound;
+end; { Beep }
+
+procedure OpenFile(var f : CustFileType; Name : NameString);
+{ Display welcome screen, open data file }
+begin
+  ClrScr;
+  Writeln('Sorting...');
+  Writeln;
+  Writeln('Opening data file');
+)");
+    out.line("  Assign(f,'" + name + ".DAT');");
+    block(out, R"(
+  {$I-}
+  Reset(f);
+  {$I+}
+  if IOresult <> 0 then
+  begin
+    Beep;
+)");
+    out.line("    Writeln('  " + dashes + " Cannot find " + name + ".DAT');");
+    block(out, R"(
+    Halt;                                { abort program }
+  end;
+end; { OpenFile }
+
+{$F+} { Force far calls.  Necessary for Turbo Sort to call the 3 }
+      { user routines. }
+procedure ReadCustRecs;
+{ The input routine: the sort calls it once, and it hands every record
+  of the data file to the sort with one DsortRelease call per record.
+  The sort calls it through a pointer, so it must stay a far procedure
+  without parameters. }
+var
+  rec : Integer;   { # of records read from data file }
+begin
+  rec := 0;
+  Writeln;
+)");
+    out.line("  Writeln('Input routine " + dashes + " sending ', FileSize(CustFileIn),");
+    block(out, R"(
+          ' records to sort:');
+  repeat
+    rec := rec + 1; GoToXY(5,7);
+    Write(rec:6);
+    Read(CustFileIn,Customer);
+    DsortRelease(Customer);
+  until EOF(CustFIleIn);
+  Writeln;
+  Writeln;
+)");
+    out.line("  Writeln('Done with input " + dashes + " sorting ',");
+    block(out, R"(
+           FileSize(CustFileIn), ' records . . .');
+end; { ReadCustRecs }
+
+function LowerCustomer(var FirstCust, SecondCust : CustRec) : boolean;
+{ The sort order: true when FirstCust sorts lower than SecondCust,
+  judged by the fields compared below.  Change the comparison to sort
+  by other fields.
+  The sort calls it as a far boolean function with two var parameters
+  of the record type.
+  It is called many times for every record, so keep it short and
+  quick. }
+begin
+)");
+    out.line(key_comparison_line(d));
+    block(out, R"(
+end; { LowerCustomer }
+
+procedure DisplayCustRecs;
+var
+  i : Integer;
+  CustFileOut : CustFileType;
+begin
+  Writeln('Rewriting file . . .');
+)");
+    out.line("  Assign(CustFileOut,'" + name + ".DAT');");
+    block(out, R"(
+  Rewrite(CustFileOut);
+  repeat
+    DsortReturn(Customer);
+    with Customer do
+    begin
+       GoToXY(5,12);
+       Write(FilePos(CustFileOut):6);
+       Write(CustFileOut,Customer);
+    end; { with }
+  until DsortEOS;
+  Close(CustFileOut);
+end; { DisplayCustRecs }
+
+{$F-} { Use near calls }
+procedure DisplayResults(results : Integer);
+begin
+  Writeln;
+  Writeln;
+  case Results of                         { display sort results     }
+     0 : Writeln('Done with sort.');
+     3 : Writeln('Error:  not enough memory to sort');
+     8 : Writeln('Error:  illegal item length.');
+    10 : Writeln('Error:  disk full or disk write error.');
+    11 : Writeln('Error:  disk error during read.');
+    12 : Writeln('Error:  directory full or invalid path name');
+  end;
+end; { DisplayResults }
+
+begin { program body }
+)");
+    out.line("  OpenFile(CustFileIn,'" + name + ".DAT'); { open data file to sort   }");
+    block(out, R"(
+  Results := LTurboSort(SizeOf(CustRec), @ReadCustRecs,
+                       @LowerCustomer, @DisplayCustRecs);
+  DisplayResults(Results);                { display sort results     }
+end.
+)");
+}
+
+void write_sort_program(Design& d) {
+    if (!d.new_design) {
+        goto_xy(25, 14);
+        clear_eol();
+        put("Do you want to rewrite the sort program? (Y/N) ");
+        if (!yes()) return;
+    }
+    goto_xy(25, 14);
+    clear_eol();
+    put("Creating " + d.name + "S.PAS");
+    TextOut out;
+    open_out(out, d.name + "s.pas", false);
+    write_sort_text(out, d);
+    out.close();
+}
+
+}  // namespace t6
