@@ -1,0 +1,384 @@
+#include "design/design_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "design/files.h"
+#include "design/run_end.h"
+#include "tests/test_support.h"
+
+namespace t6 {
+
+// These tests link the core alone; the shared fixtures' screen readers refer
+// to the console, which is never called here.
+[[gnu::weak]] ConsoleState& console() {
+    static ConsoleState unused;
+    return unused;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScratchDir;
+using test::slurp;
+
+// The RunEnd thrown by fn, if any.
+std::optional<RunEnd> run_end_of(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const RunEnd& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+void write_bytes(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> dir_entries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two fields, three formulas, every item set to something recognisable.
+Design sample_design() {
+    Design d = start_design();
+    d.name = "ABC";
+    d.next_field = 3;
+    d.formula_count = 3;
+    d.key_field = 2;
+    d.default_type = 19;
+    d.places_before = 5;
+    d.places_after = 1;
+    d.title = "Club members";
+    d.fields[1] = {"NAME : String20;", "", "Name: ", 20, 17, 3, 18, 3, 0};
+    d.fields[2] = {"AGE : Integer;", "", "", 150, 10, 5, 11, 5, 0};
+    d.formulas[1] = {"AGE*2", 30, 7};
+    d.formulas[2] = {"", -4, 8};
+    d.formulas[3] = {"AGE+1", 40, 9};
+    return d;
+}
+
+const char* const sample_file =
+    "3\r\n3\r\n2\r\n19\r\n5\r\n1\r\nClub members\r\n"
+    "17\r\n3\r\n30\r\n7\r\n18\r\n3\r\n20\r\nName: \r\nNAME : String20;\r\n"
+    "10\r\n5\r\n-4\r\n8\r\n11\r\n5\r\n150\r\n\r\nAGE : Integer;\r\n"
+    "AGE*2\r\n\r\nAGE+1\r\n";
+
+TEST(DesignFile, SaveWritesTheLinesInOrder) {
+    ScratchDir dir;
+    save_design(sample_design());
+    EXPECT_EQ(slurp("ABC.var"), sample_file);
+    EXPECT_EQ(slurp("rcd.inc"), "recs = record\r\n   NAME : String20;\r\n   AGE : Integer;\r\nend;\r\n");
+    EXPECT_EQ(slurp("ABC.rcd"), "<missing>");  // only a load writes the per-program file
+    EXPECT_EQ(dir_entries(), (std::vector<std::string>{"ABC.var", "rcd.inc"}));
+}
+
+TEST(DesignFile, RoundTripKeepsWhatTheFileHolds) {
+    ScratchDir dir;
+    const Design saved = sample_design();
+    save_design(saved);
+
+    Design d = start_design();
+    d.name = "abc";  // the file is found whatever the case
+    d.fields[1].changed = 1;
+    d.list_fg = 3;
+    load_design(d);
+
+    EXPECT_EQ(d.next_field, 3);
+    EXPECT_EQ(d.formula_count, 3);
+    EXPECT_EQ(d.key_field, 2);
+    EXPECT_EQ(d.default_type, 19);
+    EXPECT_EQ(d.places_before, 5);
+    EXPECT_EQ(d.places_after, 1);
+    EXPECT_EQ(d.title, "Club members");
+    for (int i = 1; i <= 2; ++i) {
+        const Field& a = saved.fields[i];
+        const Field& b = d.fields[i];
+        EXPECT_EQ(b.declaration, a.declaration);
+        EXPECT_EQ(b.old_declaration, a.declaration);
+        EXPECT_EQ(b.prompt, a.prompt);
+        EXPECT_EQ(b.length, a.length);
+        EXPECT_EQ(b.prompt_end_col, a.prompt_end_col);
+        EXPECT_EQ(b.prompt_row, a.prompt_row);
+        EXPECT_EQ(b.input_col, a.input_col);
+        EXPECT_EQ(b.input_row, a.input_row);
+    }
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(d.formulas[k].text, saved.formulas[k].text);
+    // Positions of formulas 1 and 2 ride in the field groups; formula 3 has none.
+    EXPECT_EQ(d.formulas[1].col, 30);
+    EXPECT_EQ(d.formulas[1].row, 7);
+    EXPECT_EQ(d.formulas[2].col, -4);
+    EXPECT_EQ(d.formulas[3].col, 0);
+    EXPECT_EQ(d.formulas[3].row, 0);
+    // Items the file does not hold are left alone.
+    EXPECT_EQ(d.fields[1].changed, 1);
+    EXPECT_EQ(d.list_fg, 3);
+    EXPECT_EQ(d.name, "abc");
+    EXPECT_EQ(slurp("abc.rcd"), "recs = record\r\n   NAME : String20;\r\n   AGE : Integer;\r\nend;\r\n");
+
+    save_design(d);
+    EXPECT_EQ(slurp("abc.var"), sample_file);
+    // One entry per name: the old spelling went.
+    EXPECT_EQ(dir_entries(), (std::vector<std::string>{"abc.rcd", "abc.var", "rcd.inc"}));
+}
+
+TEST(DesignFile, LineCountIsSevenPlusNineFieldsPlusFormulas) {
+    struct Case {
+        int fields, formulas;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{0, 4}, Case{2, 3}, Case{50, 50}}) {
+        Design d = start_design();
+        d.next_field = static_cast<int16_t>(c.fields + 1);
+        d.formula_count = static_cast<int16_t>(c.formulas);
+        const std::string text = design_file_text(d);
+        std::size_t crlf = 0, lf = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n') {
+                ++lf;
+                if (i > 0 && text[i - 1] == '\r') ++crlf;
+            }
+        EXPECT_EQ(lf, std::size_t(7 + 9 * c.fields + c.formulas)) << c.fields << " " << c.formulas;
+        EXPECT_EQ(crlf, lf);
+        EXPECT_EQ(text.back(), '\n');
+    }
+    EXPECT_EQ(design_file_text(start_design()), "1\r\n0\r\n1\r\n11\r\n0\r\n0\r\n\r\n");
+}
+
+TEST(DesignFile, FieldGroupCarriesTheFormulaOfTheSameNumber) {
+    // One field, no formulas: formula 1's position is still written; formula
+    // 2's is not, and a load leaves it as it was.
+    Design d = start_design();
+    d.next_field = 2;
+    d.fields[1] = {"X : real;", "", "x", 200, 2, 3, 4, 5, 0};
+    d.formulas[1] = {"", 61, 62};
+    d.formulas[2] = {"", 71, 72};
+    EXPECT_EQ(design_file_text(d), "2\r\n0\r\n1\r\n11\r\n0\r\n0\r\n\r\n2\r\n3\r\n61\r\n62\r\n4\r\n5\r\n200\r\nx\r\nX : real;\r\n");
+
+    Design back = start_design();
+    back.formulas[2] = {"", 9, 10};
+    parse_design(back, design_file_text(d), "X.var");
+    EXPECT_EQ(back.formulas[1].col, 61);
+    EXPECT_EQ(back.formulas[1].row, 62);
+    EXPECT_EQ(back.formulas[2].col, 9);
+    EXPECT_EQ(back.formulas[2].row, 10);
+}
+
+TEST(DesignFile, NumberLinesReadLikeTheNumberEntry) {
+    struct Case {
+        const char* line;
+        int16_t value;
+    };
+    const Case cases[] = {
+        {"7", 7},          {"  12", 12},       {"\t-3", -3},     {"+4", 4},
+        {"$1F", 31},       {"$ff", 255},       {"-$10", -16},    {"99999", -31073},
+        {"65536", 0},      {"-32768", -32768}, {"12 junk", 12},  {"8\t9", 8},
+        {"0012", 12},      {"4294967297", 1},
+    };
+    for (const Case& c : cases) {
+        Design d = start_design();
+        parse_design(d, std::string("1\r\n0\r\n") + c.line + "\r\n", "ABC.var");
+        EXPECT_EQ(d.key_field, c.value) << c.line;
+    }
+}
+
+TEST(DesignFile, BadNumberLineIsRuntimeError106) {
+    for (const char* line : {"12a", "a", "$", "-", "+", "1.5", "$1G", "--1", "1-", "1,2", "0x10"}) {
+        Design d = start_design();
+        d.title = "untouched";
+        auto end = run_end_of([&] { parse_design(d, std::string("1\r\n0\r\n") + line + "\r\n", "ABC.var"); });
+        ASSERT_TRUE(end) << line;
+        EXPECT_EQ(end->exit_code, 106) << line;
+        EXPECT_EQ(end->message, "Runtime error 106 at reading ABC.var.") << line;
+        EXPECT_EQ(d.title, "untouched");
+    }
+}
+
+TEST(DesignFile, CountsTheModelCannotHoldAreRefused) {
+    const char* files[] = {
+        "",                  // empty: the first number reads as 0
+        "0\r\n0\r\n",        "52\r\n0\r\n",  "-1\r\n0\r\n", "65588\r\n0\r\n",
+        "1\r\n51\r\n",       "1\r\n-1\r\n",  "51\r\n$33\r\n",
+    };
+    for (const char* text : files) {
+        Design d = start_design();
+        d.fields[1].declaration = "KEEP : real;";
+        auto end = run_end_of([&] { parse_design(d, text, "ABC.var"); });
+        ASSERT_TRUE(end) << text;
+        EXPECT_EQ(end->exit_code, 106);
+        EXPECT_EQ(end->message, "Runtime error 106 at reading ABC.var.");
+        EXPECT_EQ(d.next_field, 1);
+        EXPECT_EQ(d.formula_count, 0);
+        EXPECT_EQ(d.fields[1].declaration, "KEEP : real;");
+    }
+    // The limits themselves load.
+    Design full = start_design();
+    full.next_field = 51;
+    full.formula_count = 50;
+    full.fields[50].declaration = "Z : real;";
+    full.formulas[50].text = "Z*Z";
+    Design back = start_design();
+    parse_design(back, design_file_text(full), "F.var");
+    EXPECT_EQ(back.next_field, 51);
+    EXPECT_EQ(back.formula_count, 50);
+    EXPECT_EQ(back.fields[50].declaration, "Z : real;");
+    EXPECT_EQ(back.formulas[50].text, "Z*Z");
+}
+
+TEST(DesignFile, FileEndingEarlyReadsZeroAndEmpty) {
+    Design d = start_design();
+    d.title = "old";
+    d.fields[2].prompt = "old prompt";
+    d.formulas[1].text = "old formula";
+    parse_design(d, "3\r\n1\r\n2\r\n", "ABC.var");
+    EXPECT_EQ(d.next_field, 3);
+    EXPECT_EQ(d.formula_count, 1);
+    EXPECT_EQ(d.key_field, 2);
+    EXPECT_EQ(d.default_type, 0);
+    EXPECT_EQ(d.title, "");
+    EXPECT_EQ(d.fields[2].prompt, "");
+    EXPECT_EQ(d.fields[2].length, 0);
+    EXPECT_EQ(d.formulas[1].text, "");
+
+    // Cut in the middle of a line, without its line end.
+    Design e = start_design();
+    parse_design(e, "2\r\n0\r\n1\r\n11\r\n5\r\n1\r\nT\r\n4\r\n5\r\n0\r\n0\r\n9\r\n8\r\n3\r\nPr", "ABC.var");
+    EXPECT_EQ(e.fields[1].prompt, "Pr");
+    EXPECT_EQ(e.fields[1].length, 3);
+    EXPECT_EQ(e.fields[1].declaration, "");
+}
+
+TEST(DesignFile, LongLinesAreCutToTheItem) {
+    const std::string long_text(120, 'x');
+    Design d = start_design();
+    d.next_field = 2;
+    d.formula_count = 1;
+    d.title = long_text;
+    d.fields[1].prompt = long_text;
+    d.fields[1].declaration = long_text;
+    d.formulas[1].text = long_text;
+    const std::string text = design_file_text(d);  // written as held
+    Design back = start_design();
+    parse_design(back, text, "L.var");
+    EXPECT_EQ(back.title, std::string(80, 'x'));
+    EXPECT_EQ(back.fields[1].prompt, std::string(80, 'x'));
+    EXPECT_EQ(back.fields[1].declaration, std::string(40, 'x'));
+    EXPECT_EQ(back.fields[1].old_declaration, std::string(40, 'x'));
+    EXPECT_EQ(back.formulas[1].text, std::string(80, 'x'));
+}
+
+TEST(DesignFile, LineEndsOtherThanCrLfStillRead) {
+    Design a = start_design(), b = start_design();
+    parse_design(a, "2\n0\n1\n11\n0\n0\nT\n1\n2\n0\n0\n3\n4\n5\nP\nX : real;\n", "A.var");
+    // A blank line where a number stands is passed over, as line ends are.
+    parse_design(b, "2\r\n\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n2\r\n0\r\n0\r\n3\r\n4\r\n5\r\nP\r\nX : real;\r\n", "B.var");
+    for (const Design* d : {&a, &b}) {
+        EXPECT_EQ(d->title, "T");
+        EXPECT_EQ(d->fields[1].prompt, "P");
+        EXPECT_EQ(d->fields[1].declaration, "X : real;");
+        EXPECT_EQ(d->fields[1].length, 5);
+    }
+}
+
+TEST(DesignFile, FailedSaveLeavesTheOldFile) {
+    struct Case {
+        FileOp op;
+        int error;
+        int after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {FileOp::create, EACCES, 0, "Runtime error 5 at creating ABC.var."},
+        {FileOp::write, ENOSPC, 0, "Runtime error 101 at writing ABC.var."},
+        {FileOp::write, EIO, 1, "Runtime error 101 at writing rcd.inc."},
+        {FileOp::flush, ENOSPC, 0, "Runtime error 101 at writing ABC.var."},
+        {FileOp::rename, EROFS, 0, "Runtime error 5 at replacing ABC.var."},
+        // The design file is in place; rcd.inc fails.
+        {FileOp::create, ENOSPC, 1, "Runtime error 101 at creating rcd.inc."},
+        {FileOp::rename, EACCES, 1, "Runtime error 5 at replacing rcd.inc."},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string old_var = "1\r\n0\r\n1\r\n11\r\n0\r\n0\r\nold\r\n";
+        const std::string old_inc = "recs = record\r\nend;\r\n";
+        write_bytes("abc.var", old_var);
+        write_bytes("rcd.inc", old_inc);
+        inject_file_fault(c.op, c.error, c.after);
+        auto end = run_end_of([] { save_design(sample_design()); });
+        clear_file_faults();
+        ASSERT_TRUE(end) << c.message;
+        EXPECT_EQ(end->message, c.message);
+        EXPECT_EQ(end->exit_code, std::stoi(end->message.substr(14)));
+        const bool var_done = std::string(c.message).find("rcd.inc") != std::string::npos;
+        if (var_done) {
+            EXPECT_EQ(slurp("ABC.var"), sample_file);
+            EXPECT_EQ(dir_entries(), (std::vector<std::string>{"ABC.var", "rcd.inc"}));
+        } else {
+            EXPECT_EQ(slurp("abc.var"), old_var) << c.message;
+            EXPECT_EQ(dir_entries(), (std::vector<std::string>{"abc.var", "rcd.inc"})) << c.message;
+        }
+        EXPECT_EQ(slurp("rcd.inc"), old_inc) << c.message;
+    }
+}
+
+TEST(DesignFile, LoadFailuresNameTheFile) {
+    struct Case {
+        FileOp op;
+        int error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {FileOp::open_read, ENOENT, "Runtime error 2 at opening ABC.var."},
+        {FileOp::open_read, EACCES, "Runtime error 5 at opening ABC.var."},
+        {FileOp::open_read, EMFILE, "Runtime error 4 at opening ABC.var."},
+        {FileOp::read, EIO, "Runtime error 100 at reading ABC.var."},
+        {FileOp::create, EACCES, "Runtime error 5 at creating ABC.rcd."},
+        {FileOp::write, ENOSPC, "Runtime error 101 at writing ABC.rcd."},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_bytes("ABC.var", sample_file);
+        Design d = start_design();
+        d.name = "ABC";
+        inject_file_fault(c.op, c.error);
+        auto end = run_end_of([&] { load_design(d); });
+        clear_file_faults();
+        ASSERT_TRUE(end) << c.message;
+        EXPECT_EQ(end->message, c.message);
+        EXPECT_EQ(end->exit_code, std::stoi(end->message.substr(14)));
+        EXPECT_EQ(dir_entries(), std::vector<std::string>{"ABC.var"}) << c.message;
+    }
+    // The file went away between the existence test and the load.
+    ScratchDir dir;
+    Design d = start_design();
+    d.name = "GONE";
+    auto end = run_end_of([&] { load_design(d); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, "Runtime error 2 at opening GONE.var.");
+}
+
+TEST(DesignFile, BadFileOnDiskEndsTheLoadBeforeTheRecordFile) {
+    ScratchDir dir;
+    write_bytes("ABC.var", "2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\nx2\r\n");
+    Design d = start_design();
+    d.name = "ABC";
+    auto end = run_end_of([&] { load_design(d); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->exit_code, 106);
+    EXPECT_EQ(end->message, "Runtime error 106 at reading ABC.var.");
+    EXPECT_EQ(d.next_field, 1);
+    EXPECT_EQ(dir_entries(), std::vector<std::string>{"ABC.var"});
+}
+
+}  // namespace
+}  // namespace t6
