@@ -25,11 +25,12 @@ std::string width2(int n) {
     return buf;
 }
 
-// Labels 1 to n, twenty to a line, the last followed by the exit label.
+// Labels 1 to n with a line break before every multiple of 21, the last
+// followed by the exit label.
 void label_list(TextOut& out, int n) {
     std::string line;
     for (int i = 1; i <= n; ++i) {
-        if (i > 1 && (i - 1) % 20 == 0) {
+        if (i % 21 == 0) {
             out.line(line);
             line.clear();
         }

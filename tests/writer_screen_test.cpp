@@ -1,0 +1,498 @@
+// The screen and search procedures as written into NAME.pas: golden text for
+// whole designs, then the design-dependent lines case by case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "design/files.h"
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct FieldSpec {
+    std::string declaration;
+    std::string prompt;
+    int prompt_end_col, prompt_row, input_col, input_row;
+};
+struct FormulaSpec {
+    std::string text;
+    int col, row;
+};
+
+int length_of(const std::string& declaration) {
+    switch (field_kind(declaration)) {
+    case FieldKind::Integer: return 150;
+    case FieldKind::Real: return 200;
+    case FieldKind::Char: return 1;
+    case FieldKind::String: break;
+    }
+    auto p = declaration.find("String");
+    return p == std::string::npos ? 0 : std::stoi(declaration.substr(p + 6));
+}
+
+Design design_of(const std::vector<FieldSpec>& fields, const std::vector<FormulaSpec>& formulas = {},
+                 const std::string& title = "Address book", int before = 5, int after = 1) {
+    Design d = start_design();
+    d.name = "ABC";
+    d.title = title;
+    d.places_before = static_cast<int16_t>(before);
+    d.places_after = static_cast<int16_t>(after);
+    for (const FieldSpec& s : fields) {
+        Field& f = d.fields[d.next_field++];
+        f.declaration = s.declaration;
+        f.prompt = s.prompt;
+        f.length = static_cast<int16_t>(length_of(s.declaration));
+        f.prompt_end_col = static_cast<int16_t>(s.prompt_end_col);
+        f.prompt_row = static_cast<int16_t>(s.prompt_row);
+        f.input_col = static_cast<int16_t>(s.input_col);
+        f.input_row = static_cast<int16_t>(s.input_row);
+    }
+    for (const FormulaSpec& s : formulas) {
+        Formula& f = d.formulas[++d.formula_count];
+        f.text = s.text;
+        f.col = static_cast<int16_t>(s.col);
+        f.row = static_cast<int16_t>(s.row);
+    }
+    return d;
+}
+
+Lines split_lines(std::string_view text) {
+    Lines out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        out.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+// Expected text as a raw literal: the first line end after R"( is skipped.
+Lines expected(std::string_view text) {
+    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    return split_lines(text);
+}
+
+// Runs the section into a file and reads it back; every line must end in CR LF.
+Lines written(const Design& d, int key) {
+    test::ScratchDir dir;
+    TextOut out;
+    open_out(out, "ABC.pas", false);
+    write_screen_procs(out, d, key_facts(d, key));
+    out.close();
+    std::string bytes = test::slurp("ABC.pas");
+    Lines lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "last line without CR LF";
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "bare LF in: " << line;
+        lines.push_back(line);
+        start = end + 2;
+    }
+    return lines;
+}
+
+void expect_lines(const Lines& actual, const Lines& want) {
+    for (std::size_t i = 0; i < std::min(actual.size(), want.size()); ++i)
+        ASSERT_EQ(actual[i], want[i]) << "line " << i + 1;
+    ASSERT_EQ(actual.size(), want.size());
+}
+
+// The lines from the first one equal to `first` up to and including the next
+// one equal to `last`.
+Lines slice(const Lines& all, const std::string& first, const std::string& last) {
+    auto b = std::find(all.begin(), all.end(), first);
+    if (b == all.end()) return {"<no line " + first + ">"};
+    auto e = std::find(b + 1, all.end(), last);
+    if (e == all.end()) return {"<no line " + last + " after " + first + ">"};
+    return Lines(b, e + 1);
+}
+
+bool contains(const Lines& all, const std::string& line) {
+    return std::find(all.begin(), all.end(), line) != all.end();
+}
+
+// name (String20) and age (Integer), prompts on rows 5 and 7 of the screen.
+Design first_run() {
+    return design_of({{"name : String20;", "Name", 9, 4, 12, 4}, {"age : Integer;", "Age", 8, 6, 12, 6}});
+}
+
+TEST(WriterScreen, TypicalFirstRunWholeSection) {
+    expect_lines(written(first_run(), 1), expected(R"(
+{ -------------------------------------------------------- }
+procedure display_edit_screen;
+const
+   title = 'Address book';
+var
+   temp : String80;
+   up,q : boolean;
+begin
+Make_Window(1,1,79,25,0,0);
+cls;
+   TextBackground(0);
+      temp := Strings(77,#196);
+      fwrite(1,3,9,temp);
+      fwrite(1,23,9,temp);
+      GoToXY(34,1);
+      Writeln(title);
+GoToXY(5,4);
+write('Name');
+GoToXY(5,6);
+write('Age');
+end;
+
+procedure clear_fields(ch:char);
+var temp : String80;
+begin
+   textbackground(blue);
+   temp := spaces(20);
+   fwrite(12,4,31,temp);
+   temp := spaces(7);
+   fwrite(12,6,31,temp);
+end;
+
+procedure find(RecID:String80;var found:boolean);
+{ Binary search procedure }
+var
+   mid, lo, hi, rec_count, i, n, counter  : Integer;
+   key_search, collided    : boolean;
+   ID : String20;
+
+begin
+   RecID := uppercase(RecID);
+   rec_count := filesize(d);
+   hi := rec_count;
+   i := 0;
+   lo := 0;
+      key_search := false; found := false; collided := false;
+      mid := (lo + hi) div 2;    { Calc first midpoint }
+      if rec_count > 0 then      { Don't search if file is empty }
+    repeat
+       seek(d,MID);
+       counter := mid;
+       read(d,rec);
+       ID := rec.name ; ID := uppercase(ID);
+           { Was there a collision between MID & LO or MID & HI? }
+      if (lo = mid) OR (hi = mid) then collided := true;
+      if match(RecID,ID) then  { Found it! }
+      begin
+          found := true;             { Set found flag... }
+          key_search := true;        { ...and function value... }
+      end
+      else
+      begin
+          if RecID > ID then lo := mid
+            else hi := mid;             { Halve the field }
+          mid := (lo + hi) div 2;       { Recalc the midpoint }
+      end;
+    until collided or found;
+    if not found then
+    begin
+       make_window(10,15,70,18,f,b);
+       write(' Binary search failed. Attempting sequential search...');
+       n := filesize(d);
+       for i := n downto 1 do  { Search backwards sequentially }
+       begin                   { Because new data is at the end }
+          seek(d,i-1);         { Until the file is sorted. }
+          read(d,rec);
+          ID := rec.name ; ID := uppercase(ID);
+          if match(RecID,ID) then
+          begin
+             found := true;
+             remove_window;
+             exit
+          end;
+       end;
+       remove_window;
+   end;
+end;
+
+
+procedure display_data;
+var
+   rec_num, i : Integer;
+   temp : String80;
+   num : String5;
+
+begin
+   with rec do
+   begin
+      textbackground(blue);
+        fwrite(12,4,b*16+f,name );
+         GoToXY(12,6);
+         write(age :5);
+   end;
+end;
+
+procedure format(var tamount:String10; b,e:Integer);
+var
+   num  : real;
+   code : Integer;
+
+begin
+   val(tamount,num,code);
+   if code = 0 then        { If a legal real number }
+   str(num:b:e,tamount);   { Convert to fixed point format }
+   tamount := spaces(7-length(tamount))+tamount
+end;
+
+procedure readchar(var ch:char;x,y:Integer);
+begin
+   GoToXY(x,y);
+   Ch := ReadKey;
+   write(ch);
+end;
+
+)"));
+}
+
+// Formulas with and without their own width and one holding a comma.
+TEST(WriterScreen, FormulasGetTheirProcedureAreasAndDisplayCall) {
+    Design d = design_of({{"item : String10;", "Item", 10, 4, 12, 4},
+                          {"price : real;", "Price", 11, 6, 12, 6},
+                          {"qty : Integer;", "Qty", 9, 8, 12, 8}},
+                         {{"price*qty:5:1", 30, 10}, {"total:8:2", 30, 12}, {"copy(item,1,3):5:1", 50, 12}});
+    Lines all = written(d, 1);
+    // A line holding one blank before the procedure, an empty line after it.
+    expect_lines(slice(all, "end;", "procedure clear_fields(ch:char);"), expected(R"(
+end;
+ 
+procedure formulas;
+{ Display computed formulas }
+var
+   i : Integer;
+begin
+   with rec do
+   begin
+      GoToXY(30,10);
+      write(spaces(7));
+      GoToXY(30,10);
+      write(price*qty:5:1);
+      GoToXY(30,12);
+      write(spaces(7));
+      GoToXY(30,12);
+      write(total:8:2);
+      GoToXY(50,12);
+      write(spaces(7));
+      GoToXY(50,12);
+      write(copy(item,1,3):5:1);
+   end;
+end;
+
+procedure clear_fields(ch:char);)"));
+    // The first comma of copy(item,1,3) is its 10th character: 7 + 10.
+    expect_lines(slice(all, "procedure clear_fields(ch:char);", "end;"), expected(R"(
+procedure clear_fields(ch:char);
+var temp : String80;
+begin
+   textbackground(blue);
+   temp := spaces(10);
+   fwrite(12,4,31,temp);
+   temp := spaces(7);
+   fwrite(12,6,31,temp);
+   temp := spaces(7);
+   fwrite(12,8,31,temp);
+   temp := spaces(7);
+   fwrite(30,10,31,temp);
+   temp := spaces(7);
+   fwrite(30,12,31,temp);
+   temp := spaces(17);
+   fwrite(50,12,31,temp);
+end;)"));
+    expect_lines(slice(all, "procedure display_data;", "end;"), expected(R"(
+procedure display_data;
+var
+   rec_num, i : Integer;
+   temp : String80;
+   num : String5;
+
+begin
+   with rec do
+   begin
+      textbackground(blue);
+        fwrite(12,4,b*16+f,item );
+         GoToXY(12,6);
+         write(price :5:1);
+         GoToXY(12,8);
+         write(qty :5);
+   formulas;
+   end;
+end;)"));
+}
+
+TEST(WriterScreen, WithoutFormulasOneEmptyLineAndNoFormulaCall) {
+    Lines all = written(first_run(), 1);
+    EXPECT_FALSE(contains(all, "procedure formulas;"));
+    EXPECT_FALSE(contains(all, "   formulas;"));
+    expect_lines(slice(all, "write('Age');", "procedure clear_fields(ch:char);"),
+                 {"write('Age');", "end;", "", "procedure clear_fields(ch:char);"});
+}
+
+TEST(WriterScreen, QuotesInTitleAndPromptsAreDoubled) {
+    Design d = design_of({{"cust : String30;", "Customer's name", 17, 4, 20, 4}}, {}, "Bob's 'best' shop");
+    Lines all = written(d, 1);
+    EXPECT_TRUE(contains(all, "   title = 'Bob''s ''best'' shop';"));
+    // Centred by the title as typed (17 characters), not as doubled.
+    EXPECT_TRUE(contains(all, "      GoToXY(32,1);"));
+    expect_lines(slice(all, "GoToXY(2,4);", "end;"), {"GoToXY(2,4);", "write('Customer''s name');", "end;"});
+}
+
+// The lines of find that depend on the key field.
+struct KeyCase {
+    const char* declaration;
+    const char* header;
+    const char* id_line;
+    bool uppercased;
+    const char* fetch;     // after the indentation
+    const char* compare;   // in the loop
+    const char* fallback;  // in the sequential search
+};
+
+TEST(WriterScreen, FindIsShapedByTheKeyField) {
+    const KeyCase cases[] = {
+        {"last_name : String20;", "procedure find(RecID:String80;var found:boolean);", "   ID : String20;", true,
+         "ID := rec.last_name ; ID := uppercase(ID);", "      if match(RecID,ID) then  { Found it! }",
+         "          if match(RecID,ID) then"},
+        {"amount : real;", "procedure find(RecID:real;var found:boolean);", "   ID : real;", false,
+         "ID := rec.amount ; ", "      if RecID = ID then  { Found it! }", "          if RecID = ID then"},
+        {"code : Integer;", "procedure find(RecID:Integer;var found:boolean);", "   ID : Integer;", false,
+         "ID := rec.code ; ", "      if RecID = ID then  { Found it! }", "          if RecID = ID then"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        // The key is the second field, so the first one cannot stand in for it.
+        Design d = design_of({{"other : String5;", "Other", 10, 2, 12, 2}, {c.declaration, "Key", 8, 4, 12, 4}});
+        Lines find = slice(written(d, 2), c.header, "end;");
+        ASSERT_GT(find.size(), 8u) << find[0];
+        EXPECT_EQ(find[5], c.id_line);
+        EXPECT_EQ(find[6], "");
+        EXPECT_EQ(find[7], "begin");
+        EXPECT_EQ(find[8] == "   RecID := uppercase(RecID);", c.uppercased);
+        EXPECT_EQ(std::count_if(find.begin(), find.end(),
+                                [](const std::string& l) { return l.find("uppercase") != std::string::npos; }),
+                  c.uppercased ? 3 : 0);
+        EXPECT_TRUE(contains(find, std::string(7, ' ') + c.fetch));
+        EXPECT_TRUE(contains(find, std::string(10, ' ') + c.fetch));
+        EXPECT_TRUE(contains(find, c.compare));
+        EXPECT_TRUE(contains(find, c.fallback));
+    }
+}
+
+// Area widths: String fields by their length, numbers and formulas by the
+// design's places plus the position of a first comma.
+TEST(WriterScreen, ClearedAreaWidths) {
+    struct Case {
+        int before, after;
+        const char* declaration;
+        const char* formula;
+        const char* field_width;
+        const char* formula_width;
+    } cases[] = {
+        {5, 1, "s : String80;", "a+b:5:1", "   temp := spaces(80);", "   temp := spaces(7);"},
+        {5, 1, "amount : real;", "copy(s,1,3):5:1", "   temp := spaces(7);", "   temp := spaces(14);"},
+        {7, 2, "n : Integer;", "a+b:7:2", "   temp := spaces(10);", "   temp := spaces(10);"},
+        {0, 0, "c : char;", "x,y", "   temp := spaces(1);", "   temp := spaces(3);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        Design d = design_of({{c.declaration, "P", 3, 1, 5, 1}}, {{c.formula, 40, 20}}, "T", c.before, c.after);
+        expect_lines(slice(written(d, 1), "   textbackground(blue);", "end;"),
+                     {"   textbackground(blue);", c.field_width, "   fwrite(5,1,31,temp);", c.formula_width,
+                      "   fwrite(40,20,31,temp);", "end;"});
+    }
+}
+
+TEST(WriterScreen, DisplayDataByKind) {
+    Design d = design_of({{"amount : real;", "Amount", 20, 6, 30, 7},
+                          {"flag : char;", "Flag", 20, 8, 30, 9},
+                          {"count : Integer;", "Count", 20, 10, 30, 11},
+                          {"note : String1;", "Note", 20, 12, 30, 13}},
+                         {}, "T", 7, 2);
+    expect_lines(slice(written(d, 1), "      textbackground(blue);", "   end;"), expected(R"(
+      textbackground(blue);
+         GoToXY(30,7);
+         write(amount :7:2);
+         GoToXY(30,9);
+         write(flag :7);
+         GoToXY(30,11);
+         write(count :7);
+        fwrite(30,13,b*16+f,note );
+   end;)"));
+}
+
+// Whatever a design file holds, the writer stays inside the model's tables
+// and writes a section of the expected shape.
+TEST(WriterScreen, OddDesignsStayInsideTheModel) {
+    Design full = start_design();
+    full.places_before = 5;
+    full.places_after = 1;
+    for (int i = 1; i <= max_fields; ++i) {
+        Field& f = full.fields[i];
+        f.declaration = "f" + std::to_string(i) + (i % 3 == 0 ? " : real;" : i % 3 == 1 ? " : String80;" : " : Integer;");
+        f.length = i % 3 == 1 ? 80 : i % 3 == 0 ? 200 : 150;
+        f.prompt_end_col = static_cast<int16_t>(i);  // odd: ends before its own start
+        f.prompt = "Prompt " + std::to_string(i);
+        f.prompt_row = static_cast<int16_t>(-i);
+        f.input_col = static_cast<int16_t>(32767);
+        f.input_row = static_cast<int16_t>(-32768);
+    }
+    for (int k = 1; k <= max_formulas; ++k) full.formulas[k] = {"f3*2,", static_cast<int16_t>(k), 0};
+    full.next_field = max_fields + 1;
+    full.formula_count = max_formulas;
+
+    Design over = full;  // counts beyond the tables are cut to them
+    over.next_field = 32767;
+    over.formula_count = 32767;
+    Design negative = full;
+    negative.next_field = -5;
+    negative.formula_count = -5;
+    Design bare = start_design();  // no colon, empty prompt, empty title
+    bare.next_field = 2;
+    bare.fields[1].declaration = "nocolon";
+
+    struct Case {
+        const char* what;
+        Design d;
+        int key;
+        int prompts;
+        int formula_writes;
+    } cases[] = {
+        {"50 fields, 50 formulas", full, 1, 50, 50},
+        {"counts beyond the tables", over, 1, 50, 50},
+        {"negative counts", negative, 1, 0, 0},
+        {"declaration without colon", bare, 1, 1, 0},
+        {"key number outside the fields", full, 999, 50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines all = written(c.d, c.key);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.back(), "");
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [](const std::string& l) { return l.rfind("write('", 0) == 0; }),
+                  c.prompts);
+        EXPECT_EQ(std::count(all.begin(), all.end(), std::string("      write(f3*2,);")), c.formula_writes);
+        EXPECT_TRUE(contains(all, "procedure readchar(var ch:char;x,y:Integer);"));
+    }
+    Lines full_lines = written(full, 1);
+    EXPECT_TRUE(contains(full_lines, "GoToXY(-7,-1);"));  // 1 - length("Prompt 1")
+    EXPECT_TRUE(contains(full_lines, "   fwrite(32767,-32768,31,temp);"));
+    EXPECT_TRUE(contains(full_lines, "   temp := spaces(12);"));  // comma at 5: 7 + 5
+    Lines bare_lines = written(bare, 1);
+    EXPECT_TRUE(contains(bare_lines, "   title = '';"));
+    EXPECT_TRUE(contains(bare_lines, "      GoToXY(40,1);"));
+    EXPECT_TRUE(contains(bare_lines, "write('');"));
+}
+
+}  // namespace
+}  // namespace t6
