@@ -1,0 +1,291 @@
+// Cursor placement, layout display, field placement and the text routines,
+// driven through the scripted terminal.
+#include <gtest/gtest.h>
+
+#include "design/run_end.h"
+#include "dialogs/dialogs.h"
+#include "tests/test_support.h"
+
+namespace t6 {
+namespace {
+
+using test::screen_attr;
+using test::screen_row;
+using test::screen_text;
+
+constexpr int enter = 13;
+
+struct Placing : ::testing::Test {
+    ScriptedTerminal term;
+    Design d = start_design();
+    void SetUp() override {
+        attach_terminal(term);
+        Init_Windows();
+    }
+    void arrows(int scan_code, int times) {
+        for (int i = 0; i < times; ++i) term.ext(scan_code);
+    }
+    int cursor_col() const { return console().cursor_x; }
+    int cursor_row() const { return console().cursor_y; }
+};
+
+TEST_F(Placing, ArrowsMoveAndAreClampedToThePlacementArea) {
+    struct Case {
+        const char* what;
+        int16_t col, row;
+        int scan_code, times;
+        int16_t want_col, want_row;
+    } cases[] = {
+        {"left at column 2", 2, 10, scan::left, 1, 2, 10},
+        {"right at column 79", 79, 10, scan::right, 1, 79, 10},
+        {"up at row 5", 30, 5, scan::up, 1, 30, 5},
+        {"down at row 23", 30, 23, scan::down, 1, 30, 23},
+        {"down through the bottom", 30, 20, scan::down, 6, 30, 23},
+        {"left from column 100", 100, 6, scan::left, 1, 79, 6},
+        {"up from row 1 outside", 0, 1, scan::up, 1, 2, 5},
+        {"right twice", 40, 12, scan::right, 2, 42, 12},
+        {"up three", 40, 12, scan::up, 3, 40, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        attach_terminal(term);
+        Init_Windows();
+        arrows(c.scan_code, c.times);
+        term.key(enter);
+        int16_t col = c.col, row = c.row;
+        cursor_placement(d, col, row);
+        EXPECT_EQ(col, c.want_col);
+        EXPECT_EQ(row, c.want_row);
+        EXPECT_EQ(cursor_col(), c.want_col);
+        EXPECT_EQ(cursor_row(), c.want_row);
+        // The readout shows the clamped position, white on black.
+        EXPECT_EQ(screen_text(1, 1, 3), (c.want_col < 10 ? "  " : c.want_col < 100 ? " " : "") +
+                                            std::to_string(c.want_col));
+        EXPECT_EQ(screen_text(6, 1, 3), (c.want_row < 10 ? "  " : " ") + std::to_string(c.want_row));
+        EXPECT_EQ(screen_attr(1, 1), 15);
+        EXPECT_EQ(screen_attr(8, 1), 15);
+        EXPECT_EQ(term.tones, 0);
+        EXPECT_TRUE(term.keys.empty());
+    }
+}
+
+TEST_F(Placing, EnterFirstKeepsEvenAPositionOutsideTheArea) {
+    term.key(enter);
+    int16_t col = 100, row = 1;
+    cursor_placement(d, col, row);
+    EXPECT_EQ(col, 100);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(screen_text(1, 1, 8), "100    1");
+}
+
+TEST_F(Placing, LettersAndOtherKeysDoNotMove) {
+    // The scan codes of the arrows as plain letters, and other extended keys.
+    term.type("HPMK");
+    term.ext(scan::home);
+    term.ext(scan::pgdn);
+    term.key(3);  // Ctrl-C is only a key here
+    term.key(enter);
+    int16_t col = 40, row = 12;
+    cursor_placement(d, col, row);
+    EXPECT_EQ(col, 40);
+    EXPECT_EQ(row, 12);
+    EXPECT_EQ(screen_text(1, 1, 8), " 40   12");
+}
+
+TEST_F(Placing, DrawsTitleRulesBlockCursorAndClosingText) {
+    d.title = "Twenty chars, exact.";  // 20 characters: from column 30
+    ASSERT_EQ(d.title.size(), 20u);
+    term.key(enter);
+    int16_t col = 50, row = 15;
+    cursor_placement(d, col, row);
+    EXPECT_EQ(screen_text(30, 1, 20), d.title);
+    EXPECT_EQ(screen_text(29, 1, 1), " ");
+    for (int r : {4, 24}) {
+        EXPECT_EQ(screen_text(1, r, 1), " ");
+        EXPECT_EQ(screen_text(2, r, 77), std::string(77, char(196)));
+        EXPECT_EQ(screen_text(79, r, 1), " ");
+        EXPECT_EQ(screen_attr(2, r), 9);
+        EXPECT_EQ(screen_attr(78, r), 9);
+    }
+    EXPECT_EQ(screen_row(3), "Type in the prompt:");
+    EXPECT_EQ(console().cursor_shape, 7);
+    EXPECT_EQ(cursor_col(), 50);
+    EXPECT_EQ(cursor_row(), 15);
+}
+
+TEST_F(Placing, MovingAcrossTextBlanksEveryCellItLeaves) {
+    goto_xy(10, 10);
+    put("ABCDEFG");
+    arrows(scan::right, 3);
+    term.key(enter);
+    int16_t col = 10, row = 10;
+    cursor_placement(d, col, row);
+    EXPECT_EQ(screen_text(10, 10, 7), "   DEFG");
+    EXPECT_EQ(col, 13);
+}
+
+TEST_F(Placing, NoKeyLeftEndsTheRun) {
+    int16_t col = 40, row = 12;
+    EXPECT_THROW(cursor_placement(d, col, row), RunEnd);
+}
+
+TEST_F(Placing, FieldPlacementStoresPromptAndInputPositions) {
+    // Prompt of 12 characters at column 5, row 6.
+    term.key(enter);
+    term.type("Twelve chars");
+    term.key(enter);
+    term.key(enter);
+    d.next_field = 2;
+    d.fields[1].declaration = "Amount : real;";
+    int16_t col = 5, row = 6;
+    field_placement(d, 1, "Amount :", add_placement_texts, col, row);
+    const Field& f = d.fields[1];
+    EXPECT_EQ(f.prompt, "Twelve chars");
+    EXPECT_EQ(f.prompt_end_col, 17);
+    EXPECT_EQ(f.prompt_row, 5);
+    EXPECT_EQ(f.input_col, 17);
+    EXPECT_EQ(f.input_row, 5);
+    EXPECT_EQ(col, 17);
+    EXPECT_EQ(row, 6);
+    EXPECT_EQ(screen_text(5, 6, 12), "Twelve chars");
+}
+
+TEST_F(Placing, FieldPlacementInstructionsOnTheMessageRows) {
+    struct Case {
+        const PlacementTexts* texts;
+        const char* label;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {&add_placement_texts, "Amount :", "Move cursor to location for Amount : and press ENTER",
+         "Now move cursor to location for Amount : input and press ENTER"},
+        {&change_placement_texts, "Amount ", "Move cursor to new location for Amount  and press ENTER",
+         "Now move cursor to new location for Amount  input and press ENTER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Design here = start_design();
+        here.next_field = 2;
+        // Stop at the first placement's key: the first instruction shows.
+        attach_terminal(term);
+        Init_Windows();
+        goto_xy(1, 3);
+        put("old text on row 3");
+        int16_t col = 40, row = 12;
+        EXPECT_THROW(field_placement(here, 1, c.label, *c.texts, col, row), RunEnd);
+        EXPECT_EQ(screen_row(2), c.first);
+        EXPECT_EQ(screen_row(3), "");
+        // Stop at the second placement.
+        attach_terminal(term);
+        Init_Windows();
+        term.key(enter);
+        term.type("Sum");
+        term.key(enter);
+        col = 40, row = 12;
+        EXPECT_THROW(field_placement(here, 1, c.label, *c.texts, col, row), RunEnd);
+        EXPECT_EQ(screen_row(2), c.second);
+        EXPECT_EQ(screen_row(3), "");
+        EXPECT_EQ(col, 43);
+    }
+}
+
+TEST_F(Placing, LongPromptPushesTheInputStartOutsideUntilAnArrow) {
+    term.key(enter);
+    term.type(std::string(40, 'p'));
+    term.key(enter);
+    term.ext(scan::down);
+    term.key(enter);
+    d.next_field = 2;
+    int16_t col = 60, row = 10;
+    field_placement(d, 1, "X :", add_placement_texts, col, row);
+    EXPECT_EQ(d.fields[1].prompt_end_col, 100);
+    EXPECT_EQ(d.fields[1].input_col, 79);
+    EXPECT_EQ(d.fields[1].input_row, 10);
+}
+
+TEST_F(Placing, LayoutDisplayDrawsPromptsAndEveryFormula) {
+    d.title = "Stock";
+    d.next_field = 3;
+    d.fields[1] = Field{"Item : String10;", "", "Item name", 10, 20, 5, 20, 5, 0};
+    d.fields[2] = Field{"Cost : real;", "", "Cost", 200, 14, 7, 30, 7, 0};
+    d.fields[3] = Field{"Ghost : real;", "", "Ghost", 200, 15, 8, 30, 8, 0};  // not defined
+    d.formula_count = 3;
+    d.formulas[1] = Formula{"Cost*2", 40, 9};
+    d.formulas[2] = Formula{"", 40, 10};
+    d.formulas[3] = Formula{"Cost*3", 40, 11};  // numbered above the last field
+    goto_xy(1, 20);
+    put("left over");
+    layout_display(d, d.next_field);
+    EXPECT_EQ(screen_text(38, 1, 5), "Stock");
+    EXPECT_EQ(screen_row(6), std::string(10, ' ') + "Item name");  // 20 - 9 = column 11
+    EXPECT_EQ(screen_row(8), std::string(9, ' ') + "Cost");
+    EXPECT_EQ(screen_row(9), "");
+    EXPECT_EQ(screen_row(10), std::string(39, ' ') + "Cost*2");
+    EXPECT_EQ(screen_row(11), "");
+    EXPECT_EQ(screen_row(12), std::string(39, ' ') + "Cost*3");
+    EXPECT_EQ(screen_row(20), "");
+    EXPECT_EQ(screen_text(2, 4, 77), std::string(77, char(196)));
+    EXPECT_EQ(screen_attr(2, 24), 9);
+}
+
+TEST(TextRoutines, RepeatChar) {
+    struct Case {
+        int n;
+        std::string want;
+    } cases[] = {
+        {0, ""}, {-3, ""}, {1, "x"}, {5, "xxxxx"}, {80, std::string(80, 'x')}, {200, std::string(80, 'x')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(repeat_char(c.n, 'x'), c.want) << c.n;
+}
+
+TEST(TextRoutines, CutAtColon) {
+    struct Case {
+        std::string text, want;
+    } cases[] = {
+        {"Amount : real;", "Amount "}, {"no colon", ""}, {":x", ""}, {"a:b:c", "a"}, {"", ""},
+    };
+    for (Case c : cases) {
+        cut_at_colon(c.text);
+        EXPECT_EQ(c.text, c.want);
+    }
+}
+
+TEST(TextRoutines, ClampPosition) {
+    struct Case {
+        int16_t col, row, want_col, want_row;
+    } cases[] = {
+        {1, 4, 2, 5}, {2, 5, 2, 5}, {79, 23, 79, 23}, {80, 24, 79, 23}, {-5, 100, 2, 23}, {40, 12, 40, 12},
+    };
+    for (Case c : cases) {
+        clamp_position(c.col, c.row);
+        EXPECT_EQ(c.col, c.want_col);
+        EXPECT_EQ(c.row, c.want_row);
+    }
+}
+
+TEST_F(Placing, ClearMessageRowsAndMoveCursor) {
+    goto_xy(1, 2);
+    put("instruction");
+    goto_xy(1, 3);
+    put("Type in the prompt:");
+    goto_xy(1, 4);
+    put("stays");
+    clear_message_rows();
+    EXPECT_EQ(screen_row(2), "");
+    EXPECT_EQ(screen_row(3), "");
+    EXPECT_EQ(screen_row(4), "stays");
+    EXPECT_EQ(cursor_col(), 1);
+    EXPECT_EQ(cursor_row(), 2);
+
+    move_cursor(30, 7);
+    for (auto [c, r] : {std::pair{0, 7}, {81, 7}, {30, 0}, {30, 26}}) {
+        move_cursor(c, r);
+        EXPECT_EQ(cursor_col(), 30);
+        EXPECT_EQ(cursor_row(), 7);
+    }
+    erase_cell(4, 4);
+    EXPECT_EQ(screen_row(4), "sta s");
+}
+
+}  // namespace
+}  // namespace t6
