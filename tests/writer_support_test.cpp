@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+Design make_design(std::string name, std::initializer_list<const char*> declarations) {
+    Design d = start_design();
+    d.name = std::move(name);
+    for (const char* decl : declarations) d.fields[d.next_field++].declaration = decl;
+    return d;
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view end_mark = "\n") {
+    std::vector<std::string> lines;
+    if (end_mark == "\n" && !text.empty() && text.front() == '\n') text.remove_prefix(1);
+    while (!text.empty()) {
+        auto end = text.find(end_mark);
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + end_mark.size());
+    }
+    return lines;
+}
+
+std::vector<std::string> support_lines(const Design& d) {
+    test::ScratchDir dir;
+    {
+        TextOut out;
+        open_out(out, "out.pas", false);
+        write_support_procs(out, d, key_facts(d, 1));
+        out.close();
+    }
+    std::string bytes = test::slurp("out.pas");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    return split(bytes, "\r\n");
+}
+
+// The lines from the one equal to `first` up to and including the next one
+// equal to `last`.
+std::vector<std::string> between(const std::vector<std::string>& lines, std::string_view first,
+                                 std::string_view last) {
+    auto from = std::find(lines.begin(), lines.end(), first);
+    if (from == lines.end()) return {};
+    auto to = std::find(from, lines.end(), last);
+    if (to == lines.end()) return {};
+    return {from, to + 1};
+}
+
+// Init and empty for the design, then the first include line.
+struct InitEmptyCase {
+    const char* what;
+    std::vector<const char*> fields;
+    const char* init_and_empty;
+};
+
+const InitEmptyCase init_empty_cases[] = {
+    {"mixed kinds",
+     {"name : String20;", "age : Integer;", "amount : real;", "initial : char;", "city : String1;"},
+     R"(
+Procedure Init;
+var
+   i : Integer;
+
+begin
+      menu[1]  := ' EDIT RECORD';
+      menu[2]  := ' ADD RECORD';
+      menu[3]  := ' REPORT';
+ with rec do
+    begin  
+       age  := 0;
+       amount  := 0;
+    end;
+end;
+
+function empty:boolean;
+var
+   deleted : boolean;
+begin
+   deleted := true;
+   with rec do
+   begin
+      if name  <> ' ' then deleted := false;
+      if city  <> ' ' then deleted := false;
+   end;
+   empty := deleted;
+end;
+{$I IBMLIB1.INC}
+)"},
+    {"only String fields: no assignment in Init",
+     {"name : String20;", "street : String40;"},
+     R"(
+Procedure Init;
+var
+   i : Integer;
+
+begin
+      menu[1]  := ' EDIT RECORD';
+      menu[2]  := ' ADD RECORD';
+      menu[3]  := ' REPORT';
+ with rec do
+    begin  
+    end;
+end;
+
+function empty:boolean;
+var
+   deleted : boolean;
+begin
+   deleted := true;
+   with rec do
+   begin
+      if name  <> ' ' then deleted := false;
+      if street  <> ' ' then deleted := false;
+   end;
+   empty := deleted;
+end;
+{$I IBMLIB1.INC}
+)"},
+    {"only numeric fields: empty always true",
+     {"qty : Integer;", "price : real;"},
+     R"(
+Procedure Init;
+var
+   i : Integer;
+
+begin
+      menu[1]  := ' EDIT RECORD';
+      menu[2]  := ' ADD RECORD';
+      menu[3]  := ' REPORT';
+ with rec do
+    begin  
+       qty  := 0;
+       price  := 0;
+    end;
+end;
+
+function empty:boolean;
+var
+   deleted : boolean;
+begin
+   deleted := true;
+   with rec do
+   begin
+   end;
+   empty := deleted;
+end;
+{$I IBMLIB1.INC}
+)"},
+};
+
+TEST(WriterSupport, InitAndEmptyFollowTheFieldKinds) {
+    for (const auto& c : init_empty_cases) {
+        Design d = make_design("ABC", {});
+        for (const char* decl : c.fields) d.fields[d.next_field++].declaration = decl;
+        auto got = support_lines(d);
+        auto want = split(c.init_and_empty);
+        ASSERT_GE(got.size(), want.size()) << c.what;
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + want.size()), want) << c.what;
+        EXPECT_EQ(got[want.size()], "") << c.what;
+    }
+}
+
+TEST(WriterSupport, SortNamesTheSortProgram) {
+    auto got = support_lines(make_design("ABC", {"name : String20;"}));
+    std::vector<std::string> want = split(R"(
+procedure sort;
+begin
+   make_window(1,1,79,8,f,b);
+   if not exist('ABCS.EXE') then
+   begin
+      Writeln(#7'Sort program ABCS.EXE not found...');
+      delay(1000)
+   end else
+   begin
+      write(' Sort in progress...');
+      close(d);
+      exec('ABCs.exe');
+      reset(d)
+   end;
+   remove_window
+end;
+{$I IBMLIB2.INC}
+
+procedure Query(Menu:choices;var answer:Integer);)");
+    EXPECT_EQ(between(got, "procedure sort;", "procedure Query(Menu:choices;var answer:Integer);"), want);
+    EXPECT_EQ(*(std::find(got.begin(), got.end(), "procedure sort;") - 1), "") << "after the first include";
+}
+
+// Query and open_file are the same for every design; the lines given word
+// for word must be there in order, and the file ends with open_file.
+TEST(WriterSupport, QueryAndOpenFileAreFixed) {
+    auto small = support_lines(make_design("A", {"x : real;"}));
+    auto large = support_lines(make_design("LONGNAM", {"a : String1;", "b : Integer;", "c : String80;"}));
+    auto query = between(small, "procedure Query(Menu:choices;var answer:Integer);", "procedure open_file;");
+    ASSERT_FALSE(query.empty());
+    EXPECT_EQ(query, between(large, "procedure Query(Menu:choices;var answer:Integer);", "procedure open_file;"));
+
+    const std::vector<std::string> quoted = {
+        "procedure Query(Menu:choices;var answer:Integer);",
+        "{ Get cursor keystrokes and return with answer }",
+        "var",
+        "",
+        "   input, ch : char;",
+        "   i , num, row, col : Integer;",
+        "begin",
+        "   num := 3;",
+        "   row := 1;",
+        "   col := 1;",
+        "   bar_color := red;",
+        "   GoToXY(col,row+answer);",
+        "      write(arrow+Menu[answer],spaces(19-length(Menu[answer])));",
+        "   repeat",
+        "         F1 : Help(1);",
+        "         F2 : setprn(compress,can);",
+        "         F3 : Get_Colors;",
+        "         F4 : clockon := not(clockon);",
+        "                 make_window(20,10,60,13,f,b);",
+        "                 write('Sort? (Y/N) ');",
+        "                 shrink(' ',' ');",
+        "         F7 : backup;",
+        "         F8 : begin answer := 1; exit; end;",
+        "         F9 : begin answer := 2; exit; end;",
+        "      if not(clockon) then    fwrite(50,2,7*16+black,spaces(25));",
+        "      answer := 1 + (answer + num - 1) mod num;",
+        "   until ch = #13;",
+        "   if Color_Monitor then textbackground(f);",
+        "end;",
+        "",
+        "procedure open_file;",
+    };
+    auto at = query.begin();
+    for (const auto& line : quoted) {
+        at = std::find(at, query.end(), line);
+        ASSERT_NE(at, query.end()) << "missing or out of order: " << line;
+    }
+    std::vector<std::string> tail(small.end() - 8, small.end());
+    EXPECT_EQ(tail, split(R"(
+procedure open_file;
+begin
+   assign(d,filename);
+   if not exist(filename) then
+   rewrite(d) else
+   reset(d)
+end;
+
+)"));
+}
+
+
+// Query's menu steps, run for real: the generated procedure is compiled
+// into a small program whose ReadKey plays back a script of keys.
+std::string run_command(const std::string& command) {
+    std::string output;
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return output;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    pclose(p);
+    return output;
+}
+
+bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+
+constexpr std::string_view query_harness_head = R"(
+program qtest;
+const
+   F10 = #68; F9 = #67; F8 = #66; F7 = #65; F6 = '@';
+   F5 = '?'; F4 = '>'; F3 = '='; F2 = '<'; F1 = ';';
+   arrow = #16; esc = #27; red = 4; black = 0;
+type
+   String25 = String[25];
+   Choices = Array[1..12] of String25;
+var
+   f, b, bar_color, answer, k : Integer;
+   done, clockon : boolean;
+   compress, can : char;
+   keys : string;
+   at : Integer;
+   menu : choices;
+function ReadKey : char; begin at := at + 1; ReadKey := keys[at] end;
+function keypressed : boolean; begin keypressed := at < length(keys) end;
+procedure clock; begin end;
+procedure Help(n : Integer); begin end;
+procedure setprn(var c, k : char); begin end;
+procedure Get_Colors; begin end;
+function yes : boolean; begin yes := false end;
+procedure sort; begin end;
+procedure make_window(x1, y1, x2, y2, f, b : Integer); begin end;
+procedure remove_window; begin end;
+procedure shrink(a, c : char); begin end;
+procedure display_size; begin end;
+procedure backup; begin end;
+procedure fwrite(c, r, a : Integer; s : string); begin end;
+function Color_Monitor : boolean; begin Color_Monitor := true end;
+function spaces(n : Integer) : string;
+var s : string;
+begin s := ''; while n > 0 do begin s := s + ' '; n := n - 1 end; spaces := s end;
+procedure GoToXY(x, y : Integer); begin end;
+procedure textbackground(c : Integer); begin end;
+)";
+
+struct QueryCase {
+    const char* what;
+    int start;
+    const char* keys;  // a Pascal character sequence
+    const char* result;  // answer and done
+};
+
+const QueryCase query_cases[] = {
+    {"Up on the first entry selects the third", 1, "#0#72#13", "3 FALSE"},
+    {"Down on the third entry selects the first", 3, "#0#80#13", "1 FALSE"},
+    {"Down from the first", 1, "#0#80#13", "2 FALSE"},
+    {"Up twice from the first", 1, "#0#72#0#72#13", "2 FALSE"},
+    {"Up then Down comes back", 2, "#0#72#0#80#13", "2 FALSE"},
+    {"Enter keeps the entry", 2, "#13", "2 FALSE"},
+    {"F8 picks the first entry at once", 3, "#0#66", "1 FALSE"},
+    {"F9 picks the second entry at once", 3, "#0#67", "2 FALSE"},
+    {"a lone Esc leaves with done", 2, "#27", "2 TRUE"},
+    {"Esc with a key waiting is no Esc", 2, "#27#13", "2 FALSE"},
+};
+
+TEST(WriterSupport, GeneratedQueryMovesTheBarWithWrapAround) {
+    if (!have_fpc()) GTEST_SKIP() << "no Pascal compiler";
+    auto lines = support_lines(make_design("ABC", {"x : real;"}));
+    auto query = between(lines, "procedure Query(Menu:choices;var answer:Integer);", "procedure open_file;");
+    ASSERT_FALSE(query.empty());
+    query.pop_back();
+    test::ScratchDir dir;
+    {
+        std::ofstream pas("qtest.pas", std::ios::binary);
+        pas << query_harness_head.substr(1);
+        for (const auto& l : query) pas << l << "\n";
+        pas << "begin\n   menu[1] := ' EDIT RECORD'; menu[2] := ' ADD RECORD'; menu[3] := ' REPORT';\n";
+        for (const auto& c : query_cases)
+            pas << "   keys := " << c.keys << "; at := 0; answer := " << c.start
+                << "; done := true; Query(menu, answer); writeln; writeln('R ', answer, ' ', done);\n";
+        pas << "end.\n";
+    }
+    std::string build = run_command("fpc -Mtp qtest.pas 2>&1");
+    ASSERT_EQ(std::system("test -x ./qtest"), 0) << build;
+    std::string output = run_command("./qtest");
+    std::vector<std::string> results;
+    for (const auto& l : split(output))
+        if (l.rfind("R ", 0) == 0) results.push_back(l.substr(2));
+    ASSERT_EQ(results.size(), std::size(query_cases)) << output;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ(results[i], query_cases[i].result) << query_cases[i].what;
+}
+
+}  // namespace
+}  // namespace t6
