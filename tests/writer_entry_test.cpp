@@ -1,0 +1,383 @@
+// Record entry and printing as written into NAME.pas: golden text for the
+// typical first run, then label lists, the Up lines, the input statement
+// of each kind and the line grouping of the printout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "design/files.h"
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct FieldSpec {
+    std::string declaration;
+    std::string prompt;
+    int prompt_end_col, prompt_row, input_col, input_row;
+};
+struct FormulaSpec {
+    std::string text;
+    int col, row;
+};
+
+int length_of(const std::string& declaration) {
+    switch (field_kind(declaration)) {
+    case FieldKind::Integer: return 150;
+    case FieldKind::Real: return 200;
+    case FieldKind::Char: return 1;
+    case FieldKind::String: break;
+    }
+    auto p = declaration.find("String");
+    return p == std::string::npos ? 0 : std::stoi(declaration.substr(p + 6));
+}
+
+Design design_of(const std::vector<FieldSpec>& fields, const std::vector<FormulaSpec>& formulas = {},
+                 const std::string& title = "Address book", int before = 5, int after = 1) {
+    Design d = start_design();
+    d.name = "ABC";
+    d.title = title;
+    d.places_before = static_cast<int16_t>(before);
+    d.places_after = static_cast<int16_t>(after);
+    for (const FieldSpec& s : fields) {
+        Field& f = d.fields[d.next_field++];
+        f.declaration = s.declaration;
+        f.prompt = s.prompt;
+        f.length = static_cast<int16_t>(length_of(s.declaration));
+        f.prompt_end_col = static_cast<int16_t>(s.prompt_end_col);
+        f.prompt_row = static_cast<int16_t>(s.prompt_row);
+        f.input_col = static_cast<int16_t>(s.input_col);
+        f.input_row = static_cast<int16_t>(s.input_row);
+    }
+    for (const FormulaSpec& s : formulas) {
+        Formula& f = d.formulas[++d.formula_count];
+        f.text = s.text;
+        f.col = static_cast<int16_t>(s.col);
+        f.row = static_cast<int16_t>(s.row);
+    }
+    return d;
+}
+
+Lines split_lines(std::string_view text) {
+    Lines out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        out.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+// Expected text as a raw literal: the first line end after R"( is skipped.
+Lines expected(std::string_view text) {
+    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    return split_lines(text);
+}
+
+// Runs the section into a file and reads it back; every line must end in CR LF.
+Lines written(const Design& d, int key) {
+    test::ScratchDir dir;
+    TextOut out;
+    open_out(out, "ABC.pas", false);
+    write_entry_printing(out, d, key_facts(d, key));
+    out.close();
+    std::string bytes = test::slurp("ABC.pas");
+    Lines lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "last line without CR LF";
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "bare LF in: " << line;
+        lines.push_back(line);
+        start = end + 2;
+    }
+    return lines;
+}
+
+void expect_lines(const Lines& actual, const Lines& want) {
+    for (std::size_t i = 0; i < std::min(actual.size(), want.size()); ++i)
+        ASSERT_EQ(actual[i], want[i]) << "line " << i + 1;
+    ASSERT_EQ(actual.size(), want.size());
+}
+
+// The lines from the first one equal to `first` up to and including the next
+// one equal to `last`.
+Lines slice(const Lines& all, const std::string& first, const std::string& last) {
+    auto b = std::find(all.begin(), all.end(), first);
+    if (b == all.end()) return {"<no line " + first + ">"};
+    auto e = std::find(b + 1, all.end(), last);
+    if (e == all.end()) return {"<no line " + last + " after " + first + ">"};
+    return Lines(b, e + 1);
+}
+
+bool contains(const Lines& all, const std::string& line) {
+    return std::find(all.begin(), all.end(), line) != all.end();
+}
+
+// name (String20) and age (Integer), prompts on rows 5 and 7 of the screen.
+Design first_run() {
+    return design_of({{"name : String20;", "Name", 9, 4, 12, 4}, {"age : Integer;", "Age", 8, 6, 12, 6}});
+}
+
+TEST(WriterEntry, TypicalFirstRunWholeSection) {
+    expect_lines(written(first_run(), 1), expected(R"(
+procedure key_personal_data(var modified:boolean);
+{ Main input procedure }
+label
+ 1, 2,EOD;
+
+var
+   add, up, q : boolean;
+   temp, num : String5;
+
+begin
+   setcurs(7);
+   fwrite(64,2,f,'Record ');
+   str(filepos(d)+1:5,num);
+   fwrite(72,2,f,num);
+   with rec do
+   begin
+      if not modified then init;
+ 1:      EditLine(name ,20,12,4,LegalChars,Term,Tc);
+   If Tc = Esc then goto EOD;
+ 2:      getintval(age ,12,6,up,q);
+   display_data; If Tc = UpKey then goto  1;
+   If Tc = Esc then goto EOD;
+EOD:
+   end;
+end;
+
+{ -------------------------------------------------------- }
+procedure change_record(key:String80; c:char; var modified:boolean);
+
+var
+   num : String5;
+   rec_num, checknumber, i, row : Integer;
+   q, up, add : boolean;
+   tday, ttype, tamount, ret, act : String12;
+   issued : String40;
+   check : String80;
+   temp : String80;
+   edit : boolean;
+   ch : char;
+
+begin
+   row := 18;
+   modified := true;
+   with rec do
+   begin
+      add  := false;
+      edit := false;
+      q := false;
+      ret := '';
+      act := '';
+      tday := '';
+      ttype := '';
+      tamount := '';
+      key_personal_data(modified);
+   end;
+end;
+{ -------------------------------------------------------- }
+
+procedure print_record(printer:boolean);
+var
+   l : Integer;
+
+begin
+   with rec do
+   begin
+      if printer then begin write(lst,normal); Writeln(lst); end;
+      Writeln;
+      if printer then Writeln(lst,name,spaces(22-length(name)));
+      Writeln(name,spaces(22-length(name)));
+      if printer then Writeln(lst,age:5);
+      Writeln(age:5);
+   end;
+   if printer then Writeln(lst);
+   Writeln;
+end;
+
+)"));
+}
+
+// n String5 fields f1 to fn, each prompt and input area on its own row.
+Design string_fields(int n) {
+    std::vector<FieldSpec> fields;
+    for (int i = 1; i <= n; ++i)
+        fields.push_back({"f" + std::to_string(i) + " : String5;", "F", 20, i % 24, 30, i % 24});
+    return design_of(fields);
+}
+
+const std::string labels_1_to_20 = " 1, 2, 3, 4, 5, 6, 7, 8, 9,10,11,12,13,14,15,16,17,18,19,20,";
+const std::string labels_21_to_41 = "21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,";
+
+TEST(WriterEntry, LabelListBreaksBeforeEveryMultipleOf21) {
+    struct Case {
+        int fields;
+        Lines list;
+    } cases[] = {
+        {1, {" 1,EOD;"}},
+        {3, {" 1, 2, 3,EOD;"}},
+        {20, {labels_1_to_20 + "EOD;"}},
+        {21, {labels_1_to_20, "21,EOD;"}},
+        {25, {labels_1_to_20, "21,22,23,24,25,EOD;"}},
+        {35, {labels_1_to_20, "21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,EOD;"}},
+        {41, {labels_1_to_20, labels_21_to_41 + "EOD;"}},
+        {42, {labels_1_to_20, labels_21_to_41, "42,EOD;"}},
+        {50, {labels_1_to_20, labels_21_to_41, "42,43,44,45,46,47,48,49,50,EOD;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        Lines want = {"label"};
+        want.insert(want.end(), c.list.begin(), c.list.end());
+        want.push_back("");
+        want.push_back("var");
+        expect_lines(slice(written(string_fields(c.fields), 1), "label", "var"), want);
+    }
+}
+
+// The block of field i: from its labelled input line to its Esc test.
+Lines block_of(const Lines& all, int i) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%2d:", i);
+    auto b = std::find_if(all.begin(), all.end(), [&](const std::string& l) { return l.rfind(label, 0) == 0; });
+    if (b == all.end()) return {std::string("<no block ") + label + ">"};
+    auto e = std::find(b, all.end(), "   If Tc = Esc then goto EOD;");
+    return Lines(b, e == all.end() ? e : e + 1);
+}
+
+TEST(WriterEntry, UpGoesBackOnlyFromFields2To29) {
+    const Lines all = written(string_fields(35), 1);
+    const std::string esc = "   If Tc = Esc then goto EOD;";
+    struct Case {
+        int field;
+        Lines block;
+    } cases[] = {
+        {1, {" 1:      EditLine(f1 ,5,30,1,LegalChars,Term,Tc);", esc}},
+        {2, {" 2:      EditLine(f2 ,5,30,2,LegalChars,Term,Tc);", "   display_data; If Tc = UpKey then goto  1;", esc}},
+        {10, {"10:      EditLine(f10 ,5,30,10,LegalChars,Term,Tc);", "   display_data; If Tc = UpKey then goto  9;", esc}},
+        {29, {"29:      EditLine(f29 ,5,30,5,LegalChars,Term,Tc);", "   display_data; If Tc = UpKey then goto 28;", esc}},
+        {30, {"30:      EditLine(f30 ,5,30,6,LegalChars,Term,Tc);", esc}},
+        {35, {"35:      EditLine(f35 ,5,30,11,LegalChars,Term,Tc);", esc}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        expect_lines(block_of(all, c.field), c.block);
+    }
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const std::string& l) { return l.rfind("   display_data; If Tc = UpKey", 0) == 0; }),
+              28);
+    // Without formulas the exit label is followed directly by the end.
+    expect_lines(slice(all, "EOD:", "end;"), {"EOD:", "   end;", "end;"});
+}
+
+TEST(WriterEntry, InputStatementByKind) {
+    struct Case {
+        const char* declaration;
+        const char* statement;
+    } cases[] = {
+        {"last_name : String20;", " 1:      EditLine(last_name ,20,30,5,LegalChars,Term,Tc);"},
+        {"flag : char;", " 1:      readchar(flag ,17,4);"},  // after its prompt
+        {"age : Integer;", " 1:      getintval(age ,30,5,up,q);"},
+        {"amount : real;", " 1:      getrealval(amount ,30,5,up,q);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        Design d = design_of({{c.declaration, "Prompt", 17, 4, 30, 5}});
+        expect_lines(slice(written(d, 1), "      if not modified then init;", "EOD:"),
+                     {"      if not modified then init;", c.statement, "   If Tc = Esc then goto EOD;", "EOD:"});
+    }
+}
+
+TEST(WriterEntry, PrintoutGroupsFieldsAndFormulasByRow) {
+    Design d = design_of({{"last_name : String20;", "Last", 10, 4, 12, 4},
+                          {"first_name : String15;", "First", 40, 4, 42, 4},
+                          {"amount : real;", "Amount", 10, 6, 12, 6},
+                          {"count : Integer;", "Count", 40, 6, 42, 6},
+                          {"flag : char;", "Flag", 10, 10, 12, 10}},
+                         {{"amount*2:5:1", 30, 10}, {"count+1:5:1", 50, 10}, {"total:8:2", 30, 12}});
+    const Lines all = written(d, 1);
+    expect_lines(slice(all, "      Writeln;", "   end;"), expected(R"(
+      Writeln;
+      if printer then write(lst,last_name,spaces(22-length(last_name)));
+      write(last_name,spaces(22-length(last_name)));
+      if printer then Writeln(lst,first_name,spaces(17-length(first_name)));
+      Writeln(first_name,spaces(17-length(first_name)));
+      if printer then write(lst,amount:5:1);
+      write(amount:5:1);
+      if printer then Writeln(lst,count:5);
+      Writeln(count:5);
+      if printer then Writeln(lst,flag:5);
+      Writeln(flag:5);
+      if printer then write(lst,amount*2:5:1,'  ');
+      write(amount*2:5:1,'  ');
+      if printer then Writeln(lst,count+1:5:1,'  ');
+      Writeln(count+1:5:1,'  ');
+      if printer then Writeln(lst,total:8:2,'  ');
+      Writeln(total:8:2,'  ');
+   end;)"));
+    // With formulas the entry shows their values at its end.
+    expect_lines(slice(all, "EOD:", "end;"), {"EOD:", "   formulas;", "   end;", "end;"});
+}
+
+// Whatever a design file holds, the writer stays inside the model's tables.
+TEST(WriterEntry, OddDesignsStayInsideTheModel) {
+    Design full = start_design();
+    full.places_before = -3;
+    full.places_after = 99;
+    const char* types[] = {"", " : String80;", " : Integer;", " : real;", " : char;"};
+    for (int i = 1; i <= max_fields; ++i) {
+        Field& f = full.fields[i];
+        f.declaration = "f" + std::to_string(i) + types[i % 5];
+        f.length = static_cast<int16_t>(i % 2 ? 32767 : -1);
+        f.prompt_row = 3;  // every prompt on one row
+        f.input_col = static_cast<int16_t>(-i);
+    }
+    for (int k = 1; k <= max_formulas; ++k) full.formulas[k] = {"", 1, static_cast<int16_t>(k % 2)};
+    full.next_field = max_fields + 1;
+    full.formula_count = max_formulas;
+    Design over = full;
+    over.next_field = 32767;
+    over.formula_count = 32767;
+    Design none = start_design();
+
+    struct Case {
+        const char* what;
+        Design d;
+        long fields;
+        long formulas;
+    } cases[] = {
+        {"50 fields, 50 formulas", full, 50, 50},
+        {"counts beyond the tables", over, 50, 50},
+        {"no fields", none, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Lines all = written(c.d, 1);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.back(), "");
+        EXPECT_EQ(std::count(all.begin(), all.end(), std::string("   If Tc = Esc then goto EOD;")), c.fields);
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [](const std::string& l) { return l.rfind("      if printer then ", 0) == 0; }),
+                  1 + c.fields + c.formulas);
+    }
+    const Lines all = written(full, 1);
+    EXPECT_TRUE(contains(all, "      write(f1,spaces(32769-length(f1)));"));  // no 16-bit overflow
+    EXPECT_TRUE(contains(all, "      write(f2:-3);"));
+    EXPECT_TRUE(contains(all, "      write(f3:-3:99);"));
+    EXPECT_TRUE(contains(all, "      Writeln(,spaces(1-length()));"));  // last field, no colon
+    EXPECT_TRUE(contains(all, " 5:      EditLine(,32767,-5,0,LegalChars,Term,Tc);"));  // no colon: no name
+    expect_lines(slice(written(none, 1), "label", "var"), {"label", "EOD;", "", "var"});
+}
+
+}  // namespace
+}  // namespace t6
