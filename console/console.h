@@ -2,6 +2,7 @@
 // window, the direct screen routines, the window stack, the line editor and
 // the keyboard prompts.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,12 @@ void put(std::string_view s);          // code page 437 bytes; wraps and scrolls
 void put_char(char c);
 void put_line(std::string_view s = {});  // s then CR LF
 void put_number(long value, int width = 0);  // right-aligned in width
+int text_attr();                // background * 16 + foreground, as written
+
+// What the terminal shows: the cells and the cursor on the screen.
+ScreenView screen_view();
+// Bring the terminal up to date now (read_key does it before each wait).
+void present_screen();
 
 // ---- Keyboard ----
 int read_key();         // one PC key byte; flushes the screen first

@@ -1,0 +1,94 @@
+// Keys from the attached terminal, the tone, and the scripted backend.
+#include <algorithm>
+
+#include "console/console.h"
+#include "design/run_end.h"
+
+namespace t6 {
+
+namespace {
+constexpr std::string_view terminated_by_user = "Program terminated by user";
+constexpr int ctrl_c = 3;
+}  // namespace
+
+int read_key() {
+    present_screen();
+    const int b = console().terminal ? console().terminal->read_byte() : -1;
+    // The terminal went away: end at once, nothing saved.
+    if (b < 0) throw RunEnd{1, ""};
+    return b;
+}
+
+bool key_pressed() { return console().terminal && console().terminal->byte_waiting(); }
+
+void sound_tone() {
+    if (console().terminal) console().terminal->tone();
+}
+
+int get_key() {
+    int k = read_key();
+    if (k == 0 && key_pressed()) {
+        k = read_key();
+        if (k < 128) k += 128;
+    }
+    if (k == ctrl_c) halt_with_message(terminated_by_user);
+    return k;
+}
+
+void halt_with_message(std::string_view message) {
+    message = message.substr(0, std::min<std::size_t>(message.size(), 255));
+    set_window(1, 1, screen_cols, screen_rows);
+    text_color(7);
+    text_background(0);
+    goto_xy(1, screen_rows);
+    put(message);
+    clear_eol();
+    present_screen();
+    throw RunEnd{0, std::string(message)};
+}
+
+std::string read_input_line() {
+    constexpr std::size_t longest = 20;
+    std::string text;
+    for (;;) {
+        const int k = read_key();
+        if (k == 0) {  // an extended key means nothing here
+            if (key_pressed()) read_key();
+            continue;
+        }
+        if (k == ctrl_c) halt_with_message(terminated_by_user);
+        if (k == 13) break;
+        if (k == 8) {
+            if (!text.empty()) {
+                text.pop_back();
+                put("\b \b");
+            }
+            continue;
+        }
+        if (k < 32 || k == 127 || text.size() >= longest) continue;
+        text += static_cast<char>(k);
+        put_char(static_cast<char>(k));
+    }
+    put_line();
+    return text;
+}
+
+int ScriptedTerminal::read_byte() {
+    if (keys.empty()) return -1;
+    const int b = keys.front();
+    keys.pop_front();
+    return b;
+}
+
+void ScriptedTerminal::type(std::string_view text) {
+    for (char c : text) keys.push_back(static_cast<uint8_t>(c));
+}
+
+void ScriptedTerminal::key(int code) { keys.push_back(code); }
+
+void ScriptedTerminal::ext(int scan_code) {
+    keys.push_back(0);
+    keys.push_back(scan_code);
+}
+
+}  // namespace t6
