@@ -17,23 +17,38 @@ const Field& key_field(const Design& d, const KeyFacts& k) {
     return k.key >= 1 && k.key <= max_fields ? d.fields[k.key] : none;
 }
 
-// `ID` has the type that `find` takes for its first parameter.
-std::string id_declaration(const KeyFacts& k) {
-    if (k.key_is_string) return "   ID : String80;";
-    if (k.key_is_integer) return "   ID : Integer;";
-    return "   ID : real;";
+enum class KeyInput { Text, Integer, Real };
+
+// The same choice as the parameter type of `find`: a kind that is neither
+// String nor real is read as an Integer.
+KeyInput key_input(const Field& key, const KeyFacts& k) {
+    if (k.key_is_string) return KeyInput::Text;
+    if (!k.key_is_integer && field_kind(key.declaration) == FieldKind::Real) return KeyInput::Real;
+    return KeyInput::Integer;
+}
+
+std::string id_declaration(KeyInput input) {
+    switch (input) {
+    case KeyInput::Text: return "   ID : String80;";
+    case KeyInput::Real: return "   ID : real;";
+    case KeyInput::Integer: break;
+    }
+    return "   ID : Integer;";
 }
 
 std::string find_prompt_line(const Field& key) {
     return "           write('" + quote_doubled(key.prompt) + " ');";
 }
 
-std::string find_input_line(const Field& key, const KeyFacts& k) {
+std::string find_input_line(const Field& key, KeyInput input) {
     const std::string lead = "           ";
-    if (k.key_is_string)
+    switch (input) {
+    case KeyInput::Text:
         return lead + "EditLine(ID," + decimal(key.length) + ",wherex,wherey,LegalChars,Term,Tc);";
-    if (k.key_is_integer) return lead + "getintval(ID,wherex,wherey,up,q);";
-    return lead + "getrealval(ID,wherex,wherey,up,q);";
+    case KeyInput::Real: return lead + "getrealval(ID,wherex,wherey,up,q);";
+    case KeyInput::Integer: break;
+    }
+    return lead + "getintval(ID,wherex,wherey,up,q);";
 }
 
 // Numbers are zeroed by `init`; only String fields need a blank.
@@ -49,10 +64,11 @@ void blanking_lines(TextOut& out, const Design& d) {
 
 void write_browser(TextOut& out, const Design& d, const KeyFacts& k) {
     const Field& key = key_field(d, k);
+    const KeyInput input = key_input(key, k);
 
     out.line("procedure edit;");
     out.line("var");
-    out.line(id_declaration(k));
+    out.line(id_declaration(input));
     block(out, R"(
    clr : String80;
    firstname, lastname, fname, lname : String15;
@@ -177,7 +193,7 @@ begin
            make_window(2,10,78,13,f,b);
 )");
     out.line(find_prompt_line(key));
-    out.line(find_input_line(key, k));
+    out.line(find_input_line(key, input));
     block(out, R"(
            remove_window;
            find(ID,found);
