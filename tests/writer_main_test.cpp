@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,108 @@ TEST(WriterMain, AFailedWriteEndsTheRun) {
     Design d = titled("T");
     EXPECT_THROW(write_main(out, d, key_facts(d, 1)), RunEnd);
     clear_file_faults();
+}
+
+
+// ---- whole generated programs compiled as Pascal -------------------------
+
+bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+
+struct FieldSpec {
+    std::string declaration;
+    std::string prompt;
+    int row;  // prompt and input area on this row
+};
+
+int length_of(const std::string& declaration) {
+    switch (field_kind(declaration)) {
+    case FieldKind::Integer: return 150;
+    case FieldKind::Real: return 200;
+    case FieldKind::Char: return 1;
+    case FieldKind::String: break;
+    }
+    auto p = declaration.find("String");
+    return p == std::string::npos ? 0 : std::stoi(declaration.substr(p + 6));
+}
+
+Design program_of(const std::string& title, const std::vector<FieldSpec>& fields,
+                  const std::vector<std::string>& formulas = {}) {
+    Design d = start_design();
+    d.name = "ABC";
+    d.title = title;
+    d.places_before = 5;
+    d.places_after = 1;
+    for (const FieldSpec& s : fields) {
+        Field& f = d.fields[d.next_field++];
+        f.declaration = s.declaration;
+        f.prompt = s.prompt;
+        f.length = static_cast<int16_t>(length_of(s.declaration));
+        f.prompt_end_col = static_cast<int16_t>(2 + s.prompt.size());
+        f.prompt_row = static_cast<int16_t>(s.row);
+        f.input_col = static_cast<int16_t>(30);
+        f.input_row = static_cast<int16_t>(s.row);
+    }
+    for (const std::string& text : formulas) {
+        Formula& f = d.formulas[++d.formula_count];
+        f.text = text;
+        f.col = 60;
+        f.row = static_cast<int16_t>(d.formula_count + 3);
+    }
+    return d;
+}
+
+// Names without trailing digits, so that the report's criteria variables
+// (name1, name2) cannot meet another field's name.
+Design many_fields(int n, const std::string& type) {
+    std::vector<FieldSpec> fields;
+    for (int i = 1; i <= n; ++i) {
+        const std::string name = {'f', static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)};
+        fields.push_back({name + " : " + type + ";", "F", i % 22 + 1});
+    }
+    return program_of("Many", fields);
+}
+
+TEST(WriterMain, WholeProgramsCompileAsPascal) {
+    if (!have_fpc()) GTEST_SKIP() << "no Pascal compiler";
+    const std::string stubs = std::string(T6_SOURCE_DIR) + "/tests/pascal_stubs";
+    struct Case {
+        const char* what;
+        Design d;
+        int key;
+    } cases[] = {
+        {"typical first run", program_of("Address book", {{"name : String20;", "Name", 4}, {"age : Integer;", "Age", 6}}), 1},
+        {"real key with formulas",
+         program_of("Prices",
+                    {{"item : String10;", "Item", 4}, {"price : real;", "Price", 6}, {"qty : Integer;", "Qty", 6}},
+                    {"price*qty:5:1", "price+qty:8:2", "length(copy(item,1,3))"}),
+         2},
+        {"Integer key and a char field",
+         program_of("Codes", {{"flag : char;", "Flag", 4}, {"code : Integer;", "Code", 6}}), 2},
+        {"quotes in prompts and title",
+         program_of("Bob's 'shop'", {{"cust : String30;", "Customer's name", 4}, {"note : String80;", "'", 5}}), 1},
+        {"25 String fields", many_fields(25, "String15"), 3},
+        {"35 real fields", many_fields(35, "real"), 1},
+        {"50 Integer fields", many_fields(50, "Integer"), 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        {
+            const KeyFacts k = key_facts(c.d, c.key);
+            TextOut out;
+            open_out(out, "ABC.pas", false);
+            write_prologue(out, c.d, k);
+            write_support_procs(out, c.d, k);
+            write_screen_procs(out, c.d, k);
+            write_entry_printing(out, c.d, k);
+            write_browser(out, c.d, k);
+            write_add_report(out, c.d, k);
+            write_main(out, c.d, k);
+            out.close();
+        }
+        const std::string command = "fpc -Mtp -vew -FU. -Fu" + stubs + " -Fi" + stubs + " ABC.pas > fpc.log 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << test::slurp("fpc.log");
+    }
 }
 
 }  // namespace
