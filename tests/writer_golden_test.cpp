@@ -1,0 +1,273 @@
+// Whole generated programs: a table of designs written by the writer, the
+// lines that tie the sections together, and a compile with fpc against
+// declaration-only units and include files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FieldSpec {
+    const char* declaration;
+    const char* prompt;
+    int col, row;  // where the prompt starts, screen row
+    int input_col, input_row;
+};
+
+int length_of(const std::string& declaration) {
+    switch (field_kind(declaration)) {
+        case FieldKind::Integer: return 150;
+        case FieldKind::Real: return 200;
+        case FieldKind::Char: return 1;
+        case FieldKind::String: break;
+    }
+    auto p = declaration.find("String");
+    return std::atoi(declaration.c_str() + p + 6);
+}
+
+void add_field(Design& d, const FieldSpec& s) {
+    Field& f = d.fields[d.next_field++];
+    f.declaration = s.declaration;
+    f.prompt = s.prompt;
+    f.length = static_cast<int16_t>(length_of(f.declaration));
+    f.prompt_end_col = static_cast<int16_t>(s.col + f.prompt.size());
+    f.prompt_row = static_cast<int16_t>(s.row - 1);
+    f.input_col = static_cast<int16_t>(s.input_col);
+    f.input_row = static_cast<int16_t>(s.input_row - 1);
+}
+
+Design base(const char* name, const char* title) {
+    Design d = start_design();
+    d.name = name;
+    d.title = title;
+    d.places_before = 5;
+    d.places_after = 1;
+    d.new_design = true;
+    return d;
+}
+
+void add_formula(Design& d, const char* text, int col, int row) {
+    d.formulas[++d.formula_count] = {text, static_cast<int16_t>(col), static_cast<int16_t>(row - 1)};
+}
+
+// n fields of rotating kinds, two columns of prompts down the screen.
+Design many_fields(const char* name, int n) {
+    static const char* types[] = {" : String20;", " : Integer;", " : real;", " : String5;", " : String80;"};
+    Design d = base(name, "Many fields");
+    static std::vector<std::string> keep;
+    for (int i = 1; i <= n; ++i) {
+        keep.push_back("v" + std::to_string(i) + "x" + types[i % 5]);
+        keep.push_back("F" + std::to_string(i) + ":");
+        int row = 5 + (i - 1) % 18, col = (i - 1) / 18 * 26 + 2;
+        add_field(d, {keep[keep.size() - 2].c_str(), keep.back().c_str(), col, row, col + 5, row});
+    }
+    return d;
+}
+
+struct GoldenCase {
+    const char* what;
+    std::function<Design()> make;
+    int key;
+    std::vector<std::string> lines;  // must each be in the program, in this order
+};
+
+const std::vector<GoldenCase>& golden_cases() {
+    static const std::vector<GoldenCase> cases = {
+        {"typical first run, String key",
+         [] {
+             Design d = base("abc", "Address list");
+             add_field(d, {"name : String20;", "Name:", 5, 6, 11, 6});
+             add_field(d, {"age : Integer;", "Age:", 5, 8, 11, 8});
+             return d;
+         },
+         1,
+         {"Program ABC;", "   filename  = 'ABC.DAT';", "      name : String20;", "      age : Integer;",
+          "Procedure Init;", "       age  := 0;", "      if name  <> ' ' then deleted := false;",
+          "   if not exist('ABCS.EXE') then", "      exec('ABCs.exe');", "procedure open_file;",
+          "procedure display_edit_screen;", "procedure key_personal_data(var modified:boolean);",
+          "procedure edit;", "Begin", "   Main(0);", "End."}},
+        {"Integer key",
+         [] {
+             Design d = base("codes", "Numbers");
+             add_field(d, {"tag : String10;", "Tag:", 5, 6, 12, 6});
+             add_field(d, {"code : Integer;", "Code:", 5, 8, 12, 8});
+             return d;
+         },
+         2,
+         {"Program CODES;", "      code : Integer;", "End."}},
+        {"real key with formulas: own width, places appended, a comma",
+         [] {
+             Design d = base("shop", "Shop stock");
+             add_field(d, {"item : String30;", "Item:", 3, 6, 10, 6});
+             add_field(d, {"price : real;", "Price:", 3, 8, 10, 8});
+             add_field(d, {"qty : Integer;", "Quantity:", 3, 10, 13, 10});
+             add_formula(d, "price*qty:8:2", 40, 8);
+             add_formula(d, "price*1.2:5:1", 40, 10);
+             add_formula(d, "price:6:2,' each'", 40, 12);
+             return d;
+         },
+         2,
+         {"Program SHOP;", "procedure formulas;", "      write(price*qty:8:2);", "      write(price*1.2:5:1);",
+          "      write(price:6:2,' each');", "End."}},
+        {"one field", [] {
+             Design d = base("one", "");
+             add_field(d, {"only : String15;", "Only:", 5, 6, 11, 6});
+             return d;
+         },
+         1, {"Program ONE;", "      only : String15;", "End."}},
+        {"three fields", [] { return many_fields("three", 3); }, 1, {"Program THREE;", "End."}},
+        {"25 fields", [] { return many_fields("tw", 25); }, 1, {"Program TW;", "      v25x : String20;", "End."}},
+        {"35 fields", [] { return many_fields("th", 35); }, 3, {"Program TH;", "      v35x : String20;", "End."}},
+        {"50 fields", [] { return many_fields("fifty", 50); }, 1, {"Program FIFTY;", "      v50x : String20;", "End."}},
+        {"only String fields",
+         [] {
+             Design d = base("strs", "Names");
+             add_field(d, {"first : String20;", "First:", 5, 6, 12, 6});
+             add_field(d, {"last : String25;", "Last:", 5, 7, 12, 7});
+             add_field(d, {"city : String1;", "City:", 5, 8, 12, 8});
+             return d;
+         },
+         2, {"Program STRS;", " with rec do", "    begin  ", "    end;", "End."}},
+        {"only numeric fields",
+         [] {
+             Design d = base("nums", "Measures");
+             add_field(d, {"width : real;", "Width:", 5, 6, 12, 6});
+             add_field(d, {"count : Integer;", "Count:", 5, 7, 12, 7});
+             add_formula(d, "width*count:7:2", 30, 7);
+             return d;
+         },
+         2, {"Program NUMS;", "   with rec do", "   begin", "   end;", "   empty := deleted;", "End."}},
+        {"quotes in prompts and title, two prompts on a row",
+         [] {
+             Design d = base("qu", "Bob's 'best' list");
+             add_field(d, {"who : String20;", "Who's there:", 2, 6, 15, 6});
+             add_field(d, {"nick : String10;", "'Nick':", 40, 6, 48, 6});
+             add_field(d, {"age : Integer;", "Age:", 2, 8, 8, 8});
+             return d;
+         },
+         1, {"Program QU;", "write('Who''s there:');", "write('''Nick'':');", "End."}},
+    };
+    return cases;
+}
+
+std::vector<std::string> crlf_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "text after the last CR LF";
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// Writes the program as the writer does after the capture; true when the
+// file came out under NAME.pas.
+std::vector<std::string> write_program(Design& d, int key) {
+    ScriptedTerminal term;
+    attach_terminal(term);
+    write_program_files(d, key);
+    EXPECT_TRUE(fs::exists(d.name + ".pas"));
+    return crlf_lines(test::slurp(d.name + ".pas"));
+}
+
+bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+
+// Compiles NAME.pas in the current directory against the stubs; "" when it
+// compiled, else the compiler's output.
+std::string compile_errors(const std::string& name) {
+    const std::string stubs = std::string(T6_SOURCE_DIR) + "/tests/pascal_stubs";
+    fs::create_directories("units");
+    std::string command = "fpc -Mtp -Fu" + stubs + " -Fi" + stubs + " -FUunits " + name +
+                          ".pas > fpc.log 2>&1";
+    if (std::system(command.c_str()) == 0) return {};
+    return test::slurp("fpc.log");
+}
+
+TEST(WriterGolden, ProgramsHoldTheirKeyLinesInOrder) {
+    for (const auto& c : golden_cases()) {
+        test::ScratchDir dir;
+        Design d = c.make();
+        auto lines = write_program(d, c.key);
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines.front(), c.lines.front()) << c.what;
+        EXPECT_EQ(lines.back(), c.lines.back()) << c.what;
+        auto at = lines.begin();
+        for (const auto& want : c.lines) {
+            auto found = std::find(at, lines.end(), want);
+            EXPECT_NE(found, lines.end()) << c.what << ": missing or out of order: " << want;
+            if (found != lines.end()) at = found;
+        }
+        for (const auto& l : lines)
+            EXPECT_EQ(l.find('\n'), std::string::npos) << c.what << ": bare line feed in " << l;
+    }
+}
+
+TEST(WriterGolden, ProgramsCompile) {
+    if (!have_fpc()) GTEST_SKIP() << "no Pascal compiler";
+    for (const auto& c : golden_cases()) {
+        test::ScratchDir dir;
+        Design d = c.make();
+        write_program(d, c.key);
+        EXPECT_EQ(compile_errors(d.name), "") << c.what;
+    }
+}
+
+// The record include file goes out under the name as typed, the program
+// under the upper-case name, announced on the screen under the title.
+TEST(WriterGolden, FileNamesAndTheAnnouncement) {
+    test::ScratchDir dir;
+    Design d = golden_cases()[0].make();
+    write_program(d, 1);
+    EXPECT_EQ(d.name, "ABC");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("."))
+        if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ABC.pas", "abc.rcd"}));
+    EXPECT_EQ(test::slurp("abc.rcd"), "recs = record\r\n   name : String20;\r\n   age : Integer;\r\nend;\r\n");
+    EXPECT_EQ(test::screen_row(1), std::string(33, ' ') + "Address list");
+    EXPECT_EQ(test::screen_row(12), std::string(24, ' ') + "Creating ABC.PAS");
+}
+
+TEST(WriterGolden, TitlePlacementOfTheAnnouncement) {
+    struct Case {
+        std::string title;
+        int first_col;
+    };
+    for (const Case& c : {Case{"", 40}, Case{"x", 40}, Case{"ab", 39}, Case{"abc", 39}, Case{std::string(70, 't'), 5}}) {
+        test::ScratchDir dir;
+        Design d = golden_cases()[0].make();
+        d.title = c.title;
+        write_program(d, 1);
+        std::string want = c.title.empty() ? "" : std::string(c.first_col - 1, ' ') + c.title;
+        EXPECT_EQ(test::screen_row(1), want) << c.title.size();
+    }
+}
+
+// An existing file of any case is replaced, not kept beside the new one.
+TEST(WriterGolden, ReplacesAnOldProgramFile) {
+    test::ScratchDir dir;
+    { std::FILE* f = std::fopen("ABC.pas", "wb"); std::fputs("old\r\n", f); std::fclose(f); }
+    Design d = golden_cases()[0].make();
+    auto lines = write_program(d, 1);
+    EXPECT_EQ(lines.front(), "Program ABC;");
+}
+
+}  // namespace
+}  // namespace t6
