@@ -1,0 +1,744 @@
+unit DSort;
+{ Sorting of fixed-size items for the generated sort programs.
+
+  The caller hands LTurboSort the item size and three routines: an input
+  procedure that passes every item to DsortRelease, a comparison that is
+  true when its first item sorts before its second, and an output procedure
+  that takes the items back in order with DsortReturn until DsortEOS.
+
+  The sort is stable (items that compare equal keep their input order) and
+  takes O(n log n) comparisons. Items are kept in memory up to a limit of
+  DsortMemoryLimit bytes; the environment variable DSORT_MEMORY (a number of
+  bytes, or with a K, M or G suffix) lowers or raises it. Beyond the limit,
+  sorted runs go to temporary files in the directory DSORT_TMPDIR (default:
+  the current directory) and are merged back. Each temporary file is removed
+  from its directory as soon as it is opened, so it disappears however the
+  program ends. }
+
+interface
+
+const
+  DsortOK         = 0;   { sorted }
+  DsortNoMemory   = 3;   { the memory limit cannot hold the sort }
+  DsortBadLength  = 8;   { item size below 1 }
+  DsortWriteError = 10;  { disk full or disk write error }
+  DsortReadError  = 11;  { disk error during read }
+  DsortBadPath    = 12;  { the temporary file cannot be created }
+
+  DsortMemoryLimit = 16777216;
+  DsortMaxMerge    = 16;  { runs merged at once }
+
+function LTurboSort(ItemSize : Integer; InProc, LessFunc, OutProc : Pointer) : Integer;
+procedure DsortRelease(var Item);
+procedure DsortReturn(var Item);
+function DsortEOS : Boolean;
+
+{ The memory limit in bytes that the next sort uses. }
+function DsortLimit : Int64;
+{ Sorted runs that the last sort wrote to disk (0 when it stayed in memory). }
+function DsortRunsWritten : LongInt;
+
+implementation
+
+uses BaseUnix;
+
+{$R-} {$Q-}
+
+type
+  TProc = procedure;
+  TLess = function(var A, B) : Boolean;
+  TIndexArr = array[0..0] of LongInt;
+  PIndexArr = ^TIndexArr;
+
+  TReader = record
+    Buf : PByte;
+    Have, At : LongInt;   { items in Buf, next one to give }
+    Left : Int64;         { items of the run still on disk }
+    Next : Int64;         { index of the next item on disk }
+  end;
+  TReaderArr = array[0..DsortMaxMerge - 1] of TReader;
+  TRun = record
+    Start, Count : Int64;  { in items }
+  end;
+  TRunArr = array[0..0] of TRun;
+  PRunArr = ^TRunArr;
+
+  TPhase = (Idle, Input, OutMemory, OutMerge);
+
+var
+  Size : SizeInt;
+  Less : TLess;
+  Status : Integer;
+  Phase : TPhase;
+  Limit : Int64;
+
+  { memory phase }
+  Items : PByte;
+  Order, Spare : PIndexArr;
+  Hold : PByte;                 { one item, for the permutation }
+  Cap, Count, Pos : SizeInt;
+  MemBytes : SizeInt;           { the mapping of Items, Order and Spare }
+
+  { disk phase }
+  Fd, FdOut : cint;             { runs, and the target of a merge pass }
+  Runs : PRunArr;
+  RunCount, RunRoom : SizeInt;
+  Stored : Int64;               { items written to Fd }
+  RunsWritten : LongInt;
+
+  { merging }
+  Readers : TReaderArr;
+  Ways : Integer;               { readers in use }
+  Fan : Integer;                { most runs merged at once }
+  Leaves : Integer;             { power of two >= Ways }
+  Tree : array[1..2 * DsortMaxMerge - 1] of Integer;
+  Block : LongInt;              { items per reader buffer }
+  MergeMem : PByte;
+  MergeBytes : SizeInt;
+  OutBuf : PByte;
+  OutHave : LongInt;
+  OutAt : Int64;                { item index in FdOut of OutBuf[0] }
+
+function Map(Bytes : SizeInt) : Pointer;
+var
+  P : Pointer;
+begin
+  P := Fpmmap(nil, Bytes, PROT_READ or PROT_WRITE, MAP_PRIVATE or MAP_ANONYMOUS, -1, 0);
+  if P = MAP_FAILED then
+    Map := nil
+  else
+    Map := P;
+end;
+
+procedure Unmap(var P; Bytes : SizeInt);
+begin
+  if Pointer(P) <> nil then
+    Fpmunmap(Pointer(P), Bytes);
+  Pointer(P) := nil;
+end;
+
+function EnvText(Name : PChar) : String;
+var
+  P : PChar;
+  S : String;
+begin
+  S := '';
+  P := FpGetEnv(Name);
+  if P <> nil then
+    while (P^ <> #0) and (Length(S) < 255) do
+    begin
+      S := S + P^;
+      Inc(P);
+    end;
+  EnvText := S;
+end;
+
+function DsortLimit : Int64;
+var
+  S : String;
+  V, Unit_ : Int64;
+  I : Integer;
+begin
+  DsortLimit := DsortMemoryLimit;
+  S := EnvText('DSORT_MEMORY');
+  while (Length(S) > 0) and (S[Length(S)] = ' ') do
+    Delete(S, Length(S), 1);
+  if S = '' then
+    Exit;
+  Unit_ := 1;
+  case UpCase(S[Length(S)]) of
+    'K' : Unit_ := 1024;
+    'M' : Unit_ := 1024 * 1024;
+    'G' : Unit_ := 1024 * 1024 * 1024;
+  end;
+  if Unit_ > 1 then
+    Delete(S, Length(S), 1);
+  if (S = '') or (Length(S) > 12) then
+    Exit;
+  V := 0;
+  for I := 1 to Length(S) do
+  begin
+    if (S[I] < '0') or (S[I] > '9') then
+      Exit;
+    V := V * 10 + (Ord(S[I]) - Ord('0'));
+  end;
+  DsortLimit := V * Unit_;
+end;
+
+function ItemAt(Base : PByte; I : SizeInt) : PByte;
+begin
+  ItemAt := PByte(PtrUInt(Base) + PtrUInt(I) * PtrUInt(Size));
+end;
+
+{ ---- files ---- }
+
+function OpenTemp : cint;
+var
+  Dir, Pid, Try_, Name : String;
+  Tries : Integer;
+  F : cint;
+begin
+  Dir := EnvText('DSORT_TMPDIR');
+  if Dir = '' then
+    Dir := '.';
+  Str(FpGetpid, Pid);
+  Tries := 0;
+  repeat
+    Inc(Tries);
+    Str(Tries, Try_);
+    Name := Dir + '/dsort' + Pid + '_' + Try_ + '.tmp' + #0;
+    F := FpOpen(@Name[1], O_RDWR or O_CREAT or O_EXCL, 384);
+  until (F >= 0) or (fpgeterrno <> ESysEEXIST) or (Tries >= 100);
+  if F >= 0 then
+    FpUnlink(@Name[1]);  { the open descriptor keeps the data }
+  OpenTemp := F;
+end;
+
+procedure CloseFile(var F : cint);
+begin
+  if F >= 0 then
+    FpClose(F);
+  F := -1;
+end;
+
+procedure WriteAt(F : cint; P : PByte; Bytes : SizeInt; Offset : Int64);
+var
+  Done : TSsize;
+begin
+  while (Bytes > 0) and (Status = DsortOK) do
+  begin
+    if Bytes > 1073741824 then
+      Done := FpPWrite(F, P^, 1073741824, Offset)
+    else
+      Done := FpPWrite(F, P^, Bytes, Offset);
+    if Done <= 0 then
+      Status := DsortWriteError
+    else
+    begin
+      Inc(P, Done);
+      Dec(Bytes, Done);
+      Inc(Offset, Done);
+    end;
+  end;
+end;
+
+procedure ReadAt(F : cint; P : PByte; Bytes : SizeInt; Offset : Int64);
+var
+  Done : TSsize;
+begin
+  while (Bytes > 0) and (Status = DsortOK) do
+  begin
+    if Bytes > 1073741824 then
+      Done := FpPRead(F, P^, 1073741824, Offset)
+    else
+      Done := FpPRead(F, P^, Bytes, Offset);
+    if Done <= 0 then
+      Status := DsortReadError
+    else
+    begin
+      Inc(P, Done);
+      Dec(Bytes, Done);
+      Inc(Offset, Done);
+    end;
+  end;
+end;
+
+procedure AddRun(Start, N : Int64);
+var
+  Bigger : PRunArr;
+begin
+  if RunCount = RunRoom then
+  begin
+    Bigger := Map((RunRoom * 2 + 64) * SizeOf(TRun));
+    if Bigger = nil then
+    begin
+      Status := DsortNoMemory;
+      Exit;
+    end;
+    if Runs <> nil then
+      Move(Runs^, Bigger^, RunCount * SizeOf(TRun));
+    Unmap(Runs, RunRoom * SizeOf(TRun));
+    Runs := Bigger;
+    RunRoom := RunRoom * 2 + 64;
+  end;
+  Runs^[RunCount].Start := Start;
+  Runs^[RunCount].Count := N;
+  Inc(RunCount);
+end;
+
+{ ---- the sort in memory ---- }
+
+{ Items[Order[i]] in order of i, stable. }
+procedure SortOrder(N : SizeInt);
+const
+  Small = 12;
+var
+  I, J, Lo, Hi, Mid, L, R, K, Width : SizeInt;
+  X : LongInt;
+  Src, Dst, T : PIndexArr;
+begin
+  for I := 0 to N - 1 do
+    Order^[I] := I;
+  { insertion sort of short stretches }
+  Lo := 0;
+  while Lo < N do
+  begin
+    Hi := Lo + Small;
+    if Hi > N then
+      Hi := N;
+    for I := Lo + 1 to Hi - 1 do
+    begin
+      X := Order^[I];
+      J := I - 1;
+      while (J >= Lo) and Less(ItemAt(Items, X)^, ItemAt(Items, Order^[J])^) do
+      begin
+        Order^[J + 1] := Order^[J];
+        Dec(J);
+      end;
+      Order^[J + 1] := X;
+    end;
+    Lo := Hi;
+  end;
+  { then merge stretches of doubling width; the right one wins only when lower }
+  Src := Order;
+  Dst := Spare;
+  Width := Small;
+  while Width < N do
+  begin
+    Lo := 0;
+    while Lo < N do
+    begin
+      Mid := Lo + Width;
+      if Mid > N then
+        Mid := N;
+      Hi := Mid + Width;
+      if Hi > N then
+        Hi := N;
+      L := Lo;
+      R := Mid;
+      K := Lo;
+      if (Mid < Hi) and not Less(ItemAt(Items, Src^[Mid])^, ItemAt(Items, Src^[Mid - 1])^) then
+      begin
+        { already in order }
+        Move(Src^[Lo], Dst^[Lo], (Hi - Lo) * SizeOf(LongInt));
+        K := Hi;
+        L := Mid;
+        R := Hi;
+      end;
+      while (L < Mid) and (R < Hi) do
+      begin
+        if Less(ItemAt(Items, Src^[R])^, ItemAt(Items, Src^[L])^) then
+        begin
+          Dst^[K] := Src^[R];
+          Inc(R);
+        end
+        else
+        begin
+          Dst^[K] := Src^[L];
+          Inc(L);
+        end;
+        Inc(K);
+      end;
+      while L < Mid do
+      begin
+        Dst^[K] := Src^[L];
+        Inc(L);
+        Inc(K);
+      end;
+      while R < Hi do
+      begin
+        Dst^[K] := Src^[R];
+        Inc(R);
+        Inc(K);
+      end;
+      Lo := Hi;
+    end;
+    T := Src;
+    Src := Dst;
+    Dst := T;
+    Width := Width * 2;
+  end;
+  if Src <> Order then
+    Move(Src^[0], Order^[0], N * SizeOf(LongInt));
+end;
+
+{ Items rearranged into sorted order, following the cycles of Order. }
+procedure SortItems(N : SizeInt);
+var
+  I, J, K : SizeInt;
+begin
+  SortOrder(N);
+  for I := 0 to N - 1 do
+    if Order^[I] <> I then
+    begin
+      Move(ItemAt(Items, I)^, Hold^, Size);
+      J := I;
+      K := Order^[J];
+      while K <> I do
+      begin
+        Move(ItemAt(Items, K)^, ItemAt(Items, J)^, Size);
+        Order^[J] := J;
+        J := K;
+        K := Order^[J];
+      end;
+      Move(Hold^, ItemAt(Items, J)^, Size);
+      Order^[J] := J;
+    end;
+end;
+
+{ The items in memory, sorted, become the next run on disk. }
+procedure SpillRun;
+begin
+  if Fd < 0 then
+  begin
+    Fd := OpenTemp;
+    if Fd < 0 then
+    begin
+      Status := DsortBadPath;
+      Exit;
+    end;
+  end;
+  SortItems(Count);
+  WriteAt(Fd, Items, Count * Size, Stored * Size);
+  if Status <> DsortOK then
+    Exit;
+  AddRun(Stored, Count);
+  Inc(RunsWritten);
+  Inc(Stored, Count);
+  Count := 0;
+end;
+
+{ ---- merging ---- }
+
+procedure Refill(W : Integer; F : cint);
+var
+  N : Int64;
+begin
+  with Readers[W] do
+  begin
+    N := Left;
+    if N > Block then
+      N := Block;
+    Have := 0;
+    At := 0;
+    if N = 0 then
+      Exit;
+    ReadAt(F, Buf, N * Size, Next * Size);
+    if Status <> DsortOK then
+    begin
+      Left := 0;
+      Exit;
+    end;
+    Have := N;
+    Dec(Left, N);
+    Inc(Next, N);
+  end;
+end;
+
+function Current(W : Integer) : PByte;
+begin
+  with Readers[W] do
+    Current := ItemAt(Buf, At);
+end;
+
+{ The winner of two readers (-1 for none); on equal items the left one, whose
+  run came first. }
+function Match(A, B : Integer) : Integer;
+begin
+  if A < 0 then
+    Match := B
+  else if B < 0 then
+    Match := A
+  else if Less(Current(B)^, Current(A)^) then
+    Match := B
+  else
+    Match := A;
+end;
+
+procedure Replay(Node : Integer);
+begin
+  while Node >= 1 do
+  begin
+    Tree[Node] := Match(Tree[2 * Node], Tree[2 * Node + 1]);
+    Node := Node div 2;
+  end;
+end;
+
+{ Readers over runs First .. First + N - 1 of file F. }
+procedure StartMerge(First, N : SizeInt; F : cint; WithOutput : Boolean);
+var
+  W, Node : Integer;
+  Buffers : SizeInt;
+begin
+  Ways := N;
+  Leaves := 1;
+  while Leaves < Ways do
+    Leaves := Leaves * 2;
+  Buffers := Ways;
+  if WithOutput then
+    Inc(Buffers);
+  if MergeMem = nil then
+  begin
+    MergeBytes := Limit;
+    MergeMem := Map(MergeBytes);
+    if MergeMem = nil then
+    begin
+      Status := DsortNoMemory;
+      Exit;
+    end;
+  end;
+  Block := MergeBytes div (Buffers * Size);  { at least 1: Fan fits the limit }
+  if Block > 1048576 then
+    Block := 1048576;
+  for W := 0 to Ways - 1 do
+  begin
+    Readers[W].Buf := ItemAt(MergeMem, SizeInt(W) * Block);
+    Readers[W].Left := Runs^[First + W].Count;
+    Readers[W].Next := Runs^[First + W].Start;
+    Refill(W, F);
+  end;
+  OutBuf := ItemAt(MergeMem, SizeInt(Ways) * Block);
+  OutHave := 0;
+  for Node := 1 to 2 * Leaves - 1 do
+    Tree[Node] := -1;
+  for W := 0 to Ways - 1 do
+    if Readers[W].Have > 0 then
+      Tree[Leaves + W] := W;
+  for Node := Leaves - 1 downto 1 do
+    Tree[Node] := Match(Tree[2 * Node], Tree[2 * Node + 1]);
+end;
+
+{ The winner has been taken: move its reader on and find the next winner. }
+procedure Advance(F : cint);
+var
+  W : Integer;
+begin
+  W := Tree[1];
+  with Readers[W] do
+  begin
+    Inc(At);
+    if At >= Have then
+      Refill(W, F);
+    if Have = 0 then
+      Tree[Leaves + W] := -1;
+  end;
+  Replay((Leaves + W) div 2);
+end;
+
+procedure FlushOut;
+begin
+  WriteAt(FdOut, OutBuf, OutHave * Size, OutAt * Size);
+  Inc(OutAt, OutHave);
+  OutHave := 0;
+end;
+
+{ One pass: every group of Fan runs of Fd becomes one run of FdOut. }
+procedure MergePass;
+var
+  Group, First, N, NewCount : SizeInt;
+  T : cint;
+  Start : Int64;
+begin
+  if FdOut < 0 then
+  begin
+    FdOut := OpenTemp;
+    if FdOut < 0 then
+    begin
+      Status := DsortBadPath;
+      Exit;
+    end;
+  end;
+  OutAt := 0;
+  NewCount := 0;
+  Group := 0;
+  while (Group * Fan < RunCount) and (Status = DsortOK) do
+  begin
+    First := Group * Fan;
+    N := RunCount - First;
+    if N > Fan then
+      N := Fan;
+    Start := OutAt;
+    StartMerge(First, N, Fd, True);
+    while (Tree[1] >= 0) and (Status = DsortOK) do
+    begin
+      Move(Current(Tree[1])^, ItemAt(OutBuf, OutHave)^, Size);
+      Inc(OutHave);
+      if OutHave = Block then
+        FlushOut;
+      Advance(Fd);
+    end;
+    if OutHave > 0 then
+      FlushOut;
+    { the group's entries have been read; its slot below them is free }
+    Runs^[NewCount].Start := Start;
+    Runs^[NewCount].Count := OutAt - Start;
+    Inc(NewCount);
+    Inc(Group);
+  end;
+  RunCount := NewCount;
+  T := Fd;
+  Fd := FdOut;
+  FdOut := T;
+  FpFtruncate(FdOut, 0);  { give the old runs' space back }
+end;
+
+{ ---- state ---- }
+
+procedure Release;
+begin
+  Unmap(Items, MemBytes);
+  Order := nil;
+  Spare := nil;
+  Hold := nil;
+  MemBytes := 0;
+  Unmap(MergeMem, MergeBytes);
+  MergeBytes := 0;
+  Unmap(Runs, RunRoom * SizeOf(TRun));
+  RunRoom := 0;
+  RunCount := 0;
+  CloseFile(Fd);
+  CloseFile(FdOut);
+  Count := 0;
+  Pos := 0;
+  Stored := 0;
+  Ways := 0;
+  Phase := Idle;
+end;
+
+function Prepare(ItemSize : Integer) : Integer;
+begin
+  Size := ItemSize;
+  Limit := DsortLimit;
+  { each item in memory also takes two indexes }
+  Cap := (Limit - Size) div (Size + 2 * SizeOf(LongInt));
+  if Cap > High(LongInt) then
+    Cap := High(LongInt);
+  { a merge needs room for at least two runs and the output }
+  if (Cap < 3) or (Limit < 3 * Size) then
+  begin
+    Prepare := DsortNoMemory;
+    Exit;
+  end;
+  Fan := DsortMaxMerge;
+  if Limit div Size - 1 < Fan then
+    Fan := Limit div Size - 1;
+  MemBytes := Cap * Size + 2 * Cap * SizeOf(LongInt) + Size;
+  Items := Map(MemBytes);
+  if Items = nil then
+  begin
+    MemBytes := 0;
+    Prepare := DsortNoMemory;
+    Exit;
+  end;
+  Order := PIndexArr(ItemAt(Items, Cap));
+  Spare := PIndexArr(PtrUInt(Order) + PtrUInt(Cap) * SizeOf(LongInt));
+  Hold := PByte(PtrUInt(Spare) + PtrUInt(Cap) * SizeOf(LongInt));
+  Prepare := DsortOK;
+end;
+
+function LTurboSort(ItemSize : Integer; InProc, LessFunc, OutProc : Pointer) : Integer;
+var
+  Feed, Take : TProc;
+begin
+  Release;
+  Status := DsortOK;
+  RunsWritten := 0;
+  if ItemSize < 1 then
+  begin
+    LTurboSort := DsortBadLength;
+    Exit;
+  end;
+  Status := Prepare(ItemSize);
+  if Status <> DsortOK then
+  begin
+    LTurboSort := Status;
+    Release;
+    Exit;
+  end;
+  Move(LessFunc, Less, SizeOf(Pointer));
+  Move(InProc, Feed, SizeOf(Pointer));
+  Move(OutProc, Take, SizeOf(Pointer));
+
+  Phase := Input;
+  Feed;
+  Phase := Idle;
+
+  if (Status = DsortOK) and (RunCount = 0) then
+  begin
+    SortItems(Count);
+    Pos := 0;
+    Phase := OutMemory;
+  end
+  else if Status = DsortOK then
+  begin
+    if Count > 0 then
+      SpillRun;
+    Unmap(Items, MemBytes);  { the merge uses the memory instead }
+    MemBytes := 0;
+    while (Status = DsortOK) and (RunCount > Fan) do
+      MergePass;
+    if Status = DsortOK then
+      StartMerge(0, RunCount, Fd, False);
+    Phase := OutMerge;
+  end;
+
+  if Status = DsortOK then
+    Take;
+  LTurboSort := Status;
+  Release;
+end;
+
+procedure DsortRelease(var Item);
+begin
+  if (Phase <> Input) or (Status <> DsortOK) then
+    Exit;
+  if Count = Cap then
+  begin
+    SpillRun;
+    if Status <> DsortOK then
+      Exit;
+  end;
+  Move(Item, ItemAt(Items, Count)^, Size);
+  Inc(Count);
+end;
+
+procedure DsortReturn(var Item);
+begin
+  case Phase of
+    OutMemory :
+      if Pos < Count then
+      begin
+        Move(ItemAt(Items, Pos)^, Item, Size);
+        Inc(Pos);
+      end;
+    OutMerge :
+      if (Status = DsortOK) and (Tree[1] >= 0) then
+      begin
+        Move(Current(Tree[1])^, Item, Size);
+        Advance(Fd);
+      end;
+  end;
+end;
+
+function DsortRunsWritten : LongInt;
+begin
+  DsortRunsWritten := RunsWritten;
+end;
+
+function DsortEOS : Boolean;
+begin
+  case Phase of
+    OutMemory : DsortEOS := Pos >= Count;
+    OutMerge : DsortEOS := (Status <> DsortOK) or (Tree[1] < 0);
+  else
+    DsortEOS := True;
+  end;
+end;
+
+{ Nothing to undo at the end of the program: the temporary files have no
+  names left, and their descriptors and the memory go with the process. }
+begin
+  Fd := -1;
+  FdOut := -1;
+  Phase := Idle;
+end.

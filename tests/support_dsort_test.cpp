@@ -1,0 +1,282 @@
+// The sort unit on its own: a small Pascal program feeds it records from a
+// file and writes back what it returns; the result must equal a stable sort
+// of the same records by key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Item = packed record Key, Seq : LongInt; Name : String[20] end;
+struct Item {
+    int32_t key = 0;
+    int32_t seq = 0;
+    std::string name;
+};
+constexpr std::size_t item_size = 4 + 4 + 21;
+
+const char* driver_source = R"(program drv;
+uses DSort;
+type
+  Item = packed record
+    Key : LongInt;
+    Seq : LongInt;
+    Name : String[20];
+  end;
+var
+  FIn, FOut : file of Item;
+  Cur : Item;
+  Mode : String;
+  Code, Taken, Size : Integer;
+{$F+}
+procedure Feed;
+begin
+  while not Eof(FIn) do
+  begin
+    Read(FIn, Cur);
+    DsortRelease(Cur);
+  end;
+end;
+function Lower(var A, B : Item) : Boolean;
+begin
+  Lower := A.Key < B.Key;
+end;
+procedure Take;
+begin
+  while not DsortEOS do
+  begin
+    DsortReturn(Cur);
+    Write(FOut, Cur);
+    Inc(Taken);
+    if (Mode = 'halt') and (Taken = 3) then
+      Halt(7);
+  end;
+end;
+{$F-}
+begin
+  Mode := ParamStr(1);
+  Taken := 0;
+  Assign(FIn, 'in.dat');
+  Reset(FIn);
+  Assign(FOut, 'out.dat');
+  Rewrite(FOut);
+  Size := SizeOf(Item);
+  if Mode = 'zero' then
+    Size := 0;
+  Code := LTurboSort(Size, @Feed, @Lower, @Take);
+  Close(FOut);
+  Writeln('result ', Code, ' taken ', Taken, ' runs ', DsortRunsWritten);
+end.
+)";
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void put32(std::string& out, int32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+int32_t get32(const char* p) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+std::string encode(const std::vector<Item>& items) {
+    std::string out;
+    for (const Item& it : items) {
+        put32(out, it.key);
+        put32(out, it.seq);
+        out += static_cast<char>(it.name.size());
+        std::string name = it.name;
+        name.resize(20, '\0');
+        out += name;
+    }
+    return out;
+}
+
+std::vector<Item> decode(const std::string& data) {
+    std::vector<Item> items;
+    for (std::size_t at = 0; at + item_size <= data.size(); at += item_size) {
+        Item it;
+        it.key = get32(&data[at]);
+        it.seq = get32(&data[at + 4]);
+        it.name.assign(&data[at + 9], static_cast<unsigned char>(data[at + 8]));
+        items.push_back(it);
+    }
+    return items;
+}
+
+bool same(const std::vector<Item>& a, const std::vector<Item>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].key != b[i].key || a[i].seq != b[i].seq || a[i].name != b[i].name) return false;
+    return true;
+}
+
+struct DriverRun {
+    int exit_code = -1;
+    std::string output;
+};
+
+class DsortTest : public ::testing::Test {
+protected:
+    static inline fs::path build_dir;
+    static inline bool built = false;
+    fs::path work;
+
+    static void SetUpTestSuite() {
+        if (std::system("fpc -iV >/dev/null 2>&1") != 0) return;
+        build_dir = fs::temp_directory_path() / ("t6dsort-" + std::to_string(std::random_device{}()));
+        fs::create_directories(build_dir);
+        std::ofstream(build_dir / "drv.pas") << driver_source;
+        const std::string support = std::string(T6_SOURCE_DIR) + "/support";
+        const std::string cmd = "cd '" + build_dir.string() + "' && fpc -Mtp -Fu'" + support + "' -Fi'" + support +
+                                "' -FU. drv.pas >compile.log 2>&1";
+        built = std::system(cmd.c_str()) == 0;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!build_dir.empty()) fs::remove_all(build_dir, ec);
+    }
+
+    void SetUp() override {
+        if (build_dir.empty()) GTEST_SKIP() << "no Free Pascal compiler";
+        ASSERT_TRUE(built) << slurp(build_dir / "compile.log");
+        work = build_dir / ("w-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(work);
+    }
+
+    DriverRun run(const std::string& env, const std::string& mode = "") {
+        const std::string cmd = "cd '" + work.string() + "' && " + env + " '" + (build_dir / "drv").string() + "' " +
+                                mode + " >out.txt 2>&1";
+        int status = std::system(cmd.c_str());
+        DriverRun r;
+        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.output = slurp(work / "out.txt");
+        return r;
+    }
+
+    // Names in the work directory other than the driver's own files.
+    std::vector<std::string> leftovers() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(work)) {
+            std::string n = e.path().filename().string();
+            if (n != "in.dat" && n != "out.dat" && n != "out.txt") names.push_back(n);
+        }
+        return names;
+    }
+};
+
+enum class Keys { Random, Few, Equal, Ascending, Descending };
+
+std::vector<Item> make_items(int count, Keys keys, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::vector<Item> items;
+    for (int i = 0; i < count; ++i) {
+        Item it;
+        switch (keys) {
+            case Keys::Random: it.key = static_cast<int32_t>(gen()) % 100000; break;
+            case Keys::Few: it.key = static_cast<int32_t>(gen() % 7); break;
+            case Keys::Equal: it.key = 42; break;
+            case Keys::Ascending: it.key = i; break;
+            case Keys::Descending: it.key = count - i; break;
+        }
+        it.seq = i;
+        it.name = "n" + std::to_string(gen() % 1000000);
+        items.push_back(it);
+    }
+    return items;
+}
+
+struct SortCase {
+    const char* what;
+    int count;
+    Keys keys;
+    const char* memory;  // DSORT_MEMORY, empty for the unit's default
+    bool spills;         // runs go to disk
+};
+
+const SortCase sort_cases[] = {
+    {"empty", 0, Keys::Random, "", false},
+    {"one item", 1, Keys::Random, "", false},
+    {"equal keys keep their order", 200, Keys::Equal, "", false},
+    {"few distinct keys", 3000, Keys::Few, "", false},
+    {"descending", 1000, Keys::Descending, "", false},
+    {"two runs on disk", 150, Keys::Few, "4096", true},
+    {"many runs, several merge passes", 6000, Keys::Few, "4096", true},
+    {"many runs of random keys", 6000, Keys::Random, "2K", true},
+    {"already sorted beyond the limit", 2000, Keys::Ascending, "1k", true},
+    {"equal keys beyond the limit", 2000, Keys::Equal, "1500", true},
+};
+
+TEST_F(DsortTest, GivesStableSortedOrder) {
+    unsigned seed = 1;
+    for (const SortCase& c : sort_cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Item> items = make_items(c.count, c.keys, seed++);
+        { std::ofstream(work / "in.dat", std::ios::binary) << encode(items); }
+        std::string env = *c.memory ? std::string("DSORT_MEMORY=") + c.memory : std::string("env -u DSORT_MEMORY");
+        DriverRun r = run(env);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find("result 0 "), std::string::npos) << r.output;
+        const bool spilled = r.output.find(" runs 0") == std::string::npos;
+        EXPECT_EQ(spilled, c.spills) << r.output;
+
+        std::vector<Item> expected = items;
+        std::stable_sort(expected.begin(), expected.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+        EXPECT_TRUE(same(decode(slurp(work / "out.dat")), expected));
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(DsortTest, TemporaryFilesGoWhenTheProgramStopsHalfway) {
+    std::vector<Item> items = make_items(3000, Keys::Random, 99);
+    { std::ofstream(work / "in.dat", std::ios::binary) << encode(items); }
+    fs::create_directories(work / "tmp");
+    DriverRun r = run("DSORT_MEMORY=2048 DSORT_TMPDIR=tmp", "halt");
+    EXPECT_EQ(r.exit_code, 7) << r.output;
+    EXPECT_TRUE(fs::is_empty(work / "tmp"));
+}
+
+struct FailCase {
+    const char* what;
+    const char* env;
+    const char* mode;
+    int code;
+};
+
+// On each failure the output procedure is never called.
+const FailCase fail_cases[] = {
+    {"item length 0", "", "zero", 8},
+    {"memory limit below three items", "DSORT_MEMORY=50", "", 3},
+    {"temporary directory missing", "DSORT_MEMORY=2048 DSORT_TMPDIR=no/such/dir", "", 12},
+};
+
+TEST_F(DsortTest, ReportsFailuresByResultCode) {
+    std::vector<Item> items = make_items(500, Keys::Random, 5);
+    { std::ofstream(work / "in.dat", std::ios::binary) << encode(items); }
+    for (const FailCase& c : fail_cases) {
+        SCOPED_TRACE(c.what);
+        DriverRun r = run(*c.env ? c.env : "true &&", c.mode);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find("result " + std::to_string(c.code) + " taken 0 "), std::string::npos) << r.output;
+        EXPECT_EQ(fs::file_size(work / "out.dat"), 0u);
+    }
+}
+
+}  // namespace
