@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -206,7 +208,9 @@ Lines expected_edit(const std::string& id_line, const std::string& prompt_line,
         "              beep;",
         "              write('Record not found...');",
         "              delay(1000);",
-        "              remove_window",
+        "              remove_window;",
+        "              seek(d,recnum-1);",  // back to the record on screen
+        "              read(d,rec)",
         "           end;",
         "        end;",
         "",
@@ -367,6 +371,132 @@ TEST(Browser, FullDesignAndStrayFieldCount) {
 
     d.next_field = 300;  // as a hand-made design file could set it
     EXPECT_EQ(browser_lines(d, {1, true, false}), full);
+}
+
+// ---- running the browser -------------------------------------------------
+
+bool have_fpc() { return std::system("command -v fpc >/dev/null 2>&1") == 0; }
+
+// A program around `edit` with scripted keys and a `find` that fails the way
+// the generated search does: having read through the file down to record 1.
+std::string scripted_program(const std::string& keys) {
+    return R"(Program RUN;
+{$V-}
+type
+   CharSet = Set of Char;
+   String80  = String[80];
+   String15  = String[15];
+   String5   = String[5];
+const
+   F1 = ';'; F2 = '<'; F3 = '=';
+   esc = #27;
+   UpKey = #200; DownKey = #208; Tab = #9;
+   black = 0; white = 15;
+   LegalChars : CharSet = [#32..#122];
+   Term       : CharSet = [#13,#27,UpKey,DownKey,Tab];
+   TC : Char = #13;
+   script : String80 = ')" + keys + R"(';
+   next : Integer = 1;
+type
+   recs = record
+      code : String5;
+      n : Integer;
+   end;
+var
+   rec : recs;
+   d : file of recs;
+   f, b : Integer;
+   i : Integer;
+function ReadKey : char;
+begin
+   if next > length(script) then begin writeln('script ran out'); halt(3) end;
+   ReadKey := script[next]; next := next + 1
+end;
+function keypressed : boolean; begin keypressed := false end;
+procedure GoToXY(x,y:Integer); begin end;
+function wherex : Integer; begin wherex := 1 end;
+function wherey : Integer; begin wherey := 1 end;
+procedure delay(ms:Integer); begin end;
+procedure make_window(x1,y1,x2,y2,fg,bg:Integer); begin end;
+procedure remove_window; begin end;
+procedure EditLine(var s:String; len,x,y:Integer; legal,term:CharSet; var tc:char); begin s := 'zz' end;
+procedure getintval(var v:Integer; x,y:Integer; var up,q:boolean); begin end;
+procedure getrealval(var v:real; x,y:Integer; var up,q:boolean); begin end;
+function spaces(n:Integer):String; begin spaces := '' end;
+procedure beep; begin end;
+procedure fwrite(col,row,attr:Integer; s:String); begin end;
+function yyes:boolean; begin yyes := true end;
+procedure help(n:Integer); begin end;
+Procedure Init; begin rec.n := 0 end;
+procedure display_edit_screen; begin end;
+procedure clear_fields(ch:char); begin end;
+procedure find(RecID:String80;var found:boolean);
+var i : Integer;
+begin
+   for i := filesize(d) downto 1 do
+   begin
+      seek(d,i-1);
+      read(d,rec)
+   end;
+   found := false
+end;
+procedure display_data; begin end;
+procedure change_record(key:String80; c:char; var modified:boolean); begin end;
+procedure print_record(printer:boolean); begin end;
+
+{$I EDIT.INC}
+
+begin
+   assign(d,'RUN.DAT');
+   rewrite(d);
+   rec.code := 'a'; rec.n := 1; write(d,rec);
+   rec.code := 'b'; rec.n := 2; write(d,rec);
+   rec.code := 'c'; rec.n := 3; write(d,rec);
+   edit;
+   writeln;
+   seek(d,0);
+   for i := 1 to filesize(d) do
+   begin
+      read(d,rec);
+      write('[', rec.code, rec.n, ']')
+   end;
+   writeln;
+   close(d)
+end.
+)";
+}
+
+// After a failed find the browser still works on the record it shows:
+// changing it keeps the other records, and + on the last record stays there.
+TEST(Browser, FailedFindKeepsTheShownRecord) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc not installed";
+    Design d = design_of({{"code : String5;", "Code:", 5}, {"n : Integer;", "N:", 150}});
+    struct Case {
+        const char* what;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"change after the failed find", "EFCY\x1bY"},
+        {"forward from the last record after the failed find", "EF+\x1bY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        {
+            TextOut out;
+            open_out(out, "EDIT.INC", false);
+            write_browser(out, d, {1, true, false});
+            out.close();
+        }
+        {
+            std::ofstream prog("run.pas", std::ios::binary);
+            prog << scripted_program(c.keys);
+        }
+        ASSERT_EQ(std::system("fpc -Mtp run.pas > fpc.log 2>&1"), 0) << test::slurp("fpc.log");
+        EXPECT_EQ(std::system("./run > run.log 2>&1"), 0) << test::slurp("run.log");
+        const std::string log = test::slurp("run.log");
+        EXPECT_NE(log.find("[a1][b2][c3]"), std::string::npos) << log;
+    }
 }
 
 }  // namespace

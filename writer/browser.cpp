@@ -62,6 +62,10 @@ void blanking_lines(TextOut& out, const Design& d) {
 
 }  // namespace
 
+// A failed find leaves `rec` and the file position at some other record (its
+// search reads through the file), so the browser reads the record on screen
+// back: else C would write that other record over it, P would print it and
+// + on the last record would read past the end of the file.
 void write_browser(TextOut& out, const Design& d, const KeyFacts& k) {
     const Field& key = key_field(d, k);
     const KeyInput input = key_input(key, k);
@@ -210,7 +214,9 @@ begin
               beep;
               write('Record not found...');
               delay(1000);
-              remove_window
+              remove_window;
+              seek(d,recnum-1);
+              read(d,rec)
            end;
         end;
 
