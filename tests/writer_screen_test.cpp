@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -492,6 +493,106 @@ TEST(WriterScreen, OddDesignsStayInsideTheModel) {
     EXPECT_TRUE(contains(bare_lines, "   title = '';"));
     EXPECT_TRUE(contains(bare_lines, "      GoToXY(40,1);"));
     EXPECT_TRUE(contains(bare_lines, "write('');"));
+}
+
+
+// ---- the generated find, compiled and run --------------------------------
+
+bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+
+// A program around the generated find: records are written with put(key,
+// tag), then every probe(key) writes "found <tag> <position>" or "missing"
+// to OUT.TXT. The window routines do nothing; match compares exactly.
+std::string find_harness(const std::string& key_type, const std::string& body) {
+    return R"(program harness;
+{$V-}
+type
+   String80 = String[80];
+   String20 = String[20];
+   recs = record
+      tag : Integer;
+      key : )" + key_type + R"(;
+   end;
+var
+   rec : recs;
+   d : file of recs;
+   f, b : Integer;
+   result : text;
+procedure make_window(x1,y1,x2,y2,fg,bg:Integer); begin end;
+procedure remove_window; begin end;
+function uppercase(s:string):string;
+var i : Integer;
+begin
+   for i := 1 to length(s) do s[i] := upcase(s[i]);
+   uppercase := s
+end;
+function match(c,v:string):boolean; begin match := c = v end;
+{$I FIND.INC}
+procedure put(k:)" + key_type + R"(; t:Integer);
+begin rec.key := k; rec.tag := t; write(d,rec) end;
+procedure probe(k:)" + key_type + R"();
+var found : boolean;
+begin
+   find(k,found);
+   if found then writeln(result,'found ',rec.tag,' ',filepos(d))
+   else writeln(result,'missing');
+end;
+begin
+   assign(result,'OUT.TXT'); rewrite(result);
+   assign(d,'DATA.DAT'); rewrite(d);
+)" + body + R"(
+   close(d);
+   close(result);
+end.
+)";
+}
+
+TEST(WriterScreen, GeneratedFindFindsEveryRecord) {
+    if (!have_fpc()) GTEST_SKIP() << "no Pascal compiler";
+    struct Case {
+        const char* what;
+        const char* key_type;
+        const char* body;
+        const char* results;
+    } cases[] = {
+        {"empty file", "Integer", "   probe(10);", "missing\n"},
+        {"sorted Integer keys and one that is not there", "Integer",
+         "   put(10,1); put(20,2); put(30,3); put(40,4); put(50,5); put(60,6); put(70,7);\n"
+         "   probe(10); probe(20); probe(30); probe(40); probe(50); probe(60); probe(70); probe(35);",
+         "found 1 1\nfound 2 2\nfound 3 3\nfound 4 4\nfound 5 5\nfound 6 6\nfound 7 7\nmissing\n"},
+        {"a record added after the sort", "Integer",
+         "   put(10,1); put(20,2); put(30,3); put(5,4);\n   probe(5); probe(30);",
+         "found 4 4\nfound 3 3\n"},
+        {"String keys meet without regard to case", "String20",
+         "   put('ADA',1); put('BOB',2); put('CAL',3); put('DAN',4);\n"
+         "   probe('bob'); probe('Dan'); probe('ADA'); probe('EVE');",
+         "found 2 2\nfound 4 4\nfound 1 1\nmissing\n"},
+        {"real keys", "real", "   put(1.5,1); put(2.5,2); put(3.5,3);\n   probe(2.5); probe(3.5); probe(9);",
+         "found 2 2\nfound 3 3\nmissing\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Design d = design_of({{"tag : Integer;", "Tag", 5, 2, 8, 2},
+                              {std::string("key : ") + c.key_type + ";", "Key", 5, 4, 8, 4}});
+        const Lines all = written(d, 2);
+        test::ScratchDir dir;
+        {
+            TextOut out;
+            open_out(out, "FIND.INC", false);
+            auto header = std::find_if(all.begin(), all.end(),
+                                       [](const std::string& l) { return l.rfind("procedure find(", 0) == 0; });
+            ASSERT_NE(header, all.end());
+            for (const std::string& l : slice(all, *header, "end;")) out.line(l);
+            out.close();
+            TextOut prog;
+            open_out(prog, "harness.pas", false);
+            prog.text(find_harness(c.key_type, c.body));
+            prog.close();
+        }
+        ASSERT_EQ(std::system("fpc -Mtp harness.pas > fpc.log 2>&1"), 0) << test::slurp("fpc.log");
+        ASSERT_EQ(std::system("./harness > run.log 2>&1"), 0) << test::slurp("run.log");
+        EXPECT_EQ(test::slurp("OUT.TXT"), c.results);
+    }
 }
 
 }  // namespace
