@@ -6,10 +6,18 @@
 
 namespace t6 {
 
-// Takes over the terminal (raw, no echo, keypad, colours); installs the
-// handlers that give it back on every way out.
+// Takes over the terminal on standard input and output (raw, no echo,
+// colours); installs the handlers that give it back on every way out.
+// Ends the program with a message when there is no terminal to take.
 std::unique_ptr<Terminal> open_curses_terminal();
+// The same on another terminal device, opened read-write (for measuring
+// what reaches a terminal). One curses terminal at a time.
+std::unique_ptr<Terminal> open_curses_terminal_on(int tty_fd);
 // Gives the terminal back as it was; safe to call more than once.
 void restore_terminal();
+
+// Esc delay in milliseconds: ESCDELAY from the environment when it is a
+// number, else 25.
+int escape_delay_ms(const char* env_value);
 
 }  // namespace t6

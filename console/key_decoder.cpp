@@ -1,0 +1,141 @@
+#include "console/key_decoder.h"
+
+#include "console/cp437.h"
+#include "console/terminal.h"
+
+namespace t6 {
+
+namespace {
+
+constexpr int esc = 27;
+
+DecodedKey plain(std::size_t consumed, int ch) { return {consumed, {ch, 0}, 1}; }
+DecodedKey extended(std::size_t consumed, int scan_code) { return {consumed, {0, scan_code}, 2}; }
+DecodedKey nothing(std::size_t consumed) { return {consumed, {}, 0}; }
+DecodedKey wait_for_more() { return {}; }
+
+// The final letter of CSI and SS3 sequences (xterm, VT100, rxvt).
+int scan_of_letter(char c) {
+    switch (c) {
+    case 'A': return scan::up;
+    case 'B': return scan::down;
+    case 'C': return scan::right;
+    case 'D': return scan::left;
+    case 'H': return scan::home;
+    case 'F': return scan::end;
+    case 'P': return scan::f1;
+    case 'Q': return scan::f1 + 1;
+    case 'R': return scan::f1 + 2;
+    case 'S': return scan::f1 + 3;
+    case 'Z': return 15;  // back tab
+    default: return 0;
+    }
+}
+
+// ESC [ n ~ (and ESC [ n ; m ~ with modifiers, which are dropped).
+int scan_of_number(int n) {
+    switch (n) {
+    case 1: case 7: return scan::home;
+    case 2: return scan::ins;
+    case 3: return scan::del;
+    case 4: case 8: return scan::end;
+    case 5: return scan::pgup;
+    case 6: return scan::pgdn;
+    case 11: case 12: case 13: case 14: case 15: return scan::f1 + (n - 11);
+    case 17: case 18: case 19: case 20: case 21: return scan::f1 + 5 + (n - 17);
+    case 23: return 133;  // F11
+    case 24: return 134;  // F12
+    default: return 0;
+    }
+}
+
+DecodedKey decode_csi(std::string_view in, bool more) {
+    // in starts with ESC [
+    std::size_t i = 2;
+    if (i < in.size() && in[i] == '[') {  // Linux console F1 to F5: ESC [ [ A..E
+        if (i + 1 >= in.size()) return more ? wait_for_more() : plain(1, esc);
+        const char c = in[i + 1];
+        if (c >= 'A' && c <= 'E') return extended(i + 2, scan::f1 + (c - 'A'));
+        return nothing(i + 2);
+    }
+    int first_number = -1;
+    int number = -1;
+    while (i < in.size() && in[i] >= 0x30 && in[i] <= 0x3F) {
+        if (in[i] >= '0' && in[i] <= '9') {
+            number = (number < 0 ? 0 : number * 10) + (in[i] - '0');
+            if (number > 9999) number = 9999;
+        } else if (first_number < 0) {
+            first_number = number;
+            number = -1;
+        }
+        ++i;
+    }
+    if (first_number < 0) first_number = number;
+    while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
+    if (i >= in.size()) return more ? wait_for_more() : plain(1, esc);
+    const char final = in[i];
+    if (final < 0x40 || final > 0x7E) return plain(1, esc);  // not a sequence after all
+    const std::size_t used = i + 1;
+    const int scan_code = final == '~' ? scan_of_number(first_number) : scan_of_letter(final);
+    return scan_code ? extended(used, scan_code) : nothing(used);
+}
+
+DecodedKey decode_ss3(std::string_view in, bool more) {
+    if (in.size() < 3) return more ? wait_for_more() : plain(1, esc);
+    const char c = in[2];
+    if (const int scan_code = scan_of_letter(c)) return extended(3, scan_code);
+    if (c == 'M') return plain(3, 13);                // keypad Enter
+    if (c >= 'p' && c <= 'y') return plain(3, '0' + (c - 'p'));  // keypad digits
+    return nothing(3);
+}
+
+DecodedKey decode_escape(std::string_view in, bool more) {
+    if (in.size() == 1) return more ? wait_for_more() : plain(1, esc);
+    if (in[1] == '[') return decode_csi(in, more);
+    if (in[1] == 'O') return decode_ss3(in, more);
+    return plain(1, esc);  // Esc, then whatever follows as keys of their own
+}
+
+DecodedKey decode_utf8(std::string_view in, bool more) {
+    const auto lead = static_cast<unsigned char>(in[0]);
+    std::size_t length = 0;
+    char32_t c = 0;
+    if ((lead & 0xE0) == 0xC0) length = 2, c = lead & 0x1F;
+    else if ((lead & 0xF0) == 0xE0) length = 3, c = lead & 0x0F;
+    else if ((lead & 0xF8) == 0xF0) length = 4, c = lead & 0x07;
+    else return nothing(1);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= in.size()) return more ? wait_for_more() : nothing(in.size());
+        const auto b = static_cast<unsigned char>(in[i]);
+        if ((b & 0xC0) != 0x80) return nothing(i);
+        c = (c << 6) | (b & 0x3F);
+    }
+    const int code = cp437_from_unicode(c);
+    // Only characters of the PC set count; control glyphs are not typed.
+    return code >= 128 ? plain(length, code) : nothing(length);
+}
+
+}  // namespace
+
+DecodedKey decode_key(std::string_view input, bool more_may_follow) {
+    if (input.empty()) return wait_for_more();
+    const auto b = static_cast<unsigned char>(input[0]);
+    if (b == esc) return decode_escape(input, more_may_follow);
+    if (b == 127 || b == 8) return plain(1, 8);
+    if (b == 10 || b == 13) return plain(1, 13);
+    if (b == 0) return nothing(1);  // a PC never sends a bare 0
+    if (b < 128) return plain(1, b);
+    return decode_utf8(input, more_may_follow);
+}
+
+std::vector<int> decode_all(std::string_view input) {
+    std::vector<int> out;
+    while (!input.empty()) {
+        const DecodedKey k = decode_key(input, false);
+        for (int i = 0; i < k.count; ++i) out.push_back(k.bytes[i]);
+        input.remove_prefix(k.consumed);
+    }
+    return out;
+}
+
+}  // namespace t6
