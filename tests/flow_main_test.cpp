@@ -227,6 +227,27 @@ TEST_F(MainFlow, DesignThatCannotBeWrittenIsSavedWithTheReason) {
     }
 }
 
+TEST_F(MainFlow, WrittenProgramEndsWithTheCompileMessageInUpperCase) {
+    // One String field, a key that names no field: the key becomes 1.
+    write_bytes("abc.var",
+                "2\r\n0\r\n4\r\n11\r\n5\r\n1\r\nBooks\r\n"
+                "8\r\n2\r\n0\r\n0\r\n9\r\n2\r\n20\r\nTitle:\r\nBOOK : String20;\r\n");
+    term.type("abc\rn");  // loaded design
+    term.type("Q");       // leave the field editor
+    term.type("y");       // write program
+    term.type("\r");      // keep the title
+    term.type("y");       // rewrite the sort program
+    term.type("n");       // no conversion program
+    const RunEnd end = run_generator();
+    EXPECT_EQ(end.exit_code, 0) << end.message;
+    EXPECT_EQ(end.message, "\n       Type COMPILE ABC to compile.\n\n");
+    EXPECT_EQ(slurp("ABC.var"),
+              "2\r\n0\r\n1\r\n11\r\n5\r\n1\r\nBooks\r\n"
+              "8\r\n2\r\n0\r\n0\r\n9\r\n2\r\n20\r\nTitle:\r\nBOOK : String20;\r\n");
+    EXPECT_EQ(dir_entries(), (std::vector<std::string>{"ABC.pas", "ABC.var", "ABCs.pas", "abc.rcd", "rcd.inc"}));
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen_row(row), "") << row;
+}
+
 TEST_F(MainFlow, KeyNamingNoFieldIsChosenAgainBeforeWriting) {
     write_bytes("ABC.var",
                 "3\r\n0\r\n9\r\n11\r\n5\r\n1\r\nT\r\n"
