@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -377,6 +380,118 @@ TEST(WriterEntry, OddDesignsStayInsideTheModel) {
     EXPECT_TRUE(contains(all, "      Writeln(,spaces(1-length()));"));  // last field, no colon
     EXPECT_TRUE(contains(all, " 5:      EditLine(,32767,-5,0,LegalChars,Term,Tc);"));  // no colon: no name
     expect_lines(slice(written(none, 1), "label", "var"), {"label", "EOD;", "", "var"});
+}
+
+
+// ---- the generated entry procedure, compiled and run ---------------------
+
+bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+
+// Every input routine writes the field it was called for (its input column
+// is the field number) to OUT.TXT and leaves the next key of the script in
+// Tc: E is Enter, U is Up, X is Esc.
+std::string entry_harness(const Design& d, const std::string& keys) {
+    std::string fields, script;
+    for (int i = 1; i < d.next_field; ++i) fields += "      " + d.fields[i].declaration + "\n";
+    for (char key : keys) script += key == 'U' ? "#200" : key == 'X' ? "#27" : "#13";
+    return R"(program harness;
+{$V-}
+type
+   String5 = String[5];
+   CharSet = set of char;
+   recs = record
+)" + fields + R"(   end;
+const
+   UpKey = #200; DownKey = #208; Tab = #9; esc = #27;
+   LegalChars : CharSet = [#32..#122];
+   Term       : CharSet = [#13,#27,UpKey,DownKey,Tab];
+   TC : Char = #13;
+var
+   rec : recs;
+   d : file of recs;
+   f : Integer;
+   script : string;
+   at : Integer;
+   modified : boolean;
+   result : text;
+procedure visit(x:Integer);
+begin write(result,x,' '); at := at + 1; Tc := script[at] end;
+procedure setcurs(n:Integer); begin end;
+procedure fwrite(col,row,attr:Integer; s:string); begin end;
+procedure init; begin end;
+procedure display_data; begin end;
+procedure EditLine(var s:string; len,x,y:Integer; legal,term:CharSet; var tc:char); begin visit(x) end;
+procedure getintval(var v:Integer; x,y:Integer; var up,q:boolean); begin visit(x) end;
+procedure getrealval(var v:real; x,y:Integer; var up,q:boolean); begin visit(x) end;
+{$I ENTRY.INC}
+begin
+   assign(result,'OUT.TXT'); rewrite(result);
+   assign(d,'DATA.DAT'); rewrite(d);
+   script := )" + script + R"(;
+   at := 0;
+   modified := false;
+   key_personal_data(modified);
+   writeln(result);
+   close(d);
+   close(result);
+end.
+)";
+}
+
+// n fields fab, fac, ... of the given types in turn; field i has its input
+// area at column i, so the harness log names it.
+Design numbered_fields(int n, const std::vector<std::string>& types) {
+    std::vector<FieldSpec> fields;
+    for (int i = 1; i <= n; ++i) {
+        const std::string name = {'f', static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)};
+        fields.push_back({name + " : " + types[(i - 1) % types.size()] + ";", "F", 20, i % 24, i, i % 24});
+    }
+    return design_of(fields);
+}
+
+std::string visits(std::initializer_list<std::pair<int, int>> runs) {
+    std::string s;
+    for (auto [from, to] : runs)
+        for (int i = from; from <= to ? i <= to : i >= to; i += from <= to ? 1 : -1) s += std::to_string(i) + " ";
+    return s + "\n";
+}
+
+TEST(WriterEntry, GeneratedEntryWalksTheFieldsAsTheKeysSay) {
+    if (!have_fpc()) GTEST_SKIP() << "no Pascal compiler";
+    struct Case {
+        const char* what;
+        Design d;
+        std::string keys;
+        std::string visited;
+    } cases[] = {
+        {"Enter moves on, Up goes back one field", numbered_fields(3, {"String5"}), "EUEEE",
+         visits({{1, 2}, {1, 3}})},
+        {"Esc ends the entry", numbered_fields(3, {"String5"}), "EXE", visits({{1, 2}})},
+        {"Up on the first field moves on", numbered_fields(3, {"String5"}), "UEE", visits({{1, 3}})},
+        {"every kind of number", numbered_fields(3, {"String5", "Integer", "real"}), "EEUEE",
+         visits({{1, 3}, {2, 3}})},
+        {"Up goes back up to field 29, moves on from 30", numbered_fields(35, {"String5"}),
+         std::string(28, 'E') + "UEE" + "UU" + "EEEE", visits({{1, 29}, {28, 35}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Lines all = written(c.d, 1);
+        test::ScratchDir dir;
+        {
+            TextOut out;
+            open_out(out, "ENTRY.INC", false);
+            for (const std::string& l : slice(all, "procedure key_personal_data(var modified:boolean);", "end;"))
+                out.line(l);
+            out.close();
+            TextOut prog;
+            open_out(prog, "harness.pas", false);
+            prog.text(entry_harness(c.d, c.keys));
+            prog.close();
+        }
+        ASSERT_EQ(std::system("fpc -Mtp harness.pas > fpc.log 2>&1"), 0) << test::slurp("fpc.log");
+        ASSERT_EQ(std::system("./harness > run.log 2>&1"), 0) << test::slurp("run.log");
+        EXPECT_EQ(test::slurp("OUT.TXT"), c.visited);
+    }
 }
 
 }  // namespace
