@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "design/run_end.h"
+#include "tests/console_keys.h"
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+// A scripted terminal that also keeps every new text of message row 2, so
+// the instructions shown along the way can be checked afterwards.
+struct RecordingTerminal final : Terminal {
+    ScriptedTerminal keys;
+    std::vector<std::string> messages;
+
+    int read_byte() override { return keys.read_byte(); }
+    bool byte_waiting() override { return keys.byte_waiting(); }
+    void tone() override {}
+    void present(const ScreenView& view) override {
+        std::string row;
+        for (int c = 0; c < screen_cols; ++c) row += static_cast<char>(view.cells[screen_cols + c].ch);
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        if (!row.empty() && (messages.empty() || messages.back() != row)) messages.push_back(row);
+    }
+};
+
+std::string moves(const char* key, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += key;
+    return s;
+}
+
+Design design_with(std::initializer_list<const char*> declarations) {
+    Design d = start_design();
+    d.name = "abc";
+    d.places_before = 5;
+    d.places_after = 1;
+    d.new_design = true;
+    for (const char* decl : declarations) d.fields[d.next_field++].declaration = decl;
+    return d;
+}
+
+// Runs the capture on `keys`; every key must be used.
+std::vector<std::string> capture(Design& d, const std::string& keys) {
+    RecordingTerminal term;
+    test::queue_keys(term.keys, keys);
+    attach_terminal(term);
+    capture_layout(d);
+    EXPECT_TRUE(term.keys.keys.empty()) << term.keys.keys.size() << " keys left";
+    return term.messages;
+}
+
+bool shown(const std::vector<std::string>& messages, const std::string& text) {
+    for (const auto& m : messages)
+        if (m == text) return true;
+    return false;
+}
+
+// The typical first run: both prompts and input areas placed, no formulas.
+TEST(WriterCapture, NewDesignPlacesEveryFieldFromTheLastPosition) {
+    Design d = design_with({"name : String20;", "age : Integer;"});
+    std::string keys = "Address list<Enter>";
+    keys += moves("<Left>", 35) + moves("<Up>", 6) + "<Enter>" + "Name:<Enter>";   // prompt at 5,6
+    keys += "<Right><Enter>";                                                  // input at 11,6
+    keys += moves("<Left>", 6) + moves("<Down>", 2) + "<Enter>" + "Age:<Enter>";  // prompt at 5,8
+    keys += moves("<Right>", 2) + "<Enter>";                                   // input at 11,8
+    keys += "n";
+    auto messages = capture(d, keys);
+
+    EXPECT_EQ(d.title, "Address list");
+    struct Want {
+        const char* prompt;
+        int end_col, prompt_row, input_col, input_row;
+    };
+    const Want want[] = {{"Name:", 10, 5, 11, 5}, {"Age:", 9, 7, 11, 7}};
+    for (int i = 1; i <= 2; ++i) {
+        const Field& f = d.fields[i];
+        const Want& w = want[i - 1];
+        EXPECT_EQ(f.prompt, w.prompt) << i;
+        EXPECT_EQ(f.prompt_end_col, w.end_col) << i;
+        EXPECT_EQ(f.prompt_row, w.prompt_row) << i;
+        EXPECT_EQ(f.input_col, w.input_col) << i;
+        EXPECT_EQ(f.input_row, w.input_row) << i;
+    }
+    EXPECT_EQ(d.formula_count, 0);
+    EXPECT_TRUE(shown(messages, "Title for program:"));
+    EXPECT_TRUE(shown(messages, "Move cursor to location for name prompt and press ENTER"));
+    EXPECT_TRUE(shown(messages, "Now move cursor to location for name input and press ENTER"));
+    EXPECT_TRUE(shown(messages, "Move cursor to location for age prompt and press ENTER"));
+    EXPECT_TRUE(shown(messages, "Now move cursor to location for age input and press ENTER"));
+    EXPECT_EQ(messages.back(), "Do you want to add formulas? (Y/N)");
+}
+
+// A prompt of 12 characters at column 5, row 6 ends at 17; the input
+// placement starts right after it.
+TEST(WriterCapture, InputPlacementStartsJustAfterThePrompt) {
+    Design d = design_with({"street : String40;"});
+    std::string keys = "<Enter>" + moves("<Left>", 35) + moves("<Up>", 6) + "<Enter>" + "Street name:<Enter>" +
+                       "<Enter>";
+    capture(d, keys);
+    const Field& f = d.fields[1];
+    EXPECT_EQ(f.prompt_end_col, 17);
+    EXPECT_EQ(f.prompt_row, 5);
+    EXPECT_EQ(f.input_col, 17);
+    EXPECT_EQ(f.input_row, 5);
+}
+
+// The old prompt text is not offered again for a new design.
+TEST(WriterCapture, NewDesignStartsEveryPromptEmpty) {
+    Design d = design_with({"name : String20;"});
+    d.fields[1].prompt = "old text";
+    capture(d, "<Enter><Enter>New:<Enter><Enter>");
+    EXPECT_EQ(d.fields[1].prompt, "New:");
+}
+
+TEST(WriterCapture, ExistingDesignKeepsItsLayoutAndAppendsFormulas) {
+    Design d = design_with({"price : real;", "qty : Integer;"});
+    d.new_design = false;
+    d.title = "Stock";
+    d.fields[1].prompt = "Price:";
+    d.fields[1].prompt_end_col = 9;
+    d.fields[1].input_col = 12;
+    d.formula_count = 1;
+    d.formulas[1] = {"price*2:5:1", 30, 9};
+    Design before = d;
+    // The title editor starts on the held title; End then appends.
+    std::string keys = "<End> list<Enter>y" + moves("<Right>", 3) + moves("<Down>", 2) + "<Enter>" +
+                       "price*qty<Enter>n";
+    auto messages = capture(d, keys);
+    EXPECT_EQ(d.title, "Stock list");
+    EXPECT_EQ(d.fields[1].prompt, "Price:");
+    EXPECT_EQ(d.fields[1].prompt_end_col, 9);
+    EXPECT_EQ(d.fields[1].input_col, 12);
+    EXPECT_EQ(d.formula_count, 2);
+    EXPECT_EQ(d.formulas[1].text, "price*2:5:1");
+    EXPECT_EQ(d.formulas[2].text, "price*qty:5:1");
+    // Placement starts at column 40, row 12 when no field was placed.
+    EXPECT_EQ(d.formulas[2].col, 43);
+    EXPECT_EQ(d.formulas[2].row, 13);
+    EXPECT_FALSE(shown(messages, "Move cursor to location for price prompt and press ENTER"));
+    EXPECT_TRUE(shown(messages, "Move cursor to location for formula and press ENTER"));
+    EXPECT_TRUE(shown(messages, "Formula ="));
+    EXPECT_EQ(messages.back(), "Another formula? (Y/N)");
+}
+
+TEST(WriterCapture, OnlyStringFieldsNeverAskForFormulas) {
+    Design d = design_with({"name : String20;", "initial : char;"});
+    d.new_design = false;
+    d.formula_count = 2;
+    auto messages = capture(d, "<Enter>");
+    EXPECT_EQ(d.formula_count, 2);
+    for (const auto& m : messages) EXPECT_EQ(m.find("formula"), std::string::npos) << m;
+}
+
+// A formula without a colon gets the places, each cut to two characters;
+// one with a colon stays as typed; the result is held to 80.
+TEST(WriterCapture, FormulaGetsThePlacesWhenItHasNoWidth) {
+    struct Case {
+        const char* typed;
+        int before, after;
+        std::string held;
+    };
+    const std::string long_formula(77, 'q');
+    const Case cases[] = {
+        {"price*qty", 5, 1, "price*qty:5:1"},
+        {"a+b", 7, 2, "a+b:7:2"},
+        {"total:8:2", 7, 2, "total:8:2"},
+        {"price,' each'", 5, 1, "price,' each':5:1"},
+        {"x", 123, 45, "x:12:45"},
+        {"x", 0, 0, "x:0:0"},
+        {"x", -7, 10, "x:-7:10"},
+        {"", 5, 1, ":5:1"},
+    };
+    for (const Case& c : cases) {
+        Design d = design_with({"price : real;"});
+        d.new_design = false;
+        d.places_before = static_cast<int16_t>(c.before);
+        d.places_after = static_cast<int16_t>(c.after);
+        capture(d, std::string("<Enter>y<Enter>") + c.typed + "<Enter>n");
+        EXPECT_EQ(d.formulas[1].text, c.held) << c.typed;
+    }
+    Design d = design_with({"price : real;"});
+    d.new_design = false;
+    capture(d, "<Enter>y<Enter>" + long_formula + "<Enter>n");
+    EXPECT_EQ(d.formulas[1].text, long_formula + ":5:");
+}
+
+TEST(WriterCapture, FormulasGoOnWhileTheAnswerIsYes) {
+    Design d = design_with({"qty : Integer;"});
+    d.new_design = false;
+    std::string keys = "<Enter>y";
+    keys += "<Up><Enter>qty*2<Enter>y";
+    keys += "<Left><Enter>qty*3:4:0<Enter>y";
+    keys += "<Enter>qty+1<Enter>n";
+    capture(d, keys);
+    ASSERT_EQ(d.formula_count, 3);
+    struct Want {
+        const char* text;
+        int col, row;
+    };
+    const Want want[] = {{"qty*2:5:1", 40, 10}, {"qty*3:4:0", 39, 10}, {"qty+1:5:1", 39, 10}};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(d.formulas[k].text, want[k - 1].text);
+        EXPECT_EQ(d.formulas[k].col, want[k - 1].col);
+        EXPECT_EQ(d.formulas[k].row, want[k - 1].row);
+    }
+}
+
+// The design holds 50 formulas: nothing more is asked or stored.
+TEST(WriterCapture, NoFormulaBeyondTheLimit) {
+    Design full = design_with({"qty : Integer;"});
+    full.new_design = false;
+    full.formula_count = max_formulas;
+    auto messages = capture(full, "<Enter>");
+    EXPECT_EQ(full.formula_count, max_formulas);
+    for (const auto& m : messages) EXPECT_EQ(m.find("formula"), std::string::npos) << m;
+
+    Design almost = design_with({"qty : Integer;"});
+    almost.new_design = false;
+    almost.formula_count = max_formulas - 1;
+    messages = capture(almost, "<Enter>y<Enter>qty<Enter>");
+    EXPECT_EQ(almost.formula_count, max_formulas);
+    EXPECT_EQ(almost.formulas[max_formulas].text, "qty:5:1");
+    EXPECT_FALSE(shown(messages, "Another formula? (Y/N)"));
+}
+
+TEST(WriterCapture, TitleIsHeldToSeventyTypedCharacters) {
+    Design d = design_with({"name : String20;"});
+    d.new_design = false;
+    capture(d, std::string(75, 't') + "<Enter>");
+    EXPECT_EQ(d.title, std::string(70, 't'));
+}
+
+}  // namespace
+}  // namespace t6
