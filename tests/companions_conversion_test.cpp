@@ -1,0 +1,221 @@
+// The conversion program writer: the question, the screen message and
+// conv.pas for loaded designs, changed and unchanged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "companions/companions.h"
+#include "design/run_end.h"
+#include "tests/test_support.h"
+
+namespace t6 {
+namespace {
+
+// Lines joined with CR LF; the raw literal's first line end is not a line,
+// and a "~" at the end of a line stands for a trailing blank.
+std::string crlf(std::string_view text) {
+    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!out.empty() && out.back() == '~') out.back() = ' ';
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+struct Slot {
+    const char* old_declaration;  // as loaded; "" for none
+    const char* declaration;      // as edited; "" above the last field
+    int changed;
+};
+
+Design loaded_design(const std::string& name, const std::vector<Slot>& slots) {
+    Design d = start_design();
+    d.name = name;
+    d.new_design = false;
+    int n = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Field& f = d.fields[i + 1];
+        f.old_declaration = slots[i].old_declaration;
+        f.declaration = slots[i].declaration;
+        f.changed = static_cast<int16_t>(slots[i].changed);
+        if (!f.declaration.empty()) n = static_cast<int>(i + 1);
+    }
+    d.next_field = static_cast<int16_t>(n + 1);
+    return d;
+}
+
+struct ConversionWriterTest : ::testing::Test {
+    test::ScratchDir dir;
+    ScriptedTerminal term;
+    void SetUp() override { attach_terminal(term); }
+};
+
+// Loaded with name, age, city, phone; then age deleted, id inserted before
+// name, city retyped from String10 to String20, note and score appended.
+TEST_F(ConversionWriterTest, ChangedDesignCopiesOnlyUnchangedFields) {
+    Design d = loaded_design("ABC", {
+                                        {"name : String20;", "id : Integer;", 1},
+                                        {"age : Integer;", "name : String20;", 0},
+                                        {"city : String10;", "city : String20;", 1},
+                                        {"phone : String12;", "phone : String12;", 0},
+                                        {"", "note : String40;", 1},
+                                        {"", "score : real;", 1},
+                                    });
+    term.type("y");
+    write_conversion_program(d);
+    EXPECT_EQ(test::screen_row(16), std::string(24, ' ') + "Creating CONV.PAS");
+    EXPECT_EQ(test::slurp("conv.pas"), crlf(R"(
+program conv;
+Uses
+   Crt;
+   { Convert Data Base }
+   {$I TYPES.INC}
+
+recs = record
+   name : String20;
+   age : Integer;
+   city : String10;
+   phone : String12;
+End;
+recout = record
+   id : Integer;
+   name : String20;
+   city : String20;
+   phone : String12;
+   note : String40;
+   score : real;
+End;
+
+var
+   i : Integer;
+   filein : file of recs;
+   fileout : file of recout;
+   inrec : recs;
+   outrec : recout;
+
+begin { Convert }
+   ClrScr;
+   GoToXY(20,12);
+   Write('Converting ABC.DAT');
+   assign(filein,'ABC.DAT');
+   reset(filein);
+   assign(fileout,'ABC.TMP');
+   rewrite(fileout);
+   while not eof(filein) do
+   begin
+      read(filein,inrec);
+      outrec.id  := 0;
+      outrec.name  := inrec.name ;
+      outrec.city  := '';
+      outrec.phone  := inrec.phone ;
+      outrec.note  := '';
+      outrec.score  := 0;
+      write(fileout,outrec);
+   end;
+   close(filein);
+   erase(filein);
+   close(fileout);~
+   assign(fileout,'ABC.TMP');
+   rename(fileout,'ABC.DAT');
+   Writeln(' Done.');
+end.
+)"));
+}
+
+// A loaded design that was not changed: both record types alike, every field copied.
+TEST_F(ConversionWriterTest, UnchangedDesignCopiesEveryField) {
+    Design d = loaded_design("SHOP", {
+                                         {"city : String20;", "city : String20;", 0},
+                                         {"amount : real;", "amount : real;", 0},
+                                     });
+    term.type("Y");
+    write_conversion_program(d);
+    std::vector<std::string> lines = text_lines(test::slurp("conv.pas"), 1000);
+    ASSERT_EQ(lines.size(), 44u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 14),
+              (std::vector<std::string>{"recs = record", "   city : String20;", "   amount : real;", "End;",
+                                        "recout = record", "   city : String20;", "   amount : real;", "End;"}));
+    EXPECT_EQ(lines[33], "      outrec.city  := inrec.city ;");
+    EXPECT_EQ(lines[34], "      outrec.amount  := inrec.amount ;");
+    EXPECT_EQ(lines[25], "   Write('Converting SHOP.DAT');");
+    EXPECT_EQ(lines[28], "   assign(fileout,'SHOP.TMP');");
+    EXPECT_EQ(lines[41], "   rename(fileout,'SHOP.DAT');");
+}
+
+TEST_F(ConversionWriterTest, AssignmentLineByMarkAndKind) {
+    struct Case {
+        const char* declaration;
+        int changed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"city : String20;", 0, "      outrec.city  := inrec.city ;"},
+        {"city : String20;", 1, "      outrec.city  := '';"},
+        {"age : Integer;", 0, "      outrec.age  := inrec.age ;"},
+        {"age : Integer;", 1, "      outrec.age  := 0;"},
+        {"amount : real;", 1, "      outrec.amount  := 0;"},
+        {"first name : String1;", 1, "      outrec.first name  := '';"},
+        {"flag : char;", 0, "      outrec.flag  := inrec.flag ;"},
+        // A char cannot take '', which would not compile.
+        {"flag : char;", 1, "      outrec.flag  := ' ';"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        Field f;
+        f.declaration = c.declaration;
+        f.changed = static_cast<int16_t>(c.changed);
+        EXPECT_EQ(conversion_line(f), c.line);
+    }
+}
+
+TEST_F(ConversionWriterTest, NoWritesNothing) {
+    Design d = loaded_design("ABC", {{"name : String20;", "name : String20;", 0}});
+    term.type("qn");  // q is refused with a tone
+    write_conversion_program(d);
+    EXPECT_EQ(term.tones, 1);
+    EXPECT_EQ(test::screen_row(16),
+              std::string(9, ' ') + "Do you want me to write a program to convert your old data? (Y/N)");
+    EXPECT_FALSE(exist("conv.pas"));
+}
+
+TEST_F(ConversionWriterTest, NewDesignIsNeverAsked) {
+    Design d = loaded_design("ABC", {{"", "name : String20;", 1}});
+    d.new_design = true;
+    term.type("y");
+    write_conversion_program(d);
+    EXPECT_EQ(term.keys.size(), 1u);
+    EXPECT_EQ(test::screen_row(16), "");
+    EXPECT_FALSE(exist("conv.pas"));
+}
+
+// The question clears its row from column 10, the message from column 5.
+TEST_F(ConversionWriterTest, MessageClearsTheRowFromColumnFive) {
+    Design d = loaded_design("ABC", {{"name : String20;", "name : String20;", 0}});
+    goto_xy(1, 16);
+    put("abcdefghij");
+    term.type("y");
+    write_conversion_program(d);
+    EXPECT_EQ(test::screen_row(16), "abcd" + std::string(20, ' ') + "Creating CONV.PAS");
+    EXPECT_TRUE(exist("CONV.PAS"));
+}
+
+TEST_F(ConversionWriterTest, FailedCreateEndsTheRun) {
+    Design d = loaded_design("ABC", {{"name : String20;", "name : String20;", 0}});
+    term.type("y");
+    inject_file_fault(FileOp::create, 13 /* EACCES */);
+    try {
+        write_conversion_program(d);
+        FAIL() << "no error";
+    } catch (const RunEnd& e) {
+        EXPECT_EQ(e.exit_code, err::access_denied);
+    }
+    clear_file_faults();
+}
+
+}  // namespace
+}  // namespace t6
