@@ -1,5 +1,6 @@
 // The conversion program conv.pas: the old record layout as loaded, the new
 // one as edited, and one assignment per new field.
+#include <algorithm>
 #include <string>
 
 #include "companions/companions.h"
@@ -38,7 +39,8 @@ recs = record
         if (!d.fields[i].old_declaration.empty()) out.line("   " + d.fields[i].old_declaration);
     out.line("End;");
     out.line("recout = record");
-    for (int i = 1; i <= d.field_count(); ++i) out.line("   " + d.fields[i].declaration);
+    const int n = std::clamp(d.field_count(), 0, max_fields);
+    for (int i = 1; i <= n; ++i) out.line("   " + d.fields[i].declaration);
     block(out, R"(
 End;
 
@@ -63,7 +65,7 @@ begin { Convert }
    begin
       read(filein,inrec);
 )");
-    for (int i = 1; i <= d.field_count(); ++i) out.line(conversion_line(d.fields[i]));
+    for (int i = 1; i <= n; ++i) out.line(conversion_line(d.fields[i]));
     block(out, R"(
       write(fileout,outrec);
    end;
