@@ -16,8 +16,6 @@ namespace {
 int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
 int formulas_in(const Design& d) { return std::clamp<int>(d.formula_count, 0, max_formulas); }
 
-std::string num(long n) { return decimal(n); }
-
 // n right-justified in two characters.
 std::string width2(int n) {
     char buf[16];
@@ -42,12 +40,12 @@ void label_list(TextOut& out, int n) {
 // The read of one field, by its kind.
 std::string input_statement(const Field& f) {
     const std::string name = field_name_blank(f.declaration);
-    const std::string xy = num(f.input_col) + "," + num(f.input_row);
+    const std::string xy = decimal(f.input_col) + "," + decimal(f.input_row);
     switch (field_kind(f.declaration)) {
     case FieldKind::String:
-        return "      EditLine(" + name + "," + num(f.length) + "," + xy + ",LegalChars,Term,Tc);";
+        return "      EditLine(" + name + "," + decimal(f.length) + "," + xy + ",LegalChars,Term,Tc);";
     case FieldKind::Char:
-        return "      readchar(" + name + "," + num(f.prompt_end_col) + "," + num(f.prompt_row) + ");";
+        return "      readchar(" + name + "," + decimal(f.prompt_end_col) + "," + decimal(f.prompt_row) + ");";
     case FieldKind::Integer:
         return "      getintval(" + name + "," + xy + ",up,q);";
     case FieldKind::Real:
@@ -150,8 +148,8 @@ begin
       if printer then begin write(lst,normal); Writeln(lst); end;
       Writeln;
 )");
-    const std::string b = num(d.places_before);
-    const std::string e = num(d.places_after);
+    const std::string b = decimal(d.places_before);
+    const std::string e = decimal(d.places_after);
     const int n = fields_in(d);
     for (int i = 1; i <= n; ++i) {
         const Field& f = d.fields[i];
@@ -160,7 +158,7 @@ begin
         switch (field_kind(f.declaration)) {
         case FieldKind::String:
             print_pair(out, shares,
-                       g + ",spaces(" + num(long{f.length} + 2) + "-length(" + g + "))");
+                       g + ",spaces(" + decimal(long{f.length} + 2) + "-length(" + g + "))");
             break;
         case FieldKind::Real:
             print_pair(out, shares, g + ":" + b + ":" + e);

@@ -15,16 +15,14 @@ namespace {
 int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
 int formulas_in(const Design& d) { return std::clamp<int>(d.formula_count, 0, max_formulas); }
 
-std::string num(long n) { return decimal(n); }
-
 // 1-based position of the first comma; 0 when there is none.
 long first_comma(std::string_view text) {
     auto p = text.find(',');
     return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
 }
 
-// Width of the area of a number: places before and after the point, the
-// point itself, and room for a width given after a comma.
+// Width of the area of a number or formula: the places before and after
+// the point, the point, and the position of a first comma in its text.
 long numeric_width(const Design& d, std::string_view text) {
     return long{d.places_before} + d.places_after + 1 + first_comma(text);
 }
@@ -52,12 +50,12 @@ cls;
       fwrite(1,3,9,temp);
       fwrite(1,23,9,temp);
 )");
-    out.line("      GoToXY(" + num(40 - static_cast<long>(d.title.size() / 2)) + ",1);");
+    out.line("      GoToXY(" + decimal(40 - static_cast<long>(d.title.size() / 2)) + ",1);");
     out.line("      Writeln(title);");
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
         const long start = long{f.prompt_end_col} - static_cast<long>(f.prompt.size());
-        out.line("GoToXY(" + num(start) + "," + num(f.prompt_row) + ");");
+        out.line("GoToXY(" + decimal(start) + "," + decimal(f.prompt_row) + ");");
         out.line("write('" + quote_doubled(f.prompt) + "');");
     }
     out.line("end;");
@@ -74,10 +72,10 @@ begin
    with rec do
    begin
 )");
-    const std::string width = num(long{d.places_before} + d.places_after + 1);
+    const std::string width = decimal(long{d.places_before} + d.places_after + 1);
     for (int k = 1; k <= formulas_in(d); ++k) {
         const Formula& f = d.formulas[k];
-        const std::string go = "      GoToXY(" + num(f.col) + "," + num(f.row) + ");";
+        const std::string go = "      GoToXY(" + decimal(f.col) + "," + decimal(f.row) + ");";
         out.line(go);
         out.line("      write(spaces(" + width + "));");
         out.line(go);
@@ -95,8 +93,8 @@ begin
    textbackground(blue);
 )");
     auto area = [&](long width, long col, long row) {
-        out.line("   temp := spaces(" + num(width) + ");");
-        out.line("   fwrite(" + num(col) + "," + num(row) + ",31,temp);");
+        out.line("   temp := spaces(" + decimal(width) + ");");
+        out.line("   fwrite(" + decimal(col) + "," + decimal(row) + ",31,temp);");
     };
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
@@ -214,13 +212,13 @@ begin
    begin
       textbackground(blue);
 )");
-    const std::string b = num(d.places_before);
-    const std::string e = num(d.places_after);
+    const std::string b = decimal(d.places_before);
+    const std::string e = decimal(d.places_after);
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
         const std::string name = field_name_blank(f.declaration);
-        const std::string x = num(f.input_col);
-        const std::string y = num(f.input_row);
+        const std::string x = decimal(f.input_col);
+        const std::string y = decimal(f.input_row);
         switch (field_kind(f.declaration)) {
         case FieldKind::String:
             out.line("        fwrite(" + x + "," + y + ",b*16+f," + name + ");");
