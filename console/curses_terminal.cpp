@@ -106,6 +106,9 @@ public:
         cursor_style_reset_ = capability("Se");
         if (has_colors()) {
             start_color();
+            // Pair 0 is the terminal's own colours: every cell names its
+            // colours, and the reset after each update stays short.
+            use_default_colors();
             wide_colours_ = COLORS >= 16;
         }
         check_size();
