@@ -519,5 +519,36 @@ TEST_F(Editing, MenuRunsTheCommandsInEitherCase) {
     EXPECT_TRUE(term.keys.empty());
 }
 
+TEST_F(Editing, MenuRoutesChangeInsertAndAdd) {
+    test::ScratchDir dir;
+    save_design(three_fields());
+    Design d = start_design();
+    d.name = "shop";
+    term.type("c");
+    line("0");
+    term.type("n");
+    term.type("I");
+    line("0");
+    term.type("n");
+    term.type("a");
+    line("extra");
+    term.key(enter);  // String25
+    term.type("n");
+    term.key(enter);  // places
+    term.key(enter);
+    term.key(enter);  // sort key
+    term.key(enter);  // prompt at 40, 12
+    line("Extra:");
+    term.key(enter);
+    term.type("Q");
+    field_editor_menu(d);
+    EXPECT_EQ(term.tones, 2);
+    EXPECT_EQ(d.next_field, 5);
+    EXPECT_EQ(d.fields[4].declaration, "extra : String25;");
+    EXPECT_EQ(d.fields[4].prompt_end_col, 46);
+    EXPECT_EQ(d.fields[4].changed, 1);
+    EXPECT_TRUE(term.keys.empty());
+}
+
 }  // namespace
 }  // namespace t6
