@@ -28,7 +28,7 @@ const
   DsortMemoryLimit = 16777216;
   DsortMaxMerge    = 16;  { runs merged at once }
 
-function LTurboSort(ItemSize : Integer; InProc, LessFunc, OutProc : Pointer) : Integer;
+function LTurboSort(ItemSize : LongInt; InProc, LessFunc, OutProc : Pointer) : Integer;
 procedure DsortRelease(var Item);
 procedure DsortReturn(var Item);
 function DsortEOS : Boolean;
@@ -605,7 +605,7 @@ begin
   Phase := Idle;
 end;
 
-function Prepare(ItemSize : Integer) : Integer;
+function Prepare(ItemSize : LongInt) : Integer;
 begin
   Size := ItemSize;
   Limit := DsortLimit;
@@ -636,7 +636,7 @@ begin
   Prepare := DsortOK;
 end;
 
-function LTurboSort(ItemSize : Integer; InProc, LessFunc, OutProc : Pointer) : Integer;
+function LTurboSort(ItemSize : LongInt; InProc, LessFunc, OutProc : Pointer) : Integer;
 var
   Feed, Take : TProc;
 begin
