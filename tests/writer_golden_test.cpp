@@ -96,7 +96,11 @@ const std::vector<GoldenCase>& golden_cases() {
           "Procedure Init;", "       age  := 0;", "      if name  <> ' ' then deleted := false;",
           "   if not exist('ABCS.EXE') then", "      exec('ABCs.exe');", "procedure open_file;",
           "procedure display_edit_screen;", "procedure key_personal_data(var modified:boolean);",
-          "procedure edit;", "Begin", "   Main(0);", "End."}},
+          "procedure clear_fields(ch:char);", "procedure display_data;",
+          "procedure change_record(key:String80; c:char; var modified:boolean);",
+          "procedure print_record(printer:boolean);", "procedure edit;", "procedure add;",
+          "procedure report;", "Procedure Startup;", "Procedure Main(Err:Integer);", "Begin",
+          "   Main(0);", "End."}},
         {"Integer key",
          [] {
              Design d = base("codes", "Numbers");
