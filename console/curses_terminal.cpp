@@ -356,6 +356,7 @@ std::unique_ptr<Terminal> open_on(int fd, FILE* in, FILE* out) {
     prepare_emergency(fd, t->cursor_style_reset());
     emergency.armed = 1;
     install_handlers();
+    resized = 1;  // a resize before the handler was in place is not lost
     static bool registered = false;
     if (!registered) {
         std::atexit(restore_terminal);
