@@ -161,7 +161,12 @@ const std::vector<GoldenCase>& golden_cases() {
              add_field(d, {"age : Integer;", "Age:", 2, 8, 8, 8});
              return d;
          },
-         1, {"Program QU;", "write('Who''s there:');", "write('''Nick'':');", "End."}},
+         1,
+         {"Program QU;", "   title = 'Bob''s ''best'' list';", "write('Who''s there:');", "write('''Nick'':');",
+          "      if printer then write(lst,who,spaces(22-length(who)));", "      write(who,spaces(22-length(who)));",
+          "      if printer then Writeln(lst,nick,spaces(12-length(nick)));",
+          "      Writeln(nick,spaces(12-length(nick)));", "      if printer then Writeln(lst,age:5);",
+          "      Writeln(age:5);", "   title := 'Bob''s ''best'' list';", "End."}},
     };
     return cases;
 }
