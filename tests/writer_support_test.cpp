@@ -357,5 +357,40 @@ TEST(WriterSupport, GeneratedQueryMovesTheBarWithWrapAround) {
         EXPECT_EQ(results[i], query_cases[i].result) << query_cases[i].what;
 }
 
+// The text helpers every section writes through.
+TEST(WriterText, QuotesAreDoubled) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"plain", "plain"}, {"'", "''"}, {"Bob's", "Bob''s"}, {"''x'", "''''x''"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(quote_doubled(text), want) << text;
+}
+
+TEST(WriterText, BlockWritesOneLinePerLine) {
+    struct Case {
+        std::string_view text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"\n", ""},
+        {"one", "one\r\n"},
+        {"\none\n", "one\r\n"},
+        {"\none\ntwo", "one\r\ntwo\r\n"},
+        {"\none\n\ntwo\n", "one\r\n\r\ntwo\r\n"},
+        {"\none\n\n", "one\r\n\r\n"},
+        {"\n\n   indented  \n", "\r\n   indented  \r\n"},
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir dir;
+        {
+            TextOut out;
+            open_out(out, "b.txt", false);
+            block(out, c.text);
+            out.close();
+        }
+        EXPECT_EQ(test::slurp("b.txt"), c.bytes) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace t6
