@@ -1,0 +1,470 @@
+// Compiled generated programs at work in a pseudo-terminal (tmux, 80x25):
+// the menu, the browser, add, report, sort, shrink, backup and the end; the
+// sort program on an empty file; the conversion program after a change; and
+// the library's match and file-name rules through a small Pascal program.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "companions/companions.h"
+#include "console/terminal.h"
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool have_tools() {
+    return std::system("fpc -iV >/dev/null 2>&1") == 0 && std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string shell_quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+void write_text(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+}
+
+int compile(const std::string& name) {
+    return std::system((std::string(T6_SOURCE_DIR) + "/scripts/compile " + name + " > compile.log 2>&1").c_str());
+}
+
+// One program running in its own tmux session of 80x25.
+struct Session {
+    std::string name;
+    explicit Session(const std::string& dir, const std::string& program) {
+        static int count = 0;
+        name = "t6support" + std::to_string(::getpid()) + "_" + std::to_string(++count);
+        std::string shell = "cd " + shell_quoted(dir) + " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program +
+                            "; echo $? > rc.txt; stty -g > tty_after.txt; sleep 600";
+        std::system(("tmux new-session -d -s " + name + " -x 80 -y 25 " + shell_quoted(shell)).c_str());
+    }
+    ~Session() { std::system(("tmux kill-session -t " + name + " 2>/dev/null").c_str()); }
+    void keys(const std::string& tmux_keys) { std::system(("tmux send-keys -t " + name + " " + tmux_keys).c_str()); }
+    void text(const std::string& literal) {
+        std::system(("tmux send-keys -t " + name + " -l " + shell_quoted(literal)).c_str());
+    }
+    std::string screen() { return run("tmux capture-pane -p -t " + name); }
+    // Waits (up to a generous limit) until the screen shows what.
+    bool shows(const std::string& what) {
+        for (int i = 0; i < 400; ++i) {
+            if (screen().find(what) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+    bool gone(const std::string& what) {
+        for (int i = 0; i < 400; ++i) {
+            if (screen().find(what) == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+};
+
+bool wait_for_file(const std::string& name) {
+    for (int i = 0; i < 400; ++i) {
+        if (fs::exists(name) && fs::file_size(name) > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+void add_field(Design& d, const std::string& declaration, const std::string& prompt, int col, int row,
+               int input_col, int length) {
+    Field& f = d.fields[d.next_field++];
+    f.declaration = declaration;
+    f.prompt = prompt;
+    f.length = static_cast<int16_t>(length);
+    f.prompt_end_col = static_cast<int16_t>(col + prompt.size());
+    f.prompt_row = static_cast<int16_t>(row - 1);
+    f.input_col = static_cast<int16_t>(input_col);
+    f.input_row = static_cast<int16_t>(row - 1);
+}
+
+// The typical first run: abc with name : String20 (the key) and age : Integer.
+Design typical() {
+    Design d = start_design();
+    d.name = "abc";
+    d.title = "Address list";
+    d.places_before = 5;
+    d.places_after = 1;
+    d.new_design = true;
+    d.key_field = 1;
+    add_field(d, "name : String20;", "Name:", 5, 6, 11, 20);
+    add_field(d, "age : Integer;", "Age:", 5, 8, 11, 150);
+    return d;
+}
+
+void write_programs(Design& d, const std::string& answers = "") {
+    ScriptedTerminal term;
+    attach_terminal(term);
+    term.type(answers);
+    write_program_files(d, d.key_field);
+    write_sort_program(d);
+    if (!d.new_design) write_conversion_program(d);
+}
+
+TEST(GeneratedProgram, WholeSessionInATerminal) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
+
+    Session s(dir.dir.string(), "ABC");
+    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    EXPECT_TRUE(s.shows("Records: 0")) << s.screen();
+
+    // Add three records.
+    s.keys("Down");
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+    const char* people[][2] = {{"Smith", "42"}, {"Jones", "7"}, {"Brown", "30"}};
+    for (int i = 0; i < 3; ++i) {
+        s.text(people[i][0]);
+        s.keys("Enter");
+        s.text(people[i][1]);
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+        s.text(i < 2 ? "y" : "n");
+        if (i < 2) ASSERT_TRUE(s.shows("Record      " + std::to_string(i + 2))) << s.screen();
+    }
+    ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
+    EXPECT_EQ(fs::file_size("ABC.DAT") % 3, 0u);
+
+    // The browser: first record, E, -, +, + past the end, B.
+    s.keys("Up");
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    EXPECT_TRUE(s.shows("Name: Smith")) << s.screen();
+    s.text("E");
+    EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
+    EXPECT_TRUE(s.shows("Record      3")) << s.screen();
+    s.text("-");
+    EXPECT_TRUE(s.shows("Name: Jones")) << s.screen();
+    s.text("+");
+    EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
+    s.text("+");
+    EXPECT_TRUE(s.shows("End of file reached.")) << s.screen();
+    EXPECT_TRUE(s.gone("End of file reached.")) << s.screen();
+    EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
+    s.text("B");
+    EXPECT_TRUE(s.shows("Name: Smith")) << s.screen();
+
+    // Change record 1.
+    s.text("C");
+    ASSERT_TRUE(s.shows("Change? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
+    s.text("Smyth");
+    s.keys("Enter");
+    s.text("43");
+    s.keys("Enter");
+    EXPECT_TRUE(s.shows("Name: Smyth")) << s.screen();
+
+    // Delete (blank) record 2.
+    s.text("+");
+    ASSERT_TRUE(s.shows("Name: Jones")) << s.screen();
+    s.text("D");
+    ASSERT_TRUE(s.shows("Are you sure you want to delete this record? (Y/N)")) << s.screen();
+    s.text("y");
+    EXPECT_TRUE(s.gone("Name: Jones")) << s.screen();
+
+    // Find by key, in any letter case; then a key that is not there.
+    s.text("F");
+    ASSERT_TRUE(s.shows("\u2502Name: ")) << s.screen();
+    s.text("brown");
+    s.keys("Enter");
+    EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
+    EXPECT_TRUE(s.shows("Record      3")) << s.screen();
+    s.text("F");
+    ASSERT_TRUE(s.shows("\u2502Name: ")) << s.screen();
+    s.text("nobody");
+    s.keys("Enter");
+    EXPECT_TRUE(s.shows("Record not found...")) << s.screen();
+    EXPECT_TRUE(s.gone("Record not found...")) << s.screen();
+
+    // Help, then leave the browser.
+    s.keys("F1");
+    EXPECT_TRUE(s.shows("THE RECORD BROWSER")) << s.screen();
+    s.text("x");
+    EXPECT_TRUE(s.gone("THE RECORD BROWSER")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
+
+    // Reports: criteria for name and age, then the list.
+    struct ReportCase {
+        const char* name_criterion;
+        const char* age_criterion;
+        std::vector<std::string> listed, not_listed;
+    };
+    const std::vector<ReportCase> reports = {
+        {"", "", {"Smyth", "Brown", "   43", "   30"}, {}},
+        {"brown", "", {"Brown"}, {"Smyth"}},
+        {"", ">30", {"Smyth"}, {"Brown"}},
+        {"", "<=30", {"Brown", "    0"}, {"Smyth"}},
+        {">c", "", {"Smyth"}, {"Brown"}},
+        {"", "43", {"Smyth"}, {"Brown"}},
+    };
+    s.keys("Down");
+    s.keys("Down");
+    for (const ReportCase& r : reports) {
+        SCOPED_TRACE(std::string("name '") + r.name_criterion + "' age '" + r.age_criterion + "'");
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+        if (*r.name_criterion) s.text(r.name_criterion);
+        s.keys("Enter");
+        if (*r.age_criterion) s.text(r.age_criterion);
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+        s.text("n");
+        ASSERT_TRUE(s.gone("Output to printer? (Y/N)")) << s.screen();
+        for (const std::string& w : r.listed) EXPECT_TRUE(s.shows(w)) << w << "\n" << s.screen();
+        std::string list = s.screen();
+        for (const std::string& w : r.not_listed) EXPECT_EQ(list.find(w), std::string::npos) << w << "\n" << list;
+        s.text("x");
+        ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
+    }
+    // To the printer file.
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+    s.text("brown");
+    s.keys("Enter");
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
+    ASSERT_TRUE(wait_for_file("ABC.PRN"));
+    EXPECT_NE(test::slurp("ABC.PRN").find("Brown"), std::string::npos) << test::slurp("ABC.PRN");
+    EXPECT_EQ(test::slurp("ABC.PRN").find("Smyth"), std::string::npos) << test::slurp("ABC.PRN");
+
+    // F5 sorts (the blank record first, then Brown, Smyth); find then hits.
+    s.keys("F5");
+    ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(s.gone("Sort? (Y/N)")) << s.screen();
+    ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
+    std::string data = test::slurp("ABC.DAT");
+    EXPECT_LT(data.find("Brown"), data.find("Smyth"));
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    s.text("F");
+    ASSERT_TRUE(s.shows("\u2502Name: ")) << s.screen();
+    s.text("SMYTH");
+    s.keys("Enter");
+    EXPECT_TRUE(s.shows("Name: Smyth")) << s.screen();
+    EXPECT_TRUE(s.shows("Record      3")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
+
+    // F6 drops the blank record, F7 copies the file.
+    s.keys("F6");
+    EXPECT_TRUE(s.shows("1 blank records removed, 2 kept.")) << s.screen();
+    EXPECT_TRUE(s.shows("Records: 2")) << s.screen();
+    data = test::slurp("ABC.DAT");
+    EXPECT_NE(data.find("Brown"), std::string::npos);
+    EXPECT_NE(data.find("Smyth"), std::string::npos);
+    s.keys("F7");
+    EXPECT_TRUE(s.shows("Backup written to ABC.BAK.")) << s.screen();
+    EXPECT_EQ(test::slurp("ABC.BAK"), test::slurp("ABC.DAT"));
+
+    // Esc and Y: exit code 1, the terminal's settings as they were.
+    EXPECT_TRUE(s.gone("Backup written")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    EXPECT_EQ(test::slurp("rc.txt"), "1\n");
+    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+}
+
+TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    Session s(dir.dir.string(), "ABC");
+    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    // Up on the first entry wraps to the last: an arrow key is not a lone Esc.
+    s.keys("Up");
+    EXPECT_TRUE(s.shows("\u25ba REPORT")) << s.screen();
+    EXPECT_EQ(s.screen().find("Are you sure"), std::string::npos);
+    // The browser on an empty file beeps and returns at once.
+    s.keys("F8");
+    EXPECT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    s.keys("F1");
+    EXPECT_TRUE(s.shows("THE MAIN MENU")) << s.screen();
+    EXPECT_TRUE(s.shows(">=value <=value")) << s.screen();
+    s.text("x");
+    EXPECT_TRUE(s.gone("THE MAIN MENU")) << s.screen();
+    // A lone Esc asks; N keeps the program running.
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.text("n");
+    EXPECT_TRUE(s.gone("Are you sure")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.text("Y");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    EXPECT_EQ(test::slurp("rc.txt"), "1\n");
+    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+}
+
+// A Pascal program with the record of the typical design, to write and read
+// data files the way the generated programs see them.
+const char* seed_program = R"(program seed;
+uses Crt;
+{$I TYPES.INC}
+recs = record
+   name : String20;
+   age : Integer;
+end;
+var d : file of recs; r : recs; i : Integer; code : Integer;
+begin
+   assign(d, 'ABC.DAT');
+   rewrite(d);
+   for i := 1 to ParamCount div 2 do
+   begin
+      r.name := ParamStr(2 * i - 1);
+      val(ParamStr(2 * i), r.age, code);
+      write(d, r);
+   end;
+   close(d);
+end.
+)";
+
+TEST(SortProgram, EmptyDataFileStaysAsItWas) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
+    write_text("ABC.DAT", "");
+    std::system("./ABCs > sort.log 2>&1 < /dev/null");
+    EXPECT_TRUE(fs::exists("ABC.DAT"));
+    EXPECT_EQ(fs::file_size("ABC.DAT"), 0u);
+
+    // And on records it sorts them by the key.
+    write_text("seed.pas", seed_program);
+    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system("./seed Smith 42 Brown 30 Jones 7 > /dev/null 2>&1"), 0);
+    std::system("./ABCs > sort.log 2>&1 < /dev/null");
+    std::string data = test::slurp("ABC.DAT");
+    EXPECT_LT(data.find("Brown"), data.find("Jones"));
+    EXPECT_LT(data.find("Jones"), data.find("Smith"));
+}
+
+TEST(ConversionProgram, KeepsUnchangedFieldsAndResetsChangedAndNewOnes) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    {
+        Design d = typical();
+        write_programs(d);
+    }
+    write_text("seed.pas", seed_program);
+    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system("./seed Smith 42 Brown 30 > /dev/null 2>&1"), 0);
+
+    // The design loaded again: age becomes a String10, city is new.
+    Design d = typical();
+    d.new_design = false;
+    d.fields[1].old_declaration = "name : String20;";
+    d.fields[2].old_declaration = "age : Integer;";
+    d.fields[2].declaration = "age : String10;";
+    d.fields[2].length = 10;
+    d.fields[2].changed = 1;
+    add_field(d, "city : String15;", "City:", 5, 10, 11, 15);
+    d.fields[3].changed = 1;
+    write_programs(d, "YY");
+    ASSERT_TRUE(fs::exists("conv.pas"));
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system("./conv > conv.log 2>&1 < /dev/null"), 0) << test::slurp("conv.log");
+
+    write_text("look.pas", R"(program look;
+uses Crt;
+{$I TYPES.INC}
+recout = record
+   name : String20;
+   age : String10;
+   city : String15;
+end;
+var d : file of recout; r : recout;
+begin
+   assign(d, 'ABC.DAT');
+   reset(d);
+   while not eof(d) do
+   begin
+      read(d, r);
+      writeln('[', r.name, '|', r.age, '|', r.city, ']');
+   end;
+end.
+)");
+    ASSERT_EQ(compile("look"), 0) << test::slurp("compile.log");
+    EXPECT_EQ(run("./look"), "[Smith||]\n[Brown||]\n");
+}
+
+// The library's own rules, through a program that prints its answers.
+TEST(SupportRules, MatchAndFileNames) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    struct MatchCase {
+        const char* criterion;
+        const char* value;
+        bool matches;
+    };
+    const std::vector<MatchCase> cases = {
+        {"", "anything", true},     {"   ", "x", true},        {"42", "   42", true},
+        {"42", "42.0", true},       {"42", "43", false},       {">40", "   42", true},
+        {">42", "   42", false},    {">=42", "   42", true},   {"<=42", "   42", true},
+        {"<42", "   42", false},    {"<100", "   42", true},   {"> 40", "42", true},
+        {"smith", "Smith  ", true}, {"SMITH", "smith", true},  {"smit", "Smith", false},
+        {">c", "Smith", true},      {">c", "Brown", false},    {"<=brown", "BROWN", true},
+        {"<b", "Adams", true},      {"9", "10", false},        {">9", "10", true},
+        {">9", "abc", true},        {"x", " ", false},
+    };
+    std::string program = "program rules;\nuses Crt, Windows;\nbegin\n";
+    for (const MatchCase& c : cases)
+        program += "  writeln(match('" + std::string(c.criterion) + "','" + c.value + "'));\n";
+    program += "  writeln(exist('rules.PAS'), ' ', exist('RULES.EXE'), ' ', exist('rules'), ' ', exist('nothing'));\n";
+    program += "  writeln(spaces(-3) = '', ' ', length(spaces(5)), ' ', Strings(3,'x'), ' ', uppercase('abc1z'));\n";
+    program += "end.\n";
+    write_text("RULES.pas", program);
+    ASSERT_EQ(compile("rules"), 0) << test::slurp("compile.log");
+    std::string out = run("./RULES < /dev/null");
+    std::string expected;
+    for (const MatchCase& c : cases) expected += c.matches ? "TRUE\n" : "FALSE\n";
+    expected += "TRUE TRUE TRUE FALSE\nTRUE 5 xxx ABC1Z\n";
+    EXPECT_EQ(out, expected);
+}
+
+}  // namespace
+}  // namespace t6
