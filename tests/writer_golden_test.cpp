@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "design/run_end.h"
 #include "tests/test_support.h"
 #include "writer/writer.h"
 
@@ -277,6 +279,41 @@ TEST(WriterGolden, ReplacesAnOldProgramFile) {
     Design d = golden_cases()[0].make();
     auto lines = write_program(d, 1);
     EXPECT_EQ(lines.front(), "Program ABC;");
+}
+
+// A failing create or write ends the run with the runtime error report;
+// what was written before stays.
+TEST(WriterGolden, FileFailuresEndTheRun) {
+    struct Case {
+        const char* what;
+        FileOp op;
+        int error, after;
+        int exit_code;
+        bool rcd_written, program_exists;
+    };
+    const Case cases[] = {
+        {"record include file cannot be created", FileOp::create, EACCES, 0, err::access_denied, false, false},
+        {"program file cannot be created", FileOp::create, EACCES, 1, err::access_denied, true, false},
+        {"disk full in the middle of the program", FileOp::write, ENOSPC, 400, err::disk_write, true, true},
+        {"flush of the program fails", FileOp::flush, EIO, 1, err::disk_write, true, true},
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir dir;
+        Design d = golden_cases()[0].make();
+        ScriptedTerminal term;
+        attach_terminal(term);
+        inject_file_fault(c.op, c.error, c.after);
+        int code = 0;
+        try {
+            write_program_files(d, 1);
+        } catch (const RunEnd& end) {
+            code = end.exit_code;
+        }
+        clear_file_faults();
+        EXPECT_EQ(code, c.exit_code) << c.what;
+        EXPECT_EQ(fs::exists("abc.rcd") && test::slurp("abc.rcd").size() == 61, c.rcd_written) << c.what;
+        EXPECT_EQ(fs::exists("ABC.pas"), c.program_exists) << c.what;
+    }
 }
 
 }  // namespace
