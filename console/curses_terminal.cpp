@@ -98,8 +98,9 @@ constexpr int needed_cols = screen_cols, needed_rows = screen_rows;
 
 class CursesTerminal final : public Terminal {
 public:
-    CursesTerminal(SCREEN* screen, int fd, FILE* in, FILE* out)
-        : screen_(screen), fd_(fd), in_(in), out_(out) {
+    // `owned` is a stream this backend opened itself and closes at the end.
+    CursesTerminal(SCREEN* screen, int fd, FILE* owned)
+        : screen_(screen), fd_(fd), owned_(owned) {
         escdelay_ = escape_delay_ms(std::getenv("ESCDELAY"));
         set_escdelay(escdelay_);
         cursor_style_ = capability("Ss");
@@ -116,8 +117,7 @@ public:
     ~CursesTerminal() override {
         restore_terminal();
         if (screen_) delscreen(screen_);
-        if (in_) std::fclose(in_);
-        if (out_ && out_ != in_) std::fclose(out_);
+        if (owned_) std::fclose(owned_);
     }
 
     const std::string& cursor_style_reset() const { return cursor_style_reset_; }
@@ -294,8 +294,7 @@ private:
 
     SCREEN* screen_;
     int fd_;
-    FILE* in_;
-    FILE* out_;
+    FILE* owned_;
     int escdelay_ = 25;
     bool wide_colours_ = false;
     std::string cursor_style_, cursor_style_reset_;
@@ -334,7 +333,7 @@ void choose_locale() {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
 }
 
-std::unique_ptr<Terminal> open_on(int fd, FILE* in, FILE* out) {
+std::unique_ptr<Terminal> open_on(int fd, FILE* in, FILE* out, FILE* owned) {
     if (current) {
         std::fputs("tolvan6: the terminal is already taken\n", stderr);
         std::exit(1);
@@ -351,7 +350,7 @@ std::unique_ptr<Terminal> open_on(int fd, FILE* in, FILE* out) {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    auto t = std::make_unique<CursesTerminal>(screen, fd, in, out);
+    auto t = std::make_unique<CursesTerminal>(screen, fd, owned);
     current = t.get();
     prepare_emergency(fd, t->cursor_style_reset());
     emergency.armed = 1;
@@ -372,7 +371,7 @@ std::unique_ptr<Terminal> open_curses_terminal() {
         std::fputs("tolvan6: standard input and output must be a terminal\n", stderr);
         std::exit(1);
     }
-    return open_on(STDIN_FILENO, stdin, stdout);
+    return open_on(STDIN_FILENO, stdin, stdout, nullptr);
 }
 
 std::unique_ptr<Terminal> open_curses_terminal_on(int tty_fd) {
@@ -381,7 +380,7 @@ std::unique_ptr<Terminal> open_curses_terminal_on(int tty_fd) {
         std::perror("tolvan6: fdopen");
         std::exit(1);
     }
-    return open_on(tty_fd, f, f);
+    return open_on(tty_fd, f, f, f);
 }
 
 void restore_terminal() {

@@ -1,6 +1,7 @@
 // The built program in a real terminal (tmux, 80x25): banner, empty name,
 // Ctrl-C.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/console_pty.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -129,6 +131,57 @@ TEST_F(Banner, CtrlCEndsWithZeroAndLeavesTheMessage) {
     t.keys("C-c");
     EXPECT_EQ(t.exit_code(), 0) << t.screen();
     EXPECT_TRUE(t.wait_for("Program terminated by user")) << t.screen();
+    EXPECT_TRUE(directory_empty());
+}
+
+// The terminal goes away under a running program that does not have it as
+// its controlling terminal (so no hangup signal comes): the run ends at once
+// with exit code 1 and writes nothing.
+TEST_F(Banner, EndOfInputEndsWithOne) {
+    test::Pty pty(80, 25);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pty.slave, 0);
+        dup2(pty.slave, 1);
+        dup2(pty.slave, 2);
+        ::close(pty.master);  // else the terminal never goes away
+        setenv("TERM", "xterm-256color", 1);
+        execl(T6_BINARY, T6_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool banner = false;
+    for (int i = 0; i < 200 && !banner; ++i) {
+        {
+            std::lock_guard<std::mutex> g(pty.lock);
+            banner = pty.out.find("TOLVAN6.EXE") != std::string::npos;
+        }
+        if (!banner) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!banner) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        if (main_flow_is_placeholder()) GTEST_SKIP() << "the main flow is not built yet";
+        FAIL() << "no banner";
+    }
+    pty.stop = true;
+    pty.reader.join();
+    ::close(pty.master);
+    pty.master = -1;
+    ::close(pty.slave);
+    pty.slave = -1;
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 200 && done == 0; ++i) {
+        done = waitpid(child, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "still running after its terminal went away";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_TRUE(directory_empty());
 }
 
