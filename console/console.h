@@ -46,7 +46,9 @@ int where_x();
 int where_y();
 void text_color(int fg);
 void text_background(int bg);
-void put(std::string_view s);          // code page 437 bytes; wraps and scrolls
+// Code page 437 bytes; wraps and scrolls. CR and LF move separately, BS
+// steps back without erasing, BEL sounds the tone.
+void put(std::string_view s);
 void put_char(char c);
 void put_line(std::string_view s = {});  // s then CR LF
 void put_number(long value, int width = 0);  // right-aligned in width
@@ -58,7 +60,9 @@ ScreenView screen_view();
 void present_screen();
 
 // ---- Keyboard ----
-int read_key();         // one PC key byte; flushes the screen first
+// One PC key byte; flushes the screen first. When input has ended (the
+// terminal went away) the run ends: throws RunEnd{1, ""}.
+int read_key();
 bool key_pressed();
 void sound_tone();
 // An ordinary input line: echoed, Backspace erases, Enter ends it and moves
@@ -67,7 +71,7 @@ std::string read_input_line();
 
 // ---- Direct screen writing and cursor shape ----
 void fwrite(int col, int row, int attr, std::string_view s);  // 0-based
-void setcurs(int n);
+void setcurs(int n);  // 1 underline .. 7 block; others mean 6
 
 // ---- Window stack ----
 void Init_Windows();
