@@ -34,6 +34,7 @@ begin
   GoToXY(1, 25);
   Write(message);
   ClrEol;
+  parting_words := message;
   Halt(0);
 end;
 

@@ -39,6 +39,10 @@ procedure close_printer;
 function replace_file(tempname, name: string): Boolean;
 procedure end_screen(message: string);
 
+var
+  { Said on the restored terminal at the end, after the screen is gone. }
+  parting_words: string;
+
 implementation
 
 uses Dos, Printer, Unix;
@@ -374,6 +378,8 @@ begin
   SetCursorShape(2);
   RestoreTerminal;
   close_printer;
+  if message = '' then message := parting_words;
+  parting_words := '';
   if message <> '' then
   begin
     Assign(t, '/dev/stderr');
@@ -391,4 +397,5 @@ end;
 
 begin
   depth := 0;
+  parting_words := '';
 end.

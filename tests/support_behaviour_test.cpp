@@ -55,10 +55,10 @@ int compile(const std::string& name) {
 // One program running in its own tmux session of 80x25.
 struct Session {
     std::string name;
-    explicit Session(const std::string& dir, const std::string& program) {
+    Session(const std::string& dir, const std::string& program, const std::string& redirect = "") {
         static int count = 0;
         name = "t6support" + std::to_string(::getpid()) + "_" + std::to_string(++count);
-        std::string shell = "cd " + shell_quoted(dir) + " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program +
+        std::string shell = "cd " + shell_quoted(dir) + " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program + " " + redirect +
                             "; echo $? > rc.txt; stty -g > tty_after.txt; sleep 600";
         std::system(("tmux new-session -d -s " + name + " -x 80 -y 25 " + shell_quoted(shell)).c_str());
     }
@@ -337,6 +337,107 @@ TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "1\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+}
+
+TEST(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    Session s(dir.dir.string(), "ABC", "2> err.txt");
+    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    s.keys("F9");
+    ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+    s.text("Half");
+    s.keys("C-c");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    EXPECT_EQ(test::slurp("rc.txt"), "0\n");
+    EXPECT_EQ(test::slurp("err.txt"), "Program terminated by user\n");
+    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+}
+
+TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    // A fault once the menu is up.
+    std::string text = test::slurp("ABC.pas");
+    const std::string at = "   Display_Choices(3);\r\n";
+    ASSERT_NE(text.find(at), std::string::npos);
+    text.insert(text.find(at) + at.size(), "   RunError(106);\r\n");
+    write_text("ABC.pas", text);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    Session s(dir.dir.string(), "ABC", "2> err.txt");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    EXPECT_EQ(test::slurp("rc.txt"), "106\n");
+    EXPECT_EQ(test::slurp("err.txt"), "Run-time error 106: Invalid numeric format.\n");
+    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+}
+
+TEST(GeneratedProgram, SettingsFileDamagedThenRewritten) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    write_text("abc.cnf", std::string("\x01\x02\xff garbage\nF=99\nB=abc\n=\nHB=3\nPRINTER=\n", 39));
+    {
+        Session s(dir.dir.string(), "ABC");
+        ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+        // Colours: the background one step up, kept with Enter.
+        s.keys("F3");
+        ASSERT_TRUE(s.shows("Up/Down picks a colour")) << s.screen();
+        s.keys("Down");
+        s.keys("Right");
+        s.keys("Enter");
+        ASSERT_TRUE(s.gone("Up/Down picks a colour")) << s.screen();
+        std::string settings = test::slurp("abc.cnf");
+        EXPECT_NE(settings.find("F=15\n"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("B=2\n"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("HB=3\n"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("PRINTER=ABC.PRN\n"), std::string::npos) << settings;
+        EXPECT_FALSE(fs::exists("ABC.CN$"));
+        // The printer: another file.
+        s.keys("F2");
+        ASSERT_TRUE(s.shows("Printer output")) << s.screen();
+        s.text("OUT.TXT");
+        s.keys("Enter");
+        s.keys("Enter");
+        s.keys("Enter");
+        ASSERT_TRUE(s.gone("Printer output")) << s.screen();
+        EXPECT_NE(test::slurp("abc.cnf").find("PRINTER=OUT.TXT\n"), std::string::npos) << test::slurp("abc.cnf");
+        // A record, printed by the report.
+        s.keys("F9");
+        ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+        s.text("Zed");
+        s.keys("Enter");
+        s.text("5");
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+        s.text("n");
+        ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+        s.keys("Down");  // from ADD RECORD to REPORT
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+        s.keys("Enter");
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+        s.text("y");
+        ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+        s.keys("Escape");
+        ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+        s.text("y");
+        ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    }
+    EXPECT_NE(test::slurp("OUT.TXT").find("Zed"), std::string::npos) << test::slurp("OUT.TXT");
+    // The next run reads what was written.
+    fs::remove("tty_after.txt");
+    Session again(dir.dir.string(), "ABC");
+    ASSERT_TRUE(again.shows("EDIT RECORD")) << again.screen();
+    std::string colours = run("tmux capture-pane -e -p -t " + again.name);
+    EXPECT_NE(colours.find("\x1b[42m"), std::string::npos) << "green background";
 }
 
 // A Pascal program with the record of the typical design, to write and read
