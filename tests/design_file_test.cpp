@@ -16,13 +16,6 @@
 
 namespace t6 {
 
-// These tests link the core alone; the shared fixtures' screen readers refer
-// to the console, which is never called here.
-[[gnu::weak]] ConsoleState& console() {
-    static ConsoleState unused;
-    return unused;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
