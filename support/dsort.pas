@@ -13,7 +13,10 @@ unit DSort;
   sorted runs go to temporary files in the directory DSORT_TMPDIR (default:
   the current directory) and are merged back. Each temporary file is removed
   from its directory as soon as it is opened, so it disappears however the
-  program ends. }
+  program ends.
+
+  In memory the items are sorted in chunks small enough for the processor's
+  cache, and the chunks are merged as the items are given back. }
 
 interface
 
@@ -26,7 +29,7 @@ const
   DsortBadPath    = 12;  { the temporary file cannot be created }
 
   DsortMemoryLimit = 16777216;
-  DsortMaxMerge    = 16;  { runs merged at once }
+  DsortMaxMerge    = 16;  { runs on disk merged at once }
 
 function LTurboSort(ItemSize : LongInt; InProc, LessFunc, OutProc : Pointer) : Integer;
 procedure DsortRelease(var Item);
@@ -42,7 +45,12 @@ implementation
 
 uses BaseUnix;
 
-{$R-} {$Q-}
+{$R-} {$Q-} {$INLINE ON}
+
+const
+  MaxWays = 64;              { chunks in memory merged at once }
+  ChunkBytes = 262144;       { a chunk is sorted within the cache }
+  SpillBytes = 65536;        { write buffer of a run }
 
 type
   TProc = procedure;
@@ -50,20 +58,21 @@ type
   TIndexArr = array[0..0] of LongInt;
   PIndexArr = ^TIndexArr;
 
+  { One sorted sequence being merged: a stretch of memory, refilled from
+    disk while the run has items left there. }
   TReader = record
     Buf : PByte;
-    Have, At : LongInt;   { items in Buf, next one to give }
+    Have, At : SizeInt;   { items in Buf, next one to give }
     Left : Int64;         { items of the run still on disk }
     Next : Int64;         { index of the next item on disk }
   end;
-  TReaderArr = array[0..DsortMaxMerge - 1] of TReader;
   TRun = record
     Start, Count : Int64;  { in items }
   end;
   TRunArr = array[0..0] of TRun;
   PRunArr = ^TRunArr;
 
-  TPhase = (Idle, Input, OutMemory, OutMerge);
+  TPhase = (Idle, Input, Output);
 
 var
   Size : SizeInt;
@@ -72,32 +81,35 @@ var
   Phase : TPhase;
   Limit : Int64;
 
-  { memory phase }
+  { items in memory }
   Items : PByte;
   Order, Spare : PIndexArr;
   Hold : PByte;                 { one item, for the permutation }
-  Cap, Count, Pos : SizeInt;
-  MemBytes : SizeInt;           { the mapping of Items, Order and Spare }
+  SpillBuf : PByte;             { SpillItems items }
+  Cap, Count, SpillItems : SizeInt;
+  MemBytes : SizeInt;           { the mapping of all of the above }
 
-  { disk phase }
+  { runs on disk }
   Fd, FdOut : cint;             { runs, and the target of a merge pass }
   Runs : PRunArr;
   RunCount, RunRoom : SizeInt;
   Stored : Int64;               { items written to Fd }
   RunsWritten : LongInt;
-
-  { merging }
-  Readers : TReaderArr;
-  Ways : Integer;               { readers in use }
   Fan : Integer;                { most runs merged at once }
-  Leaves : Integer;             { power of two >= Ways }
-  Tree : array[1..2 * DsortMaxMerge - 1] of Integer;
-  Block : LongInt;              { items per reader buffer }
   MergeMem : PByte;
   MergeBytes : SizeInt;
+
+  { the merge: a tournament whose leaves are the readers in input order }
+  Readers : array[0..MaxWays - 1] of TReader;
+  Ways : Integer;
+  Leaves : Integer;             { power of two >= Ways }
+  Tree : array[1..2 * MaxWays - 1] of Integer;
+  Block : SizeInt;              { items per reader buffer when reading disk }
+  Source : cint;                { the file the readers refill from }
   OutBuf : PByte;
-  OutHave : LongInt;
-  OutAt : Int64;                { item index in FdOut of OutBuf[0] }
+  OutCap, OutHave : SizeInt;
+  OutAt : Int64;                { item index in Target of OutBuf[0] }
+  Target : cint;
 
 function Map(Bytes : SizeInt) : Pointer;
 var
@@ -165,7 +177,7 @@ begin
   DsortLimit := V * Unit_;
 end;
 
-function ItemAt(Base : PByte; I : SizeInt) : PByte;
+function ItemAt(Base : PByte; I : SizeInt) : PByte; inline;
 begin
   ItemAt := PByte(PtrUInt(Base) + PtrUInt(I) * PtrUInt(Size));
 end;
@@ -266,26 +278,27 @@ begin
   Inc(RunCount);
 end;
 
-{ ---- the sort in memory ---- }
+{ ---- sorting a stretch in memory ---- }
 
-{ Items[Order[i]] in order of i, stable. }
-procedure SortOrder(N : SizeInt);
+{ Order[First..First+N-1] := the indexes of those items in sorted order, stable. }
+procedure SortOrder(First, N : SizeInt);
 const
   Small = 12;
 var
-  I, J, Lo, Hi, Mid, L, R, K, Width : SizeInt;
+  I, J, Lo, Hi, Mid, L, R, K, Width, Last : SizeInt;
   X : LongInt;
   Src, Dst, T : PIndexArr;
 begin
-  for I := 0 to N - 1 do
+  Last := First + N;
+  for I := First to Last - 1 do
     Order^[I] := I;
   { insertion sort of short stretches }
-  Lo := 0;
-  while Lo < N do
+  Lo := First;
+  while Lo < Last do
   begin
     Hi := Lo + Small;
-    if Hi > N then
-      Hi := N;
+    if Hi > Last then
+      Hi := Last;
     for I := Lo + 1 to Hi - 1 do
     begin
       X := Order^[I];
@@ -305,15 +318,15 @@ begin
   Width := Small;
   while Width < N do
   begin
-    Lo := 0;
-    while Lo < N do
+    Lo := First;
+    while Lo < Last do
     begin
       Mid := Lo + Width;
-      if Mid > N then
-        Mid := N;
+      if Mid > Last then
+        Mid := Last;
       Hi := Mid + Width;
-      if Hi > N then
-        Hi := N;
+      if Hi > Last then
+        Hi := Last;
       L := Lo;
       R := Mid;
       K := Lo;
@@ -339,18 +352,10 @@ begin
         end;
         Inc(K);
       end;
-      while L < Mid do
-      begin
-        Dst^[K] := Src^[L];
-        Inc(L);
-        Inc(K);
-      end;
-      while R < Hi do
-      begin
-        Dst^[K] := Src^[R];
-        Inc(R);
-        Inc(K);
-      end;
+      if L < Mid then
+        Move(Src^[L], Dst^[K], (Mid - L) * SizeOf(LongInt))
+      else if R < Hi then
+        Move(Src^[R], Dst^[K], (Hi - R) * SizeOf(LongInt));
       Lo := Hi;
     end;
     T := Src;
@@ -359,16 +364,16 @@ begin
     Width := Width * 2;
   end;
   if Src <> Order then
-    Move(Src^[0], Order^[0], N * SizeOf(LongInt));
+    Move(Src^[First], Order^[First], N * SizeOf(LongInt));
 end;
 
-{ Items rearranged into sorted order, following the cycles of Order. }
-procedure SortItems(N : SizeInt);
+{ Items First..First+N-1 rearranged into sorted order, following the cycles of Order. }
+procedure SortStretch(First, N : SizeInt);
 var
   I, J, K : SizeInt;
 begin
-  SortOrder(N);
-  for I := 0 to N - 1 do
+  SortOrder(First, N);
+  for I := First to First + N - 1 do
     if Order^[I] <> I then
     begin
       Move(ItemAt(Items, I)^, Hold^, Size);
@@ -386,31 +391,9 @@ begin
     end;
 end;
 
-{ The items in memory, sorted, become the next run on disk. }
-procedure SpillRun;
-begin
-  if Fd < 0 then
-  begin
-    Fd := OpenTemp;
-    if Fd < 0 then
-    begin
-      Status := DsortBadPath;
-      Exit;
-    end;
-  end;
-  SortItems(Count);
-  WriteAt(Fd, Items, Count * Size, Stored * Size);
-  if Status <> DsortOK then
-    Exit;
-  AddRun(Stored, Count);
-  Inc(RunsWritten);
-  Inc(Stored, Count);
-  Count := 0;
-end;
-
 { ---- merging ---- }
 
-procedure Refill(W : Integer; F : cint);
+procedure Refill(W : Integer);
 var
   N : Int64;
 begin
@@ -423,7 +406,7 @@ begin
     At := 0;
     if N = 0 then
       Exit;
-    ReadAt(F, Buf, N * Size, Next * Size);
+    ReadAt(Source, Buf, N * Size, Next * Size);
     if Status <> DsortOK then
     begin
       Left := 0;
@@ -435,14 +418,14 @@ begin
   end;
 end;
 
-function Current(W : Integer) : PByte;
+function Current(W : Integer) : PByte; inline;
 begin
   with Readers[W] do
     Current := ItemAt(Buf, At);
 end;
 
 { The winner of two readers (-1 for none); on equal items the left one, whose
-  run came first. }
+  items came first. }
 function Match(A, B : Integer) : Integer;
 begin
   if A < 0 then
@@ -455,50 +438,14 @@ begin
     Match := A;
 end;
 
-procedure Replay(Node : Integer);
-begin
-  while Node >= 1 do
-  begin
-    Tree[Node] := Match(Tree[2 * Node], Tree[2 * Node + 1]);
-    Node := Node div 2;
-  end;
-end;
-
-{ Readers over runs First .. First + N - 1 of file F. }
-procedure StartMerge(First, N : SizeInt; F : cint; WithOutput : Boolean);
+{ The tournament over readers 0 .. Ways - 1, filled by the caller. }
+procedure StartTree;
 var
   W, Node : Integer;
-  Buffers : SizeInt;
 begin
-  Ways := N;
   Leaves := 1;
   while Leaves < Ways do
     Leaves := Leaves * 2;
-  Buffers := Ways;
-  if WithOutput then
-    Inc(Buffers);
-  if MergeMem = nil then
-  begin
-    MergeBytes := Limit;
-    MergeMem := Map(MergeBytes);
-    if MergeMem = nil then
-    begin
-      Status := DsortNoMemory;
-      Exit;
-    end;
-  end;
-  Block := MergeBytes div (Buffers * Size);  { at least 1: Fan fits the limit }
-  if Block > 1048576 then
-    Block := 1048576;
-  for W := 0 to Ways - 1 do
-  begin
-    Readers[W].Buf := ItemAt(MergeMem, SizeInt(W) * Block);
-    Readers[W].Left := Runs^[First + W].Count;
-    Readers[W].Next := Runs^[First + W].Start;
-    Refill(W, F);
-  end;
-  OutBuf := ItemAt(MergeMem, SizeInt(Ways) * Block);
-  OutHave := 0;
   for Node := 1 to 2 * Leaves - 1 do
     Tree[Node] := -1;
   for W := 0 to Ways - 1 do
@@ -509,27 +456,137 @@ begin
 end;
 
 { The winner has been taken: move its reader on and find the next winner. }
-procedure Advance(F : cint);
+procedure Advance;
 var
-  W : Integer;
+  W, Node : Integer;
 begin
   W := Tree[1];
   with Readers[W] do
   begin
     Inc(At);
     if At >= Have then
-      Refill(W, F);
-    if Have = 0 then
-      Tree[Leaves + W] := -1;
+    begin
+      Refill(W);
+      if Have = 0 then
+        Tree[Leaves + W] := -1;
+    end;
   end;
-  Replay((Leaves + W) div 2);
+  Node := (Leaves + W) div 2;
+  while Node >= 1 do
+  begin
+    Tree[Node] := Match(Tree[2 * Node], Tree[2 * Node + 1]);
+    Node := Node div 2;
+  end;
 end;
 
-procedure FlushOut;
+{ Readers over the items in memory, in chunks of Chunk items. }
+procedure StartMemory(N : SizeInt);
+var
+  Chunk : SizeInt;
+  W : Integer;
 begin
-  WriteAt(FdOut, OutBuf, OutHave * Size, OutAt * Size);
-  Inc(OutAt, OutHave);
+  Chunk := ChunkBytes div Size;
+  if Chunk < (N + MaxWays - 1) div MaxWays then
+    Chunk := (N + MaxWays - 1) div MaxWays;
+  if Chunk < 1 then
+    Chunk := 1;
+  Ways := (N + Chunk - 1) div Chunk;
+  for W := 0 to Ways - 1 do
+  begin
+    Readers[W].Buf := ItemAt(Items, SizeInt(W) * Chunk);
+    Readers[W].At := 0;
+    Readers[W].Have := N - SizeInt(W) * Chunk;
+    if Readers[W].Have > Chunk then
+      Readers[W].Have := Chunk;
+    Readers[W].Left := 0;
+    SortStretch(SizeInt(W) * Chunk, Readers[W].Have);
+  end;
+  StartTree;
+end;
+
+{ Readers over runs First .. First + N - 1 of the file F. }
+procedure StartDisk(First, N : SizeInt; F : cint; WithOutput : Boolean);
+var
+  W : Integer;
+  Buffers : SizeInt;
+begin
+  if MergeMem = nil then
+  begin
+    MergeBytes := Limit;
+    MergeMem := Map(MergeBytes);
+    if MergeMem = nil then
+    begin
+      Status := DsortNoMemory;
+      Exit;
+    end;
+  end;
+  Ways := N;
+  Buffers := Ways;
+  if WithOutput then
+    Inc(Buffers);
+  Block := MergeBytes div (Buffers * Size);  { at least 1: Fan fits the limit }
+  if Block > 1048576 then
+    Block := 1048576;
+  Source := F;
+  for W := 0 to Ways - 1 do
+  begin
+    Readers[W].Buf := ItemAt(MergeMem, SizeInt(W) * Block);
+    Readers[W].Left := Runs^[First + W].Count;
+    Readers[W].Next := Runs^[First + W].Start;
+    Refill(W);
+  end;
+  OutBuf := ItemAt(MergeMem, SizeInt(Ways) * Block);
+  OutCap := Block;
+  StartTree;
+end;
+
+{ Every item of the tournament, in order, to Target from item OutAt on. }
+procedure DrainTo;
+begin
   OutHave := 0;
+  while (Tree[1] >= 0) and (Status = DsortOK) do
+  begin
+    Move(Current(Tree[1])^, ItemAt(OutBuf, OutHave)^, Size);
+    Inc(OutHave);
+    if OutHave = OutCap then
+    begin
+      WriteAt(Target, OutBuf, OutHave * Size, OutAt * Size);
+      Inc(OutAt, OutHave);
+      OutHave := 0;
+    end;
+    Advance;
+  end;
+  if OutHave > 0 then
+  begin
+    WriteAt(Target, OutBuf, OutHave * Size, OutAt * Size);
+    Inc(OutAt, OutHave);
+  end;
+end;
+
+{ The items in memory, sorted, become the next run on disk. }
+procedure SpillRun;
+begin
+  if Fd < 0 then
+  begin
+    Fd := OpenTemp;
+    if Fd < 0 then
+    begin
+      Status := DsortBadPath;
+      Exit;
+    end;
+  end;
+  StartMemory(Count);
+  Target := Fd;
+  OutAt := Stored;
+  OutBuf := SpillBuf;
+  OutCap := SpillItems;
+  DrainTo;
+  if Status <> DsortOK then
+    Exit;
+  AddRun(Stored, Count);
+  Inc(RunsWritten);
+  Inc(Stored, Count);
+  Count := 0;
 end;
 
 { One pass: every group of Fan runs of Fd becomes one run of FdOut. }
@@ -548,6 +605,7 @@ begin
       Exit;
     end;
   end;
+  Target := FdOut;
   OutAt := 0;
   NewCount := 0;
   Group := 0;
@@ -558,17 +616,9 @@ begin
     if N > Fan then
       N := Fan;
     Start := OutAt;
-    StartMerge(First, N, Fd, True);
-    while (Tree[1] >= 0) and (Status = DsortOK) do
-    begin
-      Move(Current(Tree[1])^, ItemAt(OutBuf, OutHave)^, Size);
-      Inc(OutHave);
-      if OutHave = Block then
-        FlushOut;
-      Advance(Fd);
-    end;
-    if OutHave > 0 then
-      FlushOut;
+    StartDisk(First, N, Fd, True);
+    if Status = DsortOK then
+      DrainTo;
     { the group's entries have been read; its slot below them is free }
     Runs^[NewCount].Start := Start;
     Runs^[NewCount].Count := OutAt - Start;
@@ -590,6 +640,7 @@ begin
   Order := nil;
   Spare := nil;
   Hold := nil;
+  SpillBuf := nil;
   MemBytes := 0;
   Unmap(MergeMem, MergeBytes);
   MergeBytes := 0;
@@ -599,9 +650,10 @@ begin
   CloseFile(Fd);
   CloseFile(FdOut);
   Count := 0;
-  Pos := 0;
   Stored := 0;
   Ways := 0;
+  Leaves := 1;
+  Tree[1] := -1;
   Phase := Idle;
 end;
 
@@ -609,8 +661,13 @@ function Prepare(ItemSize : LongInt) : Integer;
 begin
   Size := ItemSize;
   Limit := DsortLimit;
+  SpillItems := SpillBytes div Size;
+  if SpillItems > Limit div (8 * Size) then
+    SpillItems := Limit div (8 * Size);
+  if SpillItems < 1 then
+    SpillItems := 1;
   { each item in memory also takes two indexes }
-  Cap := (Limit - Size) div (Size + 2 * SizeOf(LongInt));
+  Cap := (Limit - (SpillItems + 1) * Size) div (Size + 2 * SizeOf(LongInt));
   if Cap > High(LongInt) then
     Cap := High(LongInt);
   { a merge needs room for at least two runs and the output }
@@ -622,7 +679,7 @@ begin
   Fan := DsortMaxMerge;
   if Limit div Size - 1 < Fan then
     Fan := Limit div Size - 1;
-  MemBytes := Cap * Size + 2 * Cap * SizeOf(LongInt) + Size;
+  MemBytes := Cap * Size + 2 * Cap * SizeOf(LongInt) + (SpillItems + 1) * Size;
   Items := Map(MemBytes);
   if Items = nil then
   begin
@@ -633,6 +690,7 @@ begin
   Order := PIndexArr(ItemAt(Items, Cap));
   Spare := PIndexArr(PtrUInt(Order) + PtrUInt(Cap) * SizeOf(LongInt));
   Hold := PByte(PtrUInt(Spare) + PtrUInt(Cap) * SizeOf(LongInt));
+  SpillBuf := ItemAt(Hold, 1);
   Prepare := DsortOK;
 end;
 
@@ -664,11 +722,7 @@ begin
   Phase := Idle;
 
   if (Status = DsortOK) and (RunCount = 0) then
-  begin
-    SortItems(Count);
-    Pos := 0;
-    Phase := OutMemory;
-  end
+    StartMemory(Count)
   else if Status = DsortOK then
   begin
     if Count > 0 then
@@ -678,12 +732,14 @@ begin
     while (Status = DsortOK) and (RunCount > Fan) do
       MergePass;
     if Status = DsortOK then
-      StartMerge(0, RunCount, Fd, False);
-    Phase := OutMerge;
+      StartDisk(0, RunCount, Fd, False);
   end;
 
   if Status = DsortOK then
+  begin
+    Phase := Output;
     Take;
+  end;
   LTurboSort := Status;
   Release;
 end;
@@ -704,19 +760,10 @@ end;
 
 procedure DsortReturn(var Item);
 begin
-  case Phase of
-    OutMemory :
-      if Pos < Count then
-      begin
-        Move(ItemAt(Items, Pos)^, Item, Size);
-        Inc(Pos);
-      end;
-    OutMerge :
-      if (Status = DsortOK) and (Tree[1] >= 0) then
-      begin
-        Move(Current(Tree[1])^, Item, Size);
-        Advance(Fd);
-      end;
+  if (Phase = Output) and (Status = DsortOK) and (Tree[1] >= 0) then
+  begin
+    Move(Current(Tree[1])^, Item, Size);
+    Advance;
   end;
 end;
 
@@ -727,12 +774,7 @@ end;
 
 function DsortEOS : Boolean;
 begin
-  case Phase of
-    OutMemory : DsortEOS := Pos >= Count;
-    OutMerge : DsortEOS := (Status <> DsortOK) or (Tree[1] < 0);
-  else
-    DsortEOS := True;
-  end;
+  DsortEOS := (Phase <> Output) or (Status <> DsortOK) or (Tree[1] < 0);
 end;
 
 { Nothing to undo at the end of the program: the temporary files have no
@@ -740,5 +782,7 @@ end;
 begin
   Fd := -1;
   FdOut := -1;
+  Leaves := 1;
+  Tree[1] := -1;
   Phase := Idle;
 end.

@@ -217,11 +217,13 @@ const SortCase sort_cases[] = {
     {"equal keys keep their order", 200, Keys::Equal, "", false},
     {"few distinct keys", 3000, Keys::Few, "", false},
     {"descending", 1000, Keys::Descending, "", false},
+    {"in memory, merged from several cache-sized chunks", 40000, Keys::Few, "", false},
     {"two runs on disk", 150, Keys::Few, "4096", true},
     {"many runs, several merge passes", 6000, Keys::Few, "4096", true},
     {"many runs of random keys", 6000, Keys::Random, "2K", true},
     {"already sorted beyond the limit", 2000, Keys::Ascending, "1k", true},
     {"equal keys beyond the limit", 2000, Keys::Equal, "1500", true},
+    {"runs of several chunks each", 100000, Keys::Few, "1M", true},
 };
 
 TEST_F(DsortTest, GivesStableSortedOrder) {
