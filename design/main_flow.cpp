@@ -50,7 +50,7 @@ void show_banner() {
 // The name is also a file name in the current directory: a path separator
 // would write elsewhere.
 bool acceptable_name(const Design& d, const std::string& name) {
-    return check_identifier(d, name) && name.find_first_of("/\\") == std::string::npos;
+    return check_identifier(d, name, NameUse::program) && name.find_first_of("/\\") == std::string::npos;
 }
 
 // Empty when the user gave none.
@@ -68,11 +68,20 @@ std::string ask_program_name(const Design& d) {
 }
 
 // Why no program can be written from this design, or empty.
-std::string_view unwritable_reason(const Design& d) {
+std::string unwritable_reason(const Design& d) {
     if (d.field_count() < 1) return "No program written: the design has no fields.";
     const bool key_named = d.key_field >= 1 && d.key_field <= d.field_count();
     if (key_named && field_kind(d.fields[d.key_field].declaration) == FieldKind::Char)
         return "No program written: the key field cannot be of type char.";
+    // A design file written by hand or by an earlier version may hold names
+    // that the dialogues now refuse.
+    std::string bad;
+    if (!check_identifier(d, d.name, NameUse::program, 0, 0)) bad = d.name;
+    for (int i = 1; bad.empty() && i <= d.field_count(); ++i) {
+        const std::string name = field_name(d.fields[i].declaration);
+        if (!check_identifier(d, name, NameUse::field, i)) bad = name;
+    }
+    if (!bad.empty()) return "No program written: the name " + bad + " cannot be compiled.";
     return {};
 }
 
@@ -87,7 +96,7 @@ void settle_key_field(Design& d) {
 // The writers after a yes; the reason when the design cannot be written.
 std::string write_programs(Design& d) {
     settle_key_field(d);
-    const std::string refusal(unwritable_reason(d));
+    const std::string refusal = unwritable_reason(d);
     if (!refusal.empty()) {
         beep();
         write_at(20, 14, refusal);

@@ -1,5 +1,9 @@
 #include "design/model.h"
 
+#include <algorithm>
+
+#include "design/names.h"
+
 namespace t6 {
 
 Design start_design() {
@@ -96,14 +100,41 @@ bool has_numeric_field(const Design& d) {
     return false;
 }
 
-bool check_identifier(const Design& d, std::string_view name) {
+namespace {
+
+bool same_upper(std::string_view a, std::string_view b) { return upper_copy(a) == upper_copy(b); }
+
+// report declares NAME1 and NAME2 for every field NAME: a field of either
+// name beside NAME would hide them under "with rec do".
+bool clashes_with_criteria(std::string_view name, std::string_view other) {
+    for (char digit : {'1', '2'}) {
+        if (same_upper(name, std::string(other) + digit)) return true;
+        if (same_upper(other, std::string(name) + digit)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool check_identifier(const Design& d, std::string_view name, NameUse use, int except_field,
+                      int last_field) {
     const std::string u = upper_copy(name);
     bool ok = true;
     for (auto word : reserved_words)
         if (u == upper_copy(word)) ok = false;
     if (name.empty()) ok = false;
-    for (int i = 1; i < d.next_field && i <= max_fields; ++i)
-        if (u == field_name(upper_copy(d.fields[i].declaration))) ok = false;
+    if (last_field < 0) last_field = d.next_field - 1;
+    last_field = std::min(last_field, max_fields);
+    for (int i = 1; i <= last_field; ++i) {
+        if (i == except_field) continue;
+        const std::string other = field_name(d.fields[i].declaration);
+        if (u == upper_copy(other)) ok = false;
+        if (use == NameUse::field && clashes_with_criteria(name, other)) ok = false;
+    }
+    // Names the compiler would refuse or that would break the generated text.
+    if (!is_pascal_identifier(name) || in_table(compiler_reserved_words, name)) ok = false;
+    if (use == NameUse::field && in_table(record_scope_identifiers, name)) ok = false;
+    if (use == NameUse::program && in_table(program_identifiers, name)) ok = false;
     return ok;
 }
 

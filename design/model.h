@@ -91,6 +91,13 @@ FieldKind field_kind(std::string_view declaration);
 bool is_numeric(FieldKind k);
 bool has_numeric_field(const Design& d);
 
-bool check_identifier(const Design& d, std::string_view name);
+// What a name is for: the program or a field of the record.
+enum class NameUse { program, field };
+
+// True when the name may be used. `except_field` is a field whose own present
+// name does not count as a duplicate (Change); fields 1 to `last_field`
+// (default: every defined one) are compared.
+bool check_identifier(const Design& d, std::string_view name, NameUse use = NameUse::field,
+                      int except_field = 0, int last_field = -1);
 
 }  // namespace t6

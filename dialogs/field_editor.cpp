@@ -66,6 +66,18 @@ void place_at_prompt(Design& d, int i) {
     d.place_row = static_cast<int16_t>(f.prompt_row + 1);
 }
 
+// Edits the name of field i until it may be used; the slot's present name
+// is no duplicate of itself.
+void take_name(Design& d, int i, int last_field) {
+    for (;;) {
+        edit_line(d.last_name, name_max, where_x(), where_y());
+        if (check_identifier(d, d.last_name, NameUse::field, i, last_field)) return;
+        beep();
+        put_line();
+        put_line("Bad or duplicate identifier.");
+    }
+}
+
 bool is_menu_key(int key) {
     return key == 'A' || key == 'C' || key == 'D' || key == 'I' || key == 'Q';
 }
@@ -129,7 +141,7 @@ void field_editor_change(Design& d) {
             assign_limited(d.last_name, field_name(d.fields[n].declaration), name_max);
             put_line();
             put("Variable name: ");
-            edit_line(d.last_name, name_max, where_x(), where_y());
+            take_name(d, n, d.field_count());
             type_menu(t);
             set_declaration(d, n, t);
             std::string label = d.fields[n].declaration;
@@ -169,7 +181,7 @@ void field_editor_insert(Design& d) {
         if (k >= 1 && k <= count + 1) {
             for (int j = count; j >= k; --j) move_field(d, j, j + 1);
             put("Variable name: ");
-            edit_line(d.last_name, name_max, where_x(), where_y());
+            take_name(d, k, count + 1);  // slot k still holds a copy of the field moved up
             type_menu(t);
             set_declaration(d, k, t);
             const std::string label = label_with_colon(d.fields[k].declaration);

@@ -414,7 +414,7 @@ TEST_F(Editing, AddDefinesAndPlacesEachNewField) {
     Design d = three_fields();
     d.place_col = 7;
     d.place_row = 7;
-    line("qty2");
+    line("qtyb");
     line("19");
     term.type("y");
     line("cost");
@@ -423,13 +423,13 @@ TEST_F(Editing, AddDefinesAndPlacesEachNewField) {
     term.key(enter);  // places
     term.key(enter);
     term.key(enter);  // sort key as held
-    // qty2: the prompt at 40, 12; the input two to the right.
+    // qtyb: the prompt at 40, 12; the input two to the right.
     term.key(enter);
     line("Qty:");
     term.ext(scan::right);
     term.ext(scan::right);
     term.key(enter);
-    // cost: starts where qty2's input was placed.
+    // cost: starts where qtyb's input was placed.
     term.ext(scan::down);
     term.key(enter);
     line("Cost:");
@@ -437,7 +437,7 @@ TEST_F(Editing, AddDefinesAndPlacesEachNewField) {
     field_editor_add(d);
     EXPECT_EQ(d.next_field, 6);
     const Field& q = d.fields[4];
-    EXPECT_EQ(q.declaration, "qty2 : Integer;");
+    EXPECT_EQ(q.declaration, "qtyb : Integer;");
     EXPECT_EQ(q.changed, 1);
     EXPECT_EQ(q.prompt_end_col, 44);
     EXPECT_EQ(q.prompt_row, 11);
@@ -460,14 +460,14 @@ TEST_F(Editing, AddDefinesAndPlacesEachNewField) {
 
 TEST_F(Editing, AddInstructionNamesTheFieldWithItsColon) {
     Design d = three_fields();
-    line("qty2");
+    line("qtyb");
     line("10");
     term.type("n");
     term.key(enter);  // places: the design has numeric fields
     term.key(enter);
     term.key(enter);  // sort key
     EXPECT_THROW(field_editor_add(d), RunEnd);
-    EXPECT_EQ(screen_row(2), "Move cursor to location for qty2 : and press ENTER");
+    EXPECT_EQ(screen_row(2), "Move cursor to location for qtyb : and press ENTER");
     EXPECT_EQ(console().cursor_x, 40);
     EXPECT_EQ(console().cursor_y, 12);
     EXPECT_EQ(screen_text(11, 6, 5), "Name:");

@@ -99,7 +99,7 @@ TEST_F(Defining, FullDesignGoesStraightToTheKey) {
 }
 
 TEST_F(Defining, RefusedNamesToneAndReopenWithTheText) {
-    const char* names[] = {"sort", "Sort", "STRING", "Fld1", "fLD1", " ", ":", ""};
+    const char* names[] = {"sort", "Sort", "STRING", "Fld1", "fLD1", ""};
     for (std::string name : names) {
         SCOPED_TRACE("[" + name + "]");
         restart();
@@ -117,6 +117,26 @@ TEST_F(Defining, RefusedNamesToneAndReopenWithTheText) {
         EXPECT_EQ(screen_row(5), "");
         EXPECT_EQ(screen_text(1, 6, 42 + name.size()), "Used =   2. Avail =  48. Variable name = " + name + "x");
         EXPECT_EQ(d.fields[2].declaration, name + "x : String25;");
+        EXPECT_TRUE(term.keys.empty());
+    }
+}
+
+// Names that are no identifier are refused, however they are edited on.
+TEST_F(Defining, NamesThatAreNoIdentifierStayRefused) {
+    for (std::string name : {" ", ":", "1x", "a b", "label", "f", "Fld11"}) {
+        SCOPED_TRACE("[" + name + "]");
+        restart();
+        Design d = design_with(1);
+        line(name);
+        term.key(25);  // Ctrl-Y: the refused text goes
+        line("ok");
+        term.key(enter);
+        term.type("n");
+        term.key(enter);
+        variable_definition(d);
+        EXPECT_EQ(term.tones, 1);
+        EXPECT_EQ(screen_row(4), "Bad or duplicate identifier.");
+        EXPECT_EQ(d.fields[2].declaration, "ok : String25;");
         EXPECT_TRUE(term.keys.empty());
     }
 }

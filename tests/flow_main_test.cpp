@@ -111,7 +111,7 @@ TEST_F(MainFlow, AcceptedNameIsCutBeforeItsDot) {
         {"abc", 27, "ABC.var", "Will abc be a new program? (Y/N) "},  // Esc accepts; any case meets
         {"Abc.", 9, "abc.VAR", "Will Abc be a new program? (Y/N) "},
         {"SORTED", 208, "SORTED.var", "Will SORTED be a new program? (Y/N) "},
-        {"1 x", 13, "1 X.var", "Will 1 x be a new program? (Y/N) "},
+        {"inv2", 13, "INV2.var", "Will inv2 be a new program? (Y/N) "},
     };
     for (const Case& c : cases) {
         attach_terminal(term);
