@@ -337,6 +337,56 @@ TEST_F(Editing, ChangeGivesANewNameTypeAndPlace) {
     EXPECT_TRUE(term.keys.empty());
 }
 
+// A refused name: the tone, the message on the next line, the editor on the
+// line after it; the field's own present name is no duplicate.
+TEST_F(Editing, ChangeAndInsertRefuseNamesThatCannotBeUsed) {
+    struct Case {
+        bool insert;
+        const char* typed;   // refused
+        const char* then;    // accepted after Ctrl-Y
+        const char* result;  // declaration of the field
+        int slot;
+    };
+    const Case cases[] = {
+        {false, "name", "Total", "Total : String25;", 2},  // another field's name
+        {false, "qty1", "Sum", "Sum : String25;", 2},      // Qty's criteria variable
+        {false, "label", "Amt", "Amt : String25;", 2},     // reserved by the compiler
+        {true, "QTY", "Stock", "Stock : String1;", 1},     // the field moved up is no exception
+        {true, "a b", "Stock", "Stock : String1;", 1},
+        {true, "printer", "Stock", "Stock : String1;", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        restart();
+        Design d = three_fields();
+        line(c.insert ? "1" : "2");
+        line(c.typed);
+        term.key(25);  // Ctrl-Y
+        line(c.then);
+        term.key(enter);  // the type offered
+        term.key(enter);
+        term.key(enter);
+        term.key(enter);
+        term.type("n");
+        if (c.insert) field_editor_insert(d);
+        else field_editor_change(d);
+        EXPECT_EQ(term.tones, 1);
+        EXPECT_EQ(d.fields[c.slot].declaration, c.result);
+        EXPECT_EQ(console().depth, 0);
+        EXPECT_TRUE(term.keys.empty());
+    }
+    // Where the texts stand, seen while the editor waits again.
+    restart();
+    Design d = three_fields();
+    line("2");
+    line("name");
+    EXPECT_THROW(field_editor_change(d), RunEnd);
+    EXPECT_EQ(screen_text(11, 7, 19), "Variable name: name");
+    EXPECT_EQ(screen_text(11, 8, 28), "Bad or duplicate identifier.");
+    EXPECT_EQ(screen_text(11, 9, 4), "name");
+    EXPECT_EQ(console().cursor_y, 9 - 1);
+}
+
 TEST_F(Editing, ChangeScreens) {
     Design d = three_fields();
     EXPECT_THROW(field_editor_change(d), RunEnd);  // at the number

@@ -82,7 +82,8 @@ TEST_F(MainFlow, EmptyNameEndsWithEveryTerminatingKey) {
 }
 
 TEST_F(MainFlow, RefusedNamesGiveToneAndPlaceholdersAgain) {
-    const char* refused[] = {"sort", "Sort", "SORT", "cr", "string", " ", ":", "a/b", "a\\b", "/", "\\", ".PAS", "..x"};
+    const char* refused[] = {"sort", "Sort", "SORT", "cr", "string", " ", ":", "a/b", "a\\b", "/", "\\", ".PAS", "..x",
+                             "d", "edit", "ClrScr", "Title", "1ab", "a b", "label", "windows"};
     for (const char* name : refused) {
         attach_terminal(term);
         term.tones = 0;
@@ -204,6 +205,14 @@ TEST_F(MainFlow, DesignThatCannotBeWrittenIsSavedWithTheReason) {
         // The key names no field: with one field it becomes 1, here the char field.
         {"2\r\n0\r\n7\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n1\r\nC\r\nC : Char;\r\n",
          "No program written: the key field cannot be of type char."},
+        // Names written by hand that the generated program cannot compile.
+        {"2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nF\r\nf : String5;\r\n",
+         "No program written: the name f cannot be compiled."},
+        {"3\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nX\r\nx : String5;\r\n"
+         "1\r\n2\r\n0\r\n0\r\n5\r\n2\r\n150\r\nX1\r\nX1 : Integer;\r\n",
+         "No program written: the name x cannot be compiled."},
+        {"2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nL\r\nmy field : String5;\r\n",
+         "No program written: the name my field cannot be compiled."},
     };
     for (const Case& c : cases) {
         attach_terminal(term);
