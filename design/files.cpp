@@ -169,11 +169,25 @@ void open_out(TextOut& out, std::string_view name, bool atomic) {
     }
 }
 
+namespace {
+
+constexpr std::size_t pending_limit = 1 << 16;
+
+void drain(TextOut& out) {
+    if (out.pending.empty()) return;
+    errno = 0;
+    const bool ok = std::fwrite(out.pending.data(), 1, out.pending.size(), out.file) == out.pending.size();
+    out.pending.clear();
+    if (!ok) fail(FileOp::write, errno ? errno : EIO, out.name);
+}
+
+}  // namespace
+
 void TextOut::text(std::string_view s) {
     if (!file) fail(FileOp::write, EBADF, name);
-    int e = injected(FileOp::write);
-    if (!e && !s.empty() && std::fwrite(s.data(), 1, s.size(), file) != s.size()) e = errno ? errno : EIO;
-    if (e) fail(FileOp::write, e, name);
+    if (int e = injected(FileOp::write)) fail(FileOp::write, e, name);
+    pending.append(s);
+    if (pending.size() >= pending_limit) drain(*this);
 }
 
 void TextOut::line(std::string_view s) {
@@ -183,6 +197,7 @@ void TextOut::line(std::string_view s) {
 
 void TextOut::close() {
     if (!file) fail(FileOp::close, EBADF, name);
+    drain(*this);
     std::FILE* f = file;
     file = nullptr;
     int e = injected(FileOp::flush);

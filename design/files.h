@@ -28,6 +28,7 @@ struct TextOut {
     std::string temp_name;
     std::FILE* file = nullptr;
     bool atomic = false;
+    std::string pending;  // written out in large pieces
 
     void text(std::string_view s);        // no line end
     void line(std::string_view s = {});   // s + CR LF
