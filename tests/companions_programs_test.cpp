@@ -2,6 +2,7 @@
 // against support/ and run on data files. A small record tool, compiled from
 // the same record layout, writes the data file from text and dumps it back.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // file and writes back what it returns; the result must equal a stable sort
 // of the same records by key.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,6 +67,11 @@ end;
 {$F-}
 begin
   Mode := ParamStr(1);
+  if Mode = 'limit' then
+  begin
+    Writeln('limit ', DsortLimit);
+    Halt;
+  end;
   Taken := 0;
   Assign(FIn, 'in.dat');
   Reset(FIn);
@@ -253,6 +259,21 @@ TEST_F(DsortTest, TemporaryFilesGoWhenTheProgramStopsHalfway) {
     DriverRun r = run("DSORT_MEMORY=2048 DSORT_TMPDIR=tmp", "halt");
     EXPECT_EQ(r.exit_code, 7) << r.output;
     EXPECT_TRUE(fs::is_empty(work / "tmp"));
+}
+
+TEST_F(DsortTest, MemoryLimitFromTheEnvironment) {
+    const struct {
+        const char* value;  // DSORT_MEMORY; nullptr for unset
+        const char* limit;
+    } cases[] = {
+        {nullptr, "16777216"}, {"4096", "4096"},      {"2K", "2048"},         {"3m", "3145728"},
+        {"1G", "1073741824"},  {"12x", "16777216"},   {"-5", "16777216"},     {"", "16777216"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        std::string env = c.value ? std::string("DSORT_MEMORY='") + c.value + "'" : "env -u DSORT_MEMORY";
+        EXPECT_EQ(run(env, "limit").output, std::string("limit ") + c.limit + "\n");
+    }
 }
 
 struct FailCase {
