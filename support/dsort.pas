@@ -657,10 +657,9 @@ begin
   Phase := Idle;
 end;
 
-function Prepare(ItemSize : LongInt) : Integer;
+{ Memory for Cap items within Limit bytes; false when the limit is too small. }
+function Plan : Boolean;
 begin
-  Size := ItemSize;
-  Limit := DsortLimit;
   SpillItems := SpillBytes div Size;
   if SpillItems > Limit div (8 * Size) then
     SpillItems := Limit div (8 * Size);
@@ -670,22 +669,33 @@ begin
   Cap := (Limit - (SpillItems + 1) * Size) div (Size + 2 * SizeOf(LongInt));
   if Cap > High(LongInt) then
     Cap := High(LongInt);
-  { a merge needs room for at least two runs and the output }
-  if (Cap < 3) or (Limit < 3 * Size) then
-  begin
-    Prepare := DsortNoMemory;
-    Exit;
-  end;
   Fan := DsortMaxMerge;
   if Limit div Size - 1 < Fan then
     Fan := Limit div Size - 1;
   MemBytes := Cap * Size + 2 * Cap * SizeOf(LongInt) + (SpillItems + 1) * Size;
-  Items := Map(MemBytes);
-  if Items = nil then
-  begin
-    MemBytes := 0;
-    Prepare := DsortNoMemory;
+  { a merge needs room for at least two runs and the output }
+  Plan := (Cap >= 3) and (Limit >= 3 * Size);
+end;
+
+function Prepare(ItemSize : LongInt) : Integer;
+begin
+  Size := ItemSize;
+  Limit := DsortLimit;
+  Prepare := DsortNoMemory;
+  MemBytes := 0;
+  if not Plan then
     Exit;
+  { a limit beyond what the system grants is lowered until it fits }
+  Items := Map(MemBytes);
+  while Items = nil do
+  begin
+    Limit := Limit div 2;
+    if not Plan then
+    begin
+      MemBytes := 0;
+      Exit;
+    end;
+    Items := Map(MemBytes);
   end;
   Order := PIndexArr(ItemAt(Items, Cap));
   Spare := PIndexArr(PtrUInt(Order) + PtrUInt(Cap) * SizeOf(LongInt));
