@@ -13,8 +13,13 @@ namespace t6 {
 void write_sort_program(Design& d);
 void write_conversion_program(Design& d);
 
-// The texts alone, into an open file (NAMEs.pas reads NAME.RCD).
+// The texts alone, into an open file. The sort program takes the lines of
+// the record include file, whose first line it drops; without them it reads
+// NAME.RCD.
+void write_sort_text(TextOut& out, const Design& d, const std::vector<std::string>& record_include);
 void write_sort_text(TextOut& out, const Design& d);
+// NAME.RCD as lines of at most 200 characters.
+std::vector<std::string> read_record_include(const Design& d);
 void write_conversion_text(TextOut& out, const Design& d);
 
 // Lines of a text file (LF or CR LF), each cut to `max` characters.

@@ -52,7 +52,7 @@ std::string key_comparison_line(const Design& d) {
     return "  LowerCustomer := FirstCust." + name + "< SecondCust." + name + ";  { define sort order }";
 }
 
-void write_sort_text(TextOut& out, const Design& d) {
+void write_sort_text(TextOut& out, const Design& d, const std::vector<std::string>& record_include) {
     const std::string& name = d.name;
     block(out, R"(
 Program Sort;
@@ -63,10 +63,7 @@ type
 )");
     for (int n : string_type_lengths) out.line(string_type_line(n));
     out.line("   CustRec = Record");
-    {
-        std::vector<std::string> lines = text_lines(read_file(name + ".RCD"), include_line_max);
-        for (std::size_t i = 1; i < lines.size(); ++i) out.line(lines[i]);
-    }
+    for (std::size_t i = 1; i < record_include.size(); ++i) out.line(record_include[i]);
     block(out, R"(
 
 CustFileType = file of CustRec;
@@ -199,6 +196,12 @@ end.
 )");
 }
 
+std::vector<std::string> read_record_include(const Design& d) {
+    return text_lines(read_file(d.name + ".RCD"), include_line_max);
+}
+
+void write_sort_text(TextOut& out, const Design& d) { write_sort_text(out, d, read_record_include(d)); }
+
 void write_sort_program(Design& d) {
     if (!d.new_design) {
         goto_xy(25, 14);
@@ -209,9 +212,12 @@ void write_sort_program(Design& d) {
     goto_xy(25, 14);
     clear_eol();
     put("Creating " + d.name + "S.PAS");
+    // Read before the old sort program is replaced, so a missing record
+    // include file leaves it as it was.
+    const std::vector<std::string> record_include = read_record_include(d);
     TextOut out;
     open_out(out, d.name + "s.pas", false);
-    write_sort_text(out, d);
+    write_sort_text(out, d, record_include);
     out.close();
 }
 

@@ -330,9 +330,16 @@ TEST_F(SortWriterTest, ReplacesAnExistingFileUnderAnyCase) {
     EXPECT_EQ(test::slurp("ABCS.PAS"), "<missing>");
 }
 
+// The old sort program stays as it was.
 TEST_F(SortWriterTest, MissingRecordIncludeFileEndsTheRun) {
     design("abc", {"name : String20;"}, 1, true);
     std::filesystem::remove("abc.rcd");
+    {
+        TextOut old;
+        open_out(old, "ABCs.pas", false);
+        old.line("old sort program");
+        old.close();
+    }
     try {
         write_sort_program(d);
         FAIL() << "no error";
@@ -340,6 +347,7 @@ TEST_F(SortWriterTest, MissingRecordIncludeFileEndsTheRun) {
         EXPECT_EQ(e.exit_code, err::file_not_found);
         EXPECT_NE(e.message.find("Runtime error 2 at "), std::string::npos) << e.message;
     }
+    EXPECT_EQ(test::slurp("ABCs.pas"), "old sort program\r\n");
 }
 
 TEST_F(SortWriterTest, FailedWriteEndsTheRun) {
