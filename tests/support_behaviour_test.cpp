@@ -128,6 +128,29 @@ void write_programs(Design& d, const std::string& answers = "") {
     if (!d.new_design) write_conversion_program(d);
 }
 
+// A Pascal program with the record of the typical design, to write and read
+// data files the way the generated programs see them.
+const char* seed_program = R"(program seed;
+uses Crt;
+{$I TYPES.INC}
+recs = record
+   name : String20;
+   age : Integer;
+end;
+var d : file of recs; r : recs; i : Integer; code : Integer;
+begin
+   assign(d, 'ABC.DAT');
+   rewrite(d);
+   for i := 1 to ParamCount div 2 do
+   begin
+      r.name := ParamStr(2 * i - 1);
+      val(ParamStr(2 * i), r.age, code);
+      write(d, r);
+   end;
+   close(d);
+end.
+)";
+
 TEST(GeneratedProgram, WholeSessionInATerminal) {
     if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
     test::ScratchDir dir;
@@ -362,11 +385,11 @@ TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
-    // A fault once the menu is up.
+    // A fault once the menu is up, only when exactly two windows are open.
     std::string text = test::slurp("ABC.pas");
     const std::string at = "   Display_Choices(3);\r\n";
     ASSERT_NE(text.find(at), std::string::npos);
-    text.insert(text.find(at) + at.size(), "   RunError(106);\r\n");
+    text.insert(text.find(at) + at.size(), "   if window_depth = 2 then RunError(106);\r\n");
     write_text("ABC.pas", text);
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
     Session s(dir.dir.string(), "ABC", "2> err.txt");
@@ -440,28 +463,79 @@ TEST(GeneratedProgram, SettingsFileDamagedThenRewritten) {
     EXPECT_NE(colours.find("\x1b[42m"), std::string::npos) << "green background";
 }
 
-// A Pascal program with the record of the typical design, to write and read
-// data files the way the generated programs see them.
-const char* seed_program = R"(program seed;
-uses Crt;
-{$I TYPES.INC}
-recs = record
-   name : String20;
-   age : Integer;
-end;
-var d : file of recs; r : recs; i : Integer; code : Integer;
-begin
-   assign(d, 'ABC.DAT');
-   rewrite(d);
-   for i := 1 to ParamCount div 2 do
-   begin
-      r.name := ParamStr(2 * i - 1);
-      val(ParamStr(2 * i), r.age, code);
-      write(d, r);
-   end;
-   close(d);
-end.
-)";
+TEST(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    write_text("seed.pas", seed_program);
+    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system("./seed Smith 42 Brown 30 > /dev/null 2>&1"), 0);
+    Session s(dir.dir.string(), "ABC");
+    ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+    for (const char* answer : {"n", "y"}) {
+        s.keys("Up");  // REPORT
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+        s.keys("Enter");
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+        s.text("nx");  // the x waits while the list is made
+        ASSERT_TRUE(s.shows("Stop the report? (Y/N)")) << s.screen();
+        s.text(answer);
+        if (*answer == 'n') {
+            EXPECT_TRUE(s.shows("Brown")) << s.screen();  // the list goes on, then waits for a key
+            s.text("x");
+        }
+        ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+        s.keys("Down");
+    }
+}
+
+// Where the library rewrites a file it writes a temporary file first; when
+// that cannot be written the old file stays as it was.
+TEST(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    write_text("seed.pas", seed_program);
+    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system("./seed Smith 42 ' ' 0 Brown 30 > /dev/null 2>&1"), 0);
+    const std::string data = test::slurp("ABC.DAT");
+    write_text("ABC.BAK", "old backup");
+    write_text("ABC.CNF", "HB=3\n");
+    for (const char* temp : {"ABC.SH$", "ABC.BK$", "ABC.CN$"}) fs::create_directory(temp);
+    fs::remove("ABCs");
+    Session s(dir.dir.string(), "ABC");
+    ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
+    s.keys("F6");
+    EXPECT_TRUE(s.shows("Could not rewrite ABC.DAT; it is unchanged.")) << s.screen();
+    EXPECT_TRUE(s.gone("Could not rewrite")) << s.screen();
+    EXPECT_TRUE(s.shows("Records: 3")) << s.screen();
+    EXPECT_EQ(test::slurp("ABC.DAT"), data);
+    s.keys("F7");
+    EXPECT_TRUE(s.shows("Backup failed: ABC.BAK unchanged.")) << s.screen();
+    EXPECT_TRUE(s.gone("Backup failed")) << s.screen();
+    EXPECT_EQ(test::slurp("ABC.BAK"), "old backup");
+    s.keys("F3");
+    ASSERT_TRUE(s.shows("Up/Down picks a colour")) << s.screen();
+    s.keys("Enter");
+    EXPECT_TRUE(s.shows("The settings file could not be written.")) << s.screen();
+    EXPECT_TRUE(s.gone("could not be written")) << s.screen();
+    EXPECT_EQ(test::slurp("ABC.CNF"), "HB=3\n");
+    // Without the sort program F5 says so and the file stays open.
+    s.keys("F5");
+    ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
+    s.text("y");
+    EXPECT_TRUE(s.shows("Sort program ABCS.EXE not found...")) << s.screen();
+    EXPECT_TRUE(s.gone("not found")) << s.screen();
+    EXPECT_TRUE(s.shows("Records: 3")) << s.screen();
+    EXPECT_EQ(test::slurp("ABC.DAT"), data);
+}
+
 
 TEST(SortProgram, EmptyDataFileStaysAsItWas) {
     if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
