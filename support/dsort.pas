@@ -174,6 +174,8 @@ begin
       Exit;
     V := V * 10 + (Ord(S[I]) - Ord('0'));
   end;
+  if V > High(Int64) div Unit_ then
+    V := High(Int64) div Unit_;
   DsortLimit := V * Unit_;
 end;
 
@@ -514,6 +516,11 @@ begin
   begin
     MergeBytes := Limit;
     MergeMem := Map(MergeBytes);
+    while (MergeMem = nil) and (MergeBytes div 2 >= (Fan + 1) * Size) do
+    begin
+      MergeBytes := MergeBytes div 2;
+      MergeMem := Map(MergeBytes);
+    end;
     if MergeMem = nil then
     begin
       Status := DsortNoMemory;

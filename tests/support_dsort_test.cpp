@@ -268,6 +268,7 @@ TEST_F(DsortTest, MemoryLimitFromTheEnvironment) {
     } cases[] = {
         {nullptr, "16777216"}, {"4096", "4096"},      {"2K", "2048"},         {"3m", "3145728"},
         {"1G", "1073741824"},  {"12x", "16777216"},   {"-5", "16777216"},     {"", "16777216"},
+        {"999999999999G", "9223372035781033984"},  // the most the 64 bits hold, no overflow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
