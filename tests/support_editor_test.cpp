@@ -1,0 +1,162 @@
+// The library's keyboard and line editor, driven by the bytes a terminal
+// sends: a small Pascal program reads them from a pipe and prints what the
+// library made of them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+
+// Runs command with input on its standard input; its standard output.
+std::string run_with_input(const std::string& command, const std::string& input) {
+    std::ofstream("input.bin", std::ios::binary) << input;
+    std::string out;
+    if (FILE* p = popen((command + " < input.bin").c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// What follows the last marker line.
+std::string result_of(const std::string& out) {
+    std::size_t p = out.rfind("RESULT ");
+    return p == std::string::npos ? "<none>: " + out : out.substr(p + 7);
+}
+
+class LibraryProgram : public ::testing::Test {
+protected:
+    test::ScratchDir dir;
+    bool build(const std::string& name, const std::string& text) {
+        std::ofstream(name + ".pas") << text;
+        std::string command = std::string(T6_SOURCE_DIR) + "/scripts/compile " + name + " > compile.log 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+};
+
+TEST_F(LibraryProgram, TerminalBytesBecomePcKeys) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    ASSERT_TRUE(build("keys", R"(program keys;
+uses Crt;
+var c : char;
+begin
+   write('RESULT ');
+   repeat
+      c := ReadKey;
+      write(ord(c), ' ');
+   until c = #27;
+end.
+)")) << test::slurp("compile.log");
+    struct Case {
+        const char* what;
+        std::string bytes;  // a lone Esc ends each case
+        const char* keys;
+    };
+    const std::vector<Case> cases = {
+        {"letters and controls", "aZ\x01\x19", "97 90 1 25 27 "},
+        {"Backspace as DEL or BS", std::string("\x7f\x08", 2), "8 8 27 "},
+        {"Enter as CR or LF", "\r\n", "13 13 27 "},
+        {"arrows, CSI and SS3", "\x1b[A\x1b[B\x1bOC\x1bOD", "0 72 0 80 0 77 0 75 27 "},
+        {"Home and End", "\x1b[H\x1b[F\x1b[1~\x1b[4~", "0 71 0 79 0 71 0 79 27 "},
+        {"Ins, Del, PgUp, PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", "0 82 0 83 0 73 0 81 27 "},
+        {"F1 to F4, SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", "0 59 0 60 0 61 0 62 27 "},
+        {"F5 to F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", "0 63 0 64 0 65 0 66 0 67 0 68 27 "},
+        {"F1 and F5 of the Linux console", "\x1b[[A\x1b[[E", "0 59 0 63 27 "},
+        {"modified arrow keeps its key", "\x1b[1;5C", "0 77 27 "},
+        {"unknown sequence is dropped", "\x1b[99~x", "120 27 "},
+        {"Esc then a letter", "\x1b" "q", "27 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(result_of(run_with_input("./keys", c.bytes + "\x1b")), c.keys);
+    }
+}
+
+const char* editor_program = R"(program ed;
+uses Crt, Windows, EditLn;
+var s : string[80]; t : string[3]; tc : char; code : Integer; n : Integer;
+begin
+   val(ParamStr(2), n, code);
+   if ParamStr(3) = 'short' then
+   begin
+      t := ParamStr(1);
+      EditLine(t, n, 1, 1, [#32..#122], [#13, #27, UpKey, DownKey, Tab], tc);
+      s := t;
+   end
+   else
+   begin
+      s := ParamStr(1);
+      EditLine(s, n, 1, 1, [#32..#122], [#13, #27, UpKey, DownKey, Tab], tc);
+   end;
+   writeln;
+   writeln('RESULT [', s, '] ', ord(tc));
+end.
+)";
+
+TEST_F(LibraryProgram, LineEditorKeys) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    ASSERT_TRUE(build("ed", editor_program)) << test::slurp("compile.log");
+    const std::string left = "\x1b[D", right = "\x1b[C", home = "\x1b[H", end = "\x1b[F", del = "\x1b[3~";
+    struct Case {
+        const char* what;
+        const char* text;
+        int maxlen;
+        std::string keys;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"Enter keeps the text", "11", 5, "\r", "[11] 13\n"},
+        {"the first character replaces it", "11", 5, "7\r", "[7] 13\n"},
+        {"a cursor key first keeps it", "11", 5, right + "7\r", "[171] 13\n"},
+        {"a full field drops its last character", "ABC", 3, home + "X\r", "[XAB] 13\n"},
+        {"nothing goes in past the end of a full field", "ABC", 3, end + "X\r", "[ABC] 13\n"},
+        {"characters outside the legal set are refused", "", 5, "{|}~a\r", "[a] 13\n"},
+        {"Backspace at the start does nothing", "ab", 5, "\x7f\r", "[ab] 13\n"},
+        {"Del at the end does nothing", "ab", 5, end + del + "\r", "[ab] 13\n"},
+        {"Del takes the character under the cursor", "abc", 5, del + "\r", "[bc] 13\n"},
+        {"Backspace takes the one before", "abc", 5, end + "\x7f\r", "[ab] 13\n"},
+        {"Ctrl-G and Ctrl-S, Ctrl-D", "abc", 5, "\x04\x07\x13X\r", "[Xac] 13\n"},
+        {"Ctrl-Y clears to the end", "abcd", 5, right + "\x19\r", "[a] 13\n"},
+        {"Left at the start stays", "ab", 5, left + "X\r", "[Xab] 13\n"},
+        {"Ctrl-A and Ctrl-F", "ab", 5, "\x06" "c\x01" "z\r", "[zabc] 13\n"},
+        {"Tab ends the edit", "ab", 5, "\t", "[ab] 9\n"},
+        {"Up ends it", "ab", 5, "\x1b[A", "[ab] 200\n"},
+        {"Down ends it", "ab", 5, "\x1b[B", "[ab] 208\n"},
+        {"a lone Esc ends it", "ab", 5, "x\x1b", "[x] 27\n"},
+        {"the caller's string is never overrun", "", -5, "abcdef\r", "[abc] 13\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A negative length: edit a String[3] with that length made positive.
+        std::string command = std::string("./ed '") + c.text + "' " + std::to_string(std::abs(c.maxlen)) +
+                              (c.maxlen < 0 ? " short" : "");
+        EXPECT_EQ(result_of(run_with_input(command, c.keys)), c.result);
+    }
+}
+
+TEST_F(LibraryProgram, CtrlCEndsTheProgramFromTheEditor) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    ASSERT_TRUE(build("ed", editor_program)) << test::slurp("compile.log");
+    std::ofstream("input.bin", std::ios::binary) << "ab\x03";
+    int rc = std::system("./ed '' 5 < input.bin > out.txt 2>&1");
+    EXPECT_EQ(WEXITSTATUS(rc), 0);
+    EXPECT_NE(test::slurp("out.txt").find("Program terminated by user"), std::string::npos) << test::slurp("out.txt");
+    EXPECT_EQ(test::slurp("out.txt").find("RESULT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace t6
