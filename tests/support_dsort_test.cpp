@@ -289,6 +289,9 @@ const FailCase fail_cases[] = {
     {"item length 0", "", "zero", 8},
     {"memory limit below three items", "DSORT_MEMORY=50", "", 3},
     {"temporary directory missing", "DSORT_MEMORY=2048 DSORT_TMPDIR=no/such/dir", "", 12},
+    // Files may grow to a few KiB only (less than the input): writing the runs
+    // fails like a full disk.
+    {"disk full while writing the runs", "trap '' XFSZ; ulimit -f 16; DSORT_MEMORY=2048", "", 10},
 };
 
 TEST_F(DsortTest, ReportsFailuresByResultCode) {
