@@ -173,6 +173,19 @@ TEST_F(ProgramsSortTest, RewritesTheDataFileInKeyOrder) {
     }
 }
 
+// The sort unit fails before the output procedure rewrites anything.
+TEST_F(ProgramsSortTest, SortErrorLeavesTheDataFileAsItWas) {
+    build(1);
+    put_records("tool", "ABC.DAT", sample_records(900));
+    const std::string before = test::slurp("ABC.DAT");
+    // Files may grow to a few KiB only: the runs cannot be written.
+    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 16; DSORT_MEMORY=2K ./ABCs </dev/null >sort.log 2>&1"), 0);
+    EXPECT_NE(test::slurp("sort.log").find("Error:  disk full or disk write error."), std::string::npos)
+        << test::slurp("sort.log");
+    EXPECT_EQ(test::slurp("sort.log").find("Rewriting file"), std::string::npos);
+    EXPECT_EQ(test::slurp("ABC.DAT"), before);
+}
+
 TEST_F(ProgramsSortTest, EmptyDataFileStaysAsItWas) {
     build(1);
     { std::ofstream("ABC.DAT"); }
