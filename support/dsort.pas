@@ -1,3 +1,4 @@
+{$MODE TP}
 unit DSort;
 { Sorting of fixed-size items for the generated sort programs.
 
