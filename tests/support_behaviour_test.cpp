@@ -362,6 +362,42 @@ TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
+TEST(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    Session s(dir.dir.string(), "ABC");
+    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    s.keys("F9");
+    ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+    s.text("Ann");
+    s.keys("Enter");
+    s.text("4x");
+    s.keys("Enter");  // refused: the entry stays on the field
+    ASSERT_TRUE(s.shows("Age:  4x")) << s.screen();
+    s.keys("End");    // the editor starts again on the refused text
+    s.keys("BSpace");
+    s.keys("Up");     // back to the name, the age taken
+    ASSERT_TRUE(s.shows("Age:      4")) << s.screen();
+    s.text("Bea");
+    s.keys("Enter");
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+    s.text("n");
+    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    s.keys("Down");
+    s.keys("Enter");  // the report lists the record as stored
+    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+    s.keys("Enter");
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+    s.text("n");
+    EXPECT_TRUE(s.shows("Bea")) << s.screen();
+    EXPECT_TRUE(s.shows("    4")) << s.screen();
+}
+
 TEST(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
     if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
     test::ScratchDir dir;
