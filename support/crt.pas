@@ -82,6 +82,8 @@ var
   CurX, CurY: Integer;   { absolute, 0-based }
   CursorLines: Integer;
   Dirty: Boolean;
+  ChangeCount: LongWord;
+  LineEnded: Boolean;    { a line end was written since the last look at the clock }
   LastRender: Int64;
   Started, Suspended: Boolean;
   SavedTerm: Termios;
@@ -135,7 +137,13 @@ end;
 procedure CellsChanged;
 begin
   Dirty := True;
-  if NowMS - LastRender >= RenderGapMS then RenderNow;
+  { Reading the clock costs a system call: look at it now and then. }
+  Inc(ChangeCount);
+  if (ChangeCount and 15 = 0) or LineEnded then
+  begin
+    LineEnded := False;
+    if NowMS - LastRender >= RenderGapMS then RenderNow;
+  end;
 end;
 
 procedure SetCursorShape(Lines: Integer);
@@ -177,7 +185,7 @@ begin
   case C of
     #7: if OnTerminal then fpWrite(1, C, 1);
     #8: if CurX > WinLeft then Dec(CurX);
-    #10: begin CurX := WinLeft; LineFeed end;
+    #10: begin CurX := WinLeft; LineFeed; LineEnded := True end;
     #13: CurX := WinLeft;
   else
     begin
