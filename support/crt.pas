@@ -461,7 +461,10 @@ end;
 procedure FetchKey(WaitMS: Integer);
 var b, b2: Integer;
 begin
-  RefreshScreen;
+  { A program that only asks whether a key waits, between writes, is
+    drawn at the pace of its writes; one that waits is drawn at once. }
+  if WaitMS <> 0 then RefreshScreen
+  else if Dirty and (NowMS - LastRender >= RenderGapMS) then RenderNow;
   b := ReadByte(WaitMS);
   if b = -2 then
   begin
