@@ -66,13 +66,7 @@ void write_all(const Design& d) {
     {
         TextOut out;
         open_out(out, d.name + ".pas", false);
-        write_prologue(out, d, k);
-        write_support_procs(out, d, k);
-        write_screen_procs(out, d, k);
-        write_entry_printing(out, d, k);
-        write_browser(out, d, k);
-        write_add_report(out, d, k);
-        write_main(out, d, k);
+        write_program_text(out, d, k);
         out.close();
     }
     {

@@ -31,12 +31,7 @@ void announce_program(Design& d) {
 
 }  // namespace
 
-void write_program_files(Design& d, int key) {
-    KeyFacts k = key_facts(d, key);
-    write_program_record_include(d);  // still under the name as typed
-    announce_program(d);
-    TextOut out;
-    open_out(out, d.name + ".pas", false);
+void write_program_text(TextOut& out, const Design& d, const KeyFacts& k) {
     write_prologue(out, d, k);
     write_support_procs(out, d, k);
     write_screen_procs(out, d, k);
@@ -44,6 +39,15 @@ void write_program_files(Design& d, int key) {
     write_browser(out, d, k);
     write_add_report(out, d, k);
     write_main(out, d, k);
+}
+
+void write_program_files(Design& d, int key) {
+    KeyFacts k = key_facts(d, key);
+    write_program_record_include(d);  // still under the name as typed
+    announce_program(d);
+    TextOut out;
+    open_out(out, d.name + ".pas", false);
+    write_program_text(out, d, k);
     out.close();
 }
 

@@ -27,6 +27,9 @@ void capture_layout(Design& d);
 // in order.
 void write_program_files(Design& d, int key);
 
+// NAME.pas into an open file: the seven sections below, in order.
+void write_program_text(TextOut& out, const Design& d, const KeyFacts& k);
+
 // Each generated section, in file order.
 void write_prologue(TextOut& out, const Design& d, const KeyFacts& k);      // also creates no file
 void write_support_procs(TextOut& out, const Design& d, const KeyFacts& k);
