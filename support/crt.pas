@@ -551,8 +551,12 @@ end;
 procedure RawKeyboard;
 var t: Termios;
 begin
-  if TCGetAttr(0, SavedTerm) <> 0 then exit;
-  HaveSavedTerm := True;
+  { The settings from before the program, not what a child left behind. }
+  if not HaveSavedTerm then
+  begin
+    if TCGetAttr(0, SavedTerm) <> 0 then exit;
+    HaveSavedTerm := True;
+  end;
   t := SavedTerm;
   CFMakeRaw(t);
   t.c_oflag := SavedTerm.c_oflag;   { keep the output processing Video expects }

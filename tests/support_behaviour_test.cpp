@@ -433,6 +433,16 @@ TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
     EXPECT_EQ(test::slurp("rc.txt"), "106\n");
     EXPECT_EQ(test::slurp("err.txt"), "Run-time error 106: Invalid numeric format.\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+
+    // While it starts up: a data file that cannot be opened.
+    fs::remove("ABC.DAT");
+    fs::create_directory("ABC.DAT");
+    fs::remove("tty_after.txt");
+    Session again(dir.dir.string(), "ABC", "2> err.txt");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    EXPECT_EQ(test::slurp("rc.txt"), "5\n");
+    EXPECT_EQ(test::slurp("err.txt"), "Run-time error 5: File access denied.\n");
+    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
 TEST(GeneratedProgram, SettingsFileDamagedThenRewritten) {
