@@ -12,119 +12,15 @@
 
 #include "design/files.h"
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
 namespace {
 
-using Lines = std::vector<std::string>;
+using namespace test;
 
-struct FieldSpec {
-    std::string declaration;
-    std::string prompt;
-    int prompt_end_col, prompt_row, input_col, input_row;
-};
-struct FormulaSpec {
-    std::string text;
-    int col, row;
-};
-
-int length_of(const std::string& declaration) {
-    switch (field_kind(declaration)) {
-    case FieldKind::Integer: return 150;
-    case FieldKind::Real: return 200;
-    case FieldKind::Char: return 1;
-    case FieldKind::String: break;
-    }
-    auto p = declaration.find("String");
-    return p == std::string::npos ? 0 : std::stoi(declaration.substr(p + 6));
-}
-
-Design design_of(const std::vector<FieldSpec>& fields, const std::vector<FormulaSpec>& formulas = {},
-                 const std::string& title = "Address book", int before = 5, int after = 1) {
-    Design d = start_design();
-    d.name = "ABC";
-    d.title = title;
-    d.places_before = static_cast<int16_t>(before);
-    d.places_after = static_cast<int16_t>(after);
-    for (const FieldSpec& s : fields) {
-        Field& f = d.fields[d.next_field++];
-        f.declaration = s.declaration;
-        f.prompt = s.prompt;
-        f.length = static_cast<int16_t>(length_of(s.declaration));
-        f.prompt_end_col = static_cast<int16_t>(s.prompt_end_col);
-        f.prompt_row = static_cast<int16_t>(s.prompt_row);
-        f.input_col = static_cast<int16_t>(s.input_col);
-        f.input_row = static_cast<int16_t>(s.input_row);
-    }
-    for (const FormulaSpec& s : formulas) {
-        Formula& f = d.formulas[++d.formula_count];
-        f.text = s.text;
-        f.col = static_cast<int16_t>(s.col);
-        f.row = static_cast<int16_t>(s.row);
-    }
-    return d;
-}
-
-Lines split_lines(std::string_view text) {
-    Lines out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        out.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-// Expected text as a raw literal: the first line end after R"( is skipped.
-Lines expected(std::string_view text) {
-    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-    return split_lines(text);
-}
-
-// Runs the section into a file and reads it back; every line must end in CR LF.
-Lines written(const Design& d, int key) {
-    test::ScratchDir dir;
-    TextOut out;
-    open_out(out, "ABC.pas", false);
-    write_entry_printing(out, d, key_facts(d, key));
-    out.close();
-    std::string bytes = test::slurp("ABC.pas");
-    Lines lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        EXPECT_NE(end, std::string::npos) << "last line without CR LF";
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        EXPECT_EQ(line.find('\n'), std::string::npos) << "bare LF in: " << line;
-        lines.push_back(line);
-        start = end + 2;
-    }
-    return lines;
-}
-
-void expect_lines(const Lines& actual, const Lines& want) {
-    for (std::size_t i = 0; i < std::min(actual.size(), want.size()); ++i)
-        ASSERT_EQ(actual[i], want[i]) << "line " << i + 1;
-    ASSERT_EQ(actual.size(), want.size());
-}
-
-// The lines from the first one equal to `first` up to and including the next
-// one equal to `last`.
-Lines slice(const Lines& all, const std::string& first, const std::string& last) {
-    auto b = std::find(all.begin(), all.end(), first);
-    if (b == all.end()) return {"<no line " + first + ">"};
-    auto e = std::find(b + 1, all.end(), last);
-    if (e == all.end()) return {"<no line " + last + " after " + first + ">"};
-    return Lines(b, e + 1);
-}
-
-bool contains(const Lines& all, const std::string& line) {
-    return std::find(all.begin(), all.end(), line) != all.end();
-}
+Lines written(const Design& d, int key) { return written_section(write_entry_printing, d, key_facts(d, key)); }
 
 // name (String20) and age (Integer), prompts on rows 5 and 7 of the screen.
 Design first_run() {
