@@ -11,27 +11,13 @@
 #include "design/files.h"
 #include "design/run_end.h"
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines split_crlf(const std::string& bytes) {
-    Lines lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        EXPECT_NE(end, std::string::npos) << "last line without CR LF";
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        EXPECT_EQ(line.find('\n'), std::string::npos) << "bare LF in: " << line;
-        lines.push_back(line);
-        start = end + 2;
-    }
-    return lines;
-}
+using namespace test;
 
 Design titled(const std::string& title) {
     Design d = start_design();
@@ -46,13 +32,10 @@ Design titled(const std::string& title) {
 // Runs the section, then one more line of ours: the section leaves the
 // file open for its caller.
 Lines written(const Design& d, const std::string& after = "{ after }") {
-    test::ScratchDir dir;
-    TextOut out;
-    open_out(out, "ABC.pas", false);
-    write_main(out, d, key_facts(d, 1));
-    out.line(after);
-    out.close();
-    return split_crlf(test::slurp("ABC.pas"));
+    return written_lines("ABC.pas", [&](TextOut& out) {
+        write_main(out, d, key_facts(d, 1));
+        out.line(after);
+    });
 }
 
 // The whole text with `title_line` in its place.
@@ -144,12 +127,6 @@ End.
     return lines;
 }
 
-void expect_lines(const Lines& actual, const Lines& want) {
-    for (std::size_t i = 0; i < std::min(actual.size(), want.size()); ++i)
-        ASSERT_EQ(actual[i], want[i]) << "line " << i + 1;
-    ASSERT_EQ(actual.size(), want.size());
-}
-
 TEST(WriterMain, WholeSectionCarriesTheTitle) {
     struct Case {
         const char* title;
@@ -189,53 +166,26 @@ TEST(WriterMain, AFailedWriteEndsTheRun) {
 
 bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
 
-struct FieldSpec {
+struct RowField {
     std::string declaration;
     std::string prompt;
     int row;  // prompt and input area on this row
 };
 
-int length_of(const std::string& declaration) {
-    switch (field_kind(declaration)) {
-    case FieldKind::Integer: return 150;
-    case FieldKind::Real: return 200;
-    case FieldKind::Char: return 1;
-    case FieldKind::String: break;
-    }
-    auto p = declaration.find("String");
-    return p == std::string::npos ? 0 : std::stoi(declaration.substr(p + 6));
-}
-
-Design program_of(const std::string& title, const std::vector<FieldSpec>& fields,
+Design program_of(const std::string& title, const std::vector<RowField>& fields,
                   const std::vector<std::string>& formulas = {}) {
-    Design d = start_design();
-    d.name = "ABC";
-    d.title = title;
-    d.places_before = 5;
-    d.places_after = 1;
-    for (const FieldSpec& s : fields) {
-        Field& f = d.fields[d.next_field++];
-        f.declaration = s.declaration;
-        f.prompt = s.prompt;
-        f.length = static_cast<int16_t>(length_of(s.declaration));
-        f.prompt_end_col = static_cast<int16_t>(2 + s.prompt.size());
-        f.prompt_row = static_cast<int16_t>(s.row);
-        f.input_col = static_cast<int16_t>(30);
-        f.input_row = static_cast<int16_t>(s.row);
-    }
-    for (const std::string& text : formulas) {
-        Formula& f = d.formulas[++d.formula_count];
-        f.text = text;
-        f.col = 60;
-        f.row = static_cast<int16_t>(d.formula_count + 3);
-    }
+    Design d = design_named("ABC", title);
+    for (const RowField& s : fields)
+        add_field(d, s.declaration, s.prompt, length_of(s.declaration), 2 + static_cast<int>(s.prompt.size()), s.row,
+                  30, s.row);
+    for (const std::string& text : formulas) add_formula(d, text, 60, d.formula_count + 4);
     return d;
 }
 
 // Names without trailing digits, so that the report's criteria variables
 // (name1, name2) cannot meet another field's name.
 Design many_fields(int n, const std::string& type) {
-    std::vector<FieldSpec> fields;
+    std::vector<RowField> fields;
     for (int i = 1; i <= n; ++i) {
         const std::string name = {'f', static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)};
         fields.push_back({name + " : " + type + ";", "F", i % 22 + 1});
@@ -272,13 +222,7 @@ TEST(WriterMain, WholeProgramsCompileAsPascal) {
             const KeyFacts k = key_facts(c.d, c.key);
             TextOut out;
             open_out(out, "ABC.pas", false);
-            write_prologue(out, c.d, k);
-            write_support_procs(out, c.d, k);
-            write_screen_procs(out, c.d, k);
-            write_entry_printing(out, c.d, k);
-            write_browser(out, c.d, k);
-            write_add_report(out, c.d, k);
-            write_main(out, c.d, k);
+            write_program_text(out, c.d, k);
             out.close();
         }
         const std::string command = "fpc -Mtp -vew -FU. -Fu" + stubs + " -Fi" + stubs + " ABC.pas > fpc.log 2>&1";
