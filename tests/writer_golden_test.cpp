@@ -13,6 +13,7 @@
 
 #include "design/run_end.h"
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -20,48 +21,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FieldSpec {
+using namespace test;
+
+// Where the prompt starts and the screen rows, as placed on the screen.
+struct PlacedField {
     const char* declaration;
     const char* prompt;
     int col, row;  // where the prompt starts, screen row
     int input_col, input_row;
 };
 
-int length_of(const std::string& declaration) {
-    switch (field_kind(declaration)) {
-        case FieldKind::Integer: return 150;
-        case FieldKind::Real: return 200;
-        case FieldKind::Char: return 1;
-        case FieldKind::String: break;
-    }
-    auto p = declaration.find("String");
-    return std::atoi(declaration.c_str() + p + 6);
-}
-
-void add_field(Design& d, const FieldSpec& s) {
-    Field& f = d.fields[d.next_field++];
-    f.declaration = s.declaration;
-    f.prompt = s.prompt;
-    f.length = static_cast<int16_t>(length_of(f.declaration));
-    f.prompt_end_col = static_cast<int16_t>(s.col + f.prompt.size());
-    f.prompt_row = static_cast<int16_t>(s.row - 1);
-    f.input_col = static_cast<int16_t>(s.input_col);
-    f.input_row = static_cast<int16_t>(s.input_row - 1);
+void add_field(Design& d, const PlacedField& s) {
+    test::add_field(d, s.declaration, s.prompt, length_of(s.declaration),
+                    s.col + static_cast<int>(std::string(s.prompt).size()), s.row - 1, s.input_col, s.input_row - 1);
 }
 
 Design base(const char* name, const char* title) {
-    Design d = start_design();
-    d.name = name;
-    d.title = title;
-    d.places_before = 5;
-    d.places_after = 1;
+    Design d = design_named(name, title);
     d.new_design = true;
     return d;
 }
 
-void add_formula(Design& d, const char* text, int col, int row) {
-    d.formulas[++d.formula_count] = {text, static_cast<int16_t>(col), static_cast<int16_t>(row - 1)};
-}
+void add_formula(Design& d, const char* text, int col, int row) { test::add_formula(d, text, col, row - 1); }
 
 // n fields of rotating kinds, two columns of prompts down the screen.
 Design many_fields(const char* name, int n) {
@@ -171,21 +152,6 @@ const std::vector<GoldenCase>& golden_cases() {
           "      Writeln(age:5);", "   title := 'Bob''s ''best'' list';", "End."}},
     };
     return cases;
-}
-
-std::vector<std::string> crlf_lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "text after the last CR LF";
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
 }
 
 // Writes the program as the writer does after the capture; true when the
