@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
 namespace {
 
-using Lines = std::vector<std::string>;
+using test::expect_same_lines;
+using test::Lines;
 
 struct FieldSpec {
     std::string declaration;
@@ -23,44 +25,12 @@ struct FieldSpec {
 };
 
 Design design_of(const std::vector<FieldSpec>& fields) {
-    Design d = start_design();
-    d.name = "ABC";
-    d.places_before = 5;
-    d.places_after = 1;
-    for (const FieldSpec& s : fields) {
-        Field& f = d.fields[d.next_field++];
-        f.declaration = s.declaration;
-        f.prompt = s.prompt;
-        f.length = static_cast<int16_t>(s.length);
-    }
+    Design d = test::design_named("ABC");
+    for (const FieldSpec& s : fields) test::add_field(d, s.declaration, s.prompt, s.length);
     return d;
 }
 
-// The section as written to a file, split at CR LF; a bare LF fails.
-Lines browser_lines(const Design& d, const KeyFacts& k) {
-    test::ScratchDir dir;
-    {
-        TextOut out;
-        open_out(out, "EDIT.pas", false);
-        write_browser(out, d, k);
-        out.close();
-    }
-    std::string bytes = test::slurp("EDIT.pas");
-    Lines lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "last line without CR LF";
-            break;
-        }
-        std::string line = bytes.substr(start, end - start);
-        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
-        lines.push_back(line);
-        start = end + 2;
-    }
-    return lines;
-}
+Lines browser_lines(const Design& d, const KeyFacts& k) { return test::written_section(write_browser, d, k, "EDIT.pas"); }
 
 // The whole procedure with its four design-dependent places filled in.
 Lines expected_edit(const std::string& id_line, const std::string& prompt_line,
@@ -240,14 +210,6 @@ Lines expected_edit(const std::string& id_line, const std::string& prompt_line,
     all.insert(all.end(), middle.begin(), middle.end());
     all.insert(all.end(), tail.begin(), tail.end());
     return all;
-}
-
-void expect_same_lines(const Lines& got, const Lines& want) {
-    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-        const std::string g = i < got.size() ? got[i] : "<none>";
-        const std::string w = i < want.size() ? want[i] : "<none>";
-        EXPECT_EQ(g, w) << "line " << i + 1;
-    }
 }
 
 // Three String fields and two numbers; the key is a String15 field.
