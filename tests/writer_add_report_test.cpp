@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
 namespace {
 
-using Lines = std::vector<std::string>;
+using test::expect_same_lines;
+using test::Lines;
 
 struct FieldSpec {
     std::string declaration;
@@ -25,20 +27,10 @@ struct FieldSpec {
 };
 
 Design design_of(const std::vector<FieldSpec>& fields, int before = 5, int after = 1) {
-    Design d = start_design();
-    d.name = "ABC";
-    d.places_before = static_cast<int16_t>(before);
-    d.places_after = static_cast<int16_t>(after);
-    for (const FieldSpec& s : fields) {
-        Field& f = d.fields[d.next_field++];
-        f.declaration = s.declaration;
-        f.prompt = s.prompt;
-        f.length = static_cast<int16_t>(s.length);
-        f.prompt_end_col = static_cast<int16_t>(s.prompt_end_col);
-        f.prompt_row = static_cast<int16_t>(s.prompt_row);
-        f.input_col = static_cast<int16_t>(s.input_col);
-        f.input_row = static_cast<int16_t>(s.input_row);
-    }
+    Design d = test::design_named("ABC", "", before, after);
+    for (const FieldSpec& s : fields)
+        test::add_field(d, s.declaration, s.prompt, s.length, s.prompt_end_col, s.prompt_row, s.input_col,
+                        s.input_row);
     return d;
 }
 
@@ -52,32 +44,8 @@ Design design_of_count(int n, const std::string& type = "Integer", int length = 
     return design_of(fields);
 }
 
-Lines split_crlf(const std::string& bytes) {
-    Lines lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "last line without CR LF";
-            break;
-        }
-        std::string line = bytes.substr(start, end - start);
-        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
-        lines.push_back(line);
-        start = end + 2;
-    }
-    return lines;
-}
-
 Lines section_lines(const Design& d) {
-    test::ScratchDir dir;
-    {
-        TextOut out;
-        open_out(out, "ADD.pas", false);
-        write_add_report(out, d, KeyFacts{1, true, false});
-        out.close();
-    }
-    return split_crlf(test::slurp("ADD.pas"));
+    return test::written_section(write_add_report, d, KeyFacts{1, true, false}, "ADD.pas");
 }
 
 // The lines of `report` from its separator line on.
@@ -97,14 +65,6 @@ Lines between(const Lines& lines, const std::string& after, const std::string& b
     auto to = std::find(from + 1, lines.end(), before);
     EXPECT_NE(to, lines.end()) << before;
     return Lines(from + 1, to);
-}
-
-void expect_same_lines(const Lines& got, const Lines& want) {
-    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-        const std::string g = i < got.size() ? got[i] : "<none>";
-        const std::string w = i < want.size() ? want[i] : "<none>";
-        EXPECT_EQ(g, w) << "line " << i + 1;
-    }
 }
 
 const std::string rule = "   fwrite(2,2,white,'" + std::string(76, '\xC4') + "');";
