@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ inline Design design_named(const std::string& name, const std::string& title = "
     d.title = title;
     d.places_before = static_cast<int16_t>(before);
     d.places_after = static_cast<int16_t>(after);
+    return d;
+}
+
+// Only the declarations, as the field editor leaves a design.
+inline Design make_design(const std::string& name, std::initializer_list<const char*> declarations) {
+    Design d = start_design();
+    d.name = name;
+    for (const char* decl : declarations) d.fields[d.next_field++].declaration = decl;
     return d;
 }
 

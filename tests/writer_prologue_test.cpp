@@ -6,52 +6,16 @@
 #include <vector>
 
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
 namespace {
 
-Design make_design(std::string name, std::initializer_list<const char*> declarations) {
-    Design d = start_design();
-    d.name = std::move(name);
-    for (const char* decl : declarations) d.fields[d.next_field++].declaration = decl;
-    return d;
-}
+using namespace test;
 
 // The section's file split at CR LF; every line must end with CR LF.
-std::vector<std::string> prologue_lines(const Design& d) {
-    test::ScratchDir dir;
-    {
-        TextOut out;
-        open_out(out, "out.pas", false);
-        write_prologue(out, d, key_facts(d, 1));
-        out.close();
-    }
-    std::string bytes = test::slurp("out.pas");
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        EXPECT_NE(end, std::string::npos) << "last line without CR LF";
-        if (end == std::string::npos) break;
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << "bare line feed";
-    return lines;
-}
-
-std::vector<std::string> split(std::string_view text) {
-    std::vector<std::string> lines;
-    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-    while (!text.empty()) {
-        auto end = text.find('\n');
-        lines.emplace_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
+Lines prologue_lines(const Design& d) { return written_section(write_prologue, d, key_facts(d, 1), "out.pas"); }
 
 // The typical first design: name String20, age Integer, named ABC by now.
 // Lines 4 to 6 (the notice) are free in wording and checked apart.
@@ -165,7 +129,7 @@ Procedure Open_File; Forward;
 
 TEST(WriterPrologue, TypicalDesignLineByLine) {
     auto got = prologue_lines(make_design("ABC", {"name : String20;", "age : Integer;"}));
-    auto want = split(abc_prologue);
+    auto want = expected(abc_prologue);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         if (want[i] == "NOTICE") {

@@ -8,42 +8,15 @@
 #include <vector>
 
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
 namespace {
 
-Design make_design(std::string name, std::initializer_list<const char*> declarations) {
-    Design d = start_design();
-    d.name = std::move(name);
-    for (const char* decl : declarations) d.fields[d.next_field++].declaration = decl;
-    return d;
-}
+using namespace test;
 
-std::vector<std::string> split(std::string_view text, std::string_view end_mark = "\n") {
-    std::vector<std::string> lines;
-    if (end_mark == "\n" && !text.empty() && text.front() == '\n') text.remove_prefix(1);
-    while (!text.empty()) {
-        auto end = text.find(end_mark);
-        lines.emplace_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + end_mark.size());
-    }
-    return lines;
-}
-
-std::vector<std::string> support_lines(const Design& d) {
-    test::ScratchDir dir;
-    {
-        TextOut out;
-        open_out(out, "out.pas", false);
-        write_support_procs(out, d, key_facts(d, 1));
-        out.close();
-    }
-    std::string bytes = test::slurp("out.pas");
-    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    return split(bytes, "\r\n");
-}
+Lines support_lines(const Design& d) { return written_section(write_support_procs, d, key_facts(d, 1), "out.pas"); }
 
 // The lines from the one equal to `first` up to and including the next one
 // equal to `last`.
@@ -163,7 +136,7 @@ TEST(WriterSupport, InitAndEmptyFollowTheFieldKinds) {
         Design d = make_design("ABC", {});
         for (const char* decl : c.fields) d.fields[d.next_field++].declaration = decl;
         auto got = support_lines(d);
-        auto want = split(c.init_and_empty);
+        auto want = expected(c.init_and_empty);
         ASSERT_GE(got.size(), want.size()) << c.what;
         EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + want.size()), want) << c.what;
         EXPECT_EQ(got[want.size()], "") << c.what;
@@ -172,7 +145,7 @@ TEST(WriterSupport, InitAndEmptyFollowTheFieldKinds) {
 
 TEST(WriterSupport, SortNamesTheSortProgram) {
     auto got = support_lines(make_design("ABC", {"name : String20;"}));
-    std::vector<std::string> want = split(R"(
+    std::vector<std::string> want = expected(R"(
 procedure sort;
 begin
    make_window(1,1,79,8,f,b);
@@ -244,7 +217,7 @@ TEST(WriterSupport, QueryAndOpenFileAreFixed) {
         ASSERT_NE(at, query.end()) << "missing or out of order: " << line;
     }
     std::vector<std::string> tail(small.end() - 8, small.end());
-    EXPECT_EQ(tail, split(R"(
+    EXPECT_EQ(tail, expected(R"(
 procedure open_file;
 begin
    assign(d,filename);
@@ -350,7 +323,7 @@ TEST(WriterSupport, GeneratedQueryMovesTheBarWithWrapAround) {
     ASSERT_EQ(std::system("test -x ./qtest"), 0) << build;
     std::string output = run_command("./qtest");
     std::vector<std::string> results;
-    for (const auto& l : split(output))
+    for (const auto& l : expected(output))
         if (l.rfind("R ", 0) == 0) results.push_back(l.substr(2));
     ASSERT_EQ(results.size(), std::size(query_cases)) << output;
     for (std::size_t i = 0; i < results.size(); ++i)
