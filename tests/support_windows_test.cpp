@@ -1,0 +1,128 @@
+// The library's screen cells and window stack, seen from a small Pascal
+// program that prints the cells, the text window and the cursor.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/test_support.h"
+
+namespace t6 {
+namespace {
+
+bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// Helpers of the harness: a row's text, a cell's attribute, the window
+// and cursor, and a check that the whole screen equals a saved copy.
+const char* harness_head = R"(program scr;
+uses Crt, Windows;
+var before, inner : TCells;
+function row_text(r, c1, c2 : Integer) : string;
+var s : string; c : Integer;
+begin
+   s := '';
+   for c := c1 to c2 do s := s + chr(ScreenCells[r * 80 + c] and $FF);
+   row_text := s;
+end;
+function attr(c, r : Integer) : Integer;
+begin
+   attr := ScreenCells[r * 80 + c] shr 8;
+end;
+procedure where(name : string);
+begin
+   writeln(name, ' ', Lo(WindMin) + 1, ',', Hi(WindMin) + 1, '-', Lo(WindMax) + 1, ',', Hi(WindMax) + 1,
+           ' at ', WhereX, ',', WhereY);
+end;
+function same(var a, b : TCells) : boolean;
+var i : Integer;
+begin
+   same := true;
+   for i := 0 to High(a) do if a[i] <> b[i] then same := false;
+end;
+begin
+   Init_Windows;
+)";
+
+TEST(SupportScreen, CellsFramesAndTheWindowStack) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    std::ofstream("scr.pas") << harness_head << R"(
+   { fwrite: one cell, the wrap at column 79, at most 80 characters, nothing for '' }
+   GoToXY(10, 5);
+   fwrite(0, 0, 15, 'X');
+   writeln('one ', row_text(0, 0, 1), ' ', attr(0, 0), ' ', attr(1, 0));
+   fwrite(78, 0, 7, 'ABC');
+   writeln('wrap ', row_text(0, 78, 79), row_text(1, 0, 0));
+   fwrite(0, 2, 7, Strings(90, 'y'));
+   writeln('long ', length(trim_blanks(row_text(2, 0, 79) + row_text(3, 0, 79))));
+   fwrite(0, 4, 30, '');
+   writeln('empty ', attr(0, 4));
+   where('cursor');
+   { a window: frame, colours, inside cleared, cursor home; then back }
+   before := ScreenCells;
+   make_window(58, 1, 79, 24, 15, 1);
+   writeln('frame ', row_text(0, 57, 59), row_text(0, 77, 78), ' ', row_text(1, 57, 57), row_text(22, 78, 78),
+           row_text(23, 57, 57), row_text(23, 78, 78), ' ', attr(57, 0), ' ', attr(60, 5));
+   where('inside');
+   fwrite(60, 5, 7, 'in');
+   inner := ScreenCells;
+   make_window(2, 2, 10, 6, 14, 4);
+   where('nested');
+   remove_window;
+   writeln('first back ', same(ScreenCells, inner));
+   remove_window;
+   writeln('all back ', same(ScreenCells, before));
+   where('after');
+   remove_window;
+   writeln('empty stack ', same(ScreenCells, before));
+   where('still');
+   { a frame two wide has its corners only }
+   make_window(5, 10, 6, 12, 7, 0);
+   writeln('narrow ', row_text(9, 4, 5), row_text(11, 4, 5));
+   remove_window;
+   { the eighth window is refused; the stack stays sound }
+   for i := 1 to 8 do make_window(i, i, i + 20, i + 5, 7, 1);
+   for i := 1 to 9 do remove_window;
+   writeln('deep ', same(ScreenCells, before));
+end.
+)";
+    std::string text = test::slurp("scr.pas");
+    text.replace(text.find("var before"), 3, "var i : Integer;\n   ");
+    std::ofstream("scr.pas") << text;
+    std::string command = std::string(T6_SOURCE_DIR) + "/scripts/compile scr > compile.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::slurp("compile.log");
+    std::string out = output_of("./scr < /dev/null");
+    EXPECT_EQ(out,
+              "one X  15 7\n"
+              "wrap ABC\n"
+              "long 80\n"
+              "empty 7\n"
+              "cursor 1,1-80,25 at 10,5\n"
+              "frame \xd5\xcd\xcd\xcd\xb8 \xb3\xb3\xd4\xbe 31 23\n"
+              "inside 59,2-78,23 at 1,1\n"
+              "nested 3,3-9,5 at 1,1\n"
+              "first back TRUE\n"
+              "all back TRUE\n"
+              "after 1,1-80,25 at 10,5\n"
+              "empty stack TRUE\n"
+              "still 1,1-80,25 at 10,5\n"
+              "narrow \xd5\xb8\xd4\xbe\n"
+              " Window nesting error. \n"
+              "deep TRUE\n");
+}
+
+}  // namespace
+}  // namespace t6
