@@ -7,6 +7,7 @@
 #include "design/design_file.h"
 #include "design/run_end.h"
 #include "dialogs/dialogs.h"
+#include "tests/dialog_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -15,7 +16,7 @@ namespace {
 using test::screen_row;
 using test::screen_text;
 
-constexpr int enter = 13;
+using test::enter;
 
 // Three fields as a loaded design holds them; field 3 carries a mark.
 Design three_fields() {
@@ -61,23 +62,7 @@ struct ToneShotTerminal final : Terminal {
     }
 };
 
-struct Editing : ::testing::Test {
-    ScriptedTerminal term;
-    void SetUp() override { restart(); }
-    void restart() {
-        term.keys.clear();
-        term.tones = 0;
-        attach_terminal(term);
-        Init_Windows();
-    }
-    void line(const std::string& text) {
-        term.type(text);
-        term.key(enter);
-    }
-    void lines(const std::vector<std::string>& texts) {
-        for (const std::string& t : texts) line(t);
-    }
-};
+struct Editing : test::ScriptedDialog {};
 
 // ---- Delete ----
 

@@ -4,6 +4,7 @@
 
 #include "design/run_end.h"
 #include "dialogs/dialogs.h"
+#include "tests/dialog_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -13,15 +14,10 @@ using test::screen_attr;
 using test::screen_row;
 using test::screen_text;
 
-constexpr int enter = 13;
+using test::enter;
 
-struct Placing : ::testing::Test {
-    ScriptedTerminal term;
+struct Placing : test::ScriptedDialog {
     Design d = start_design();
-    void SetUp() override {
-        attach_terminal(term);
-        Init_Windows();
-    }
     void arrows(int scan_code, int times) {
         for (int i = 0; i < times; ++i) term.ext(scan_code);
     }

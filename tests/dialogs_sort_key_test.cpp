@@ -5,6 +5,7 @@
 
 #include "design/run_end.h"
 #include "dialogs/dialogs.h"
+#include "tests/dialog_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -14,7 +15,7 @@ using test::screen_attr;
 using test::screen_row;
 using test::screen_text;
 
-constexpr int enter = 13;
+using test::enter;
 
 Design design_with(int count) {
     Design d = start_design();
@@ -23,16 +24,7 @@ Design design_with(int count) {
     return d;
 }
 
-struct SortKey : ::testing::Test {
-    ScriptedTerminal term;
-    void SetUp() override { restart(); }
-    void restart() {
-        term.keys.clear();
-        term.tones = 0;
-        attach_terminal(term);
-        Init_Windows();
-    }
-};
+struct SortKey : test::ScriptedDialog {};
 
 TEST_F(SortKey, AcceptsOnly1To20AndNotAboveTheFieldCount) {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include "design/run_end.h"
 #include "dialogs/dialogs.h"
+#include "tests/dialog_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -15,7 +16,7 @@ using test::screen_attr;
 using test::screen_row;
 using test::screen_text;
 
-constexpr int enter = 13;
+using test::enter;
 
 // A design holding `count` String10 fields named Fld1, Fld2, ...
 Design design_with(int count) {
@@ -28,20 +29,7 @@ Design design_with(int count) {
     return d;
 }
 
-struct Defining : ::testing::Test {
-    ScriptedTerminal term;
-    void SetUp() override { restart(); }
-    void restart() {
-        term.keys.clear();
-        term.tones = 0;
-        attach_terminal(term);
-        Init_Windows();
-    }
-    void line(const std::string& text) {
-        term.type(text);
-        term.key(enter);
-    }
-};
+struct Defining : test::ScriptedDialog {};
 
 TEST_F(Defining, CountersAndTonesOfThePasses) {
     struct Case {
