@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 
 namespace t6 {
 namespace {
@@ -19,66 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::slurp;
 
-std::string shell(const std::string& command) {
-    std::string out;
-    if (std::FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
-
-// One tmux server of our own, 80x25, running the generator in `dir`.
-struct Session {
-    std::string server;
-    fs::path exit_file;
-
-    explicit Session(const fs::path& dir) {
-        std::random_device rd;
-        server = "t6e2e" + std::to_string(rd()) + std::to_string(rd());
-        exit_file = fs::temp_directory_path() / (server + ".rc");
-        const std::string run = "cd " + quoted(dir.string()) + " && " + quoted(T6_BINARY) +
-                                "; echo $? > " + quoted(exit_file.string()) + "; sleep 600";
-        shell(tmux() + " new-session -d -x 80 -y 25 -s main " + quoted(run));
-    }
-    ~Session() {
-        shell(tmux() + " kill-server 2>/dev/null");
-        std::error_code ec;
-        fs::remove(exit_file, ec);
-    }
-
-    std::string tmux() const { return "tmux -L " + server + " -f /dev/null"; }
-    std::string screen() const { return shell(tmux() + " capture-pane -p -t main 2>/dev/null"); }
-    void type(const std::string& text) const { shell(tmux() + " send-keys -t main -l " + quoted(text)); }
-    void key(const std::string& name) const { shell(tmux() + " send-keys -t main " + name); }
-
-    // Waits (without a limit that matters to the result) until the screen shows `part` `times` times.
-    bool shows(const std::string& part, std::size_t times = 1) const {
-        return wait_until([&] { return count_of(screen(), part) >= times; });
-    }
-    // The exit code once the run has ended, or -1.
-    int exit_code() const {
-        if (!wait_until([&] { return fs::exists(exit_file) && fs::file_size(exit_file) > 0; })) return -1;
-        return std::stoi(slurp(exit_file));
-    }
-    static bool wait_until(const std::function<bool()>& done) {
-        for (int i = 0; i < 600; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-};
+using test::count_of;
+using Session = test::TmuxSession;
 
 std::vector<std::string> dir_entries() {
     std::vector<std::string> names;
@@ -92,30 +35,30 @@ TEST(EndToEnd, NewDesignOfTwoFieldsNotWritten) {
     Session s(dir.dir);
     ASSERT_TRUE(s.shows("PROGRAM NAME:")) << s.screen();
     s.type("abc");
-    s.key("Enter");
+    s.keys("Enter");
     ASSERT_TRUE(s.shows("Variable name")) << s.screen();
     s.type("NAME");
-    s.key("Enter");
+    s.keys("Enter");
     ASSERT_TRUE(s.shows("Which type")) << s.screen();
     s.type("10");
-    s.key("Enter");
+    s.keys("Enter");
     ASSERT_TRUE(s.shows("Another variable")) << s.screen();
     s.type("y");
     ASSERT_TRUE(s.shows("Variable name", 2)) << s.screen();
     s.type("AGE");
-    s.key("Enter");
+    s.keys("Enter");
     ASSERT_TRUE(s.shows("Which type")) << s.screen();
     s.type("19");
-    s.key("Enter");
+    s.keys("Enter");
     ASSERT_TRUE(s.shows("Another variable", 2)) << s.screen();
     s.type("n");
     ASSERT_TRUE(s.shows("places before decimal")) << s.screen();
-    s.key("Enter");
+    s.keys("Enter");
     ASSERT_TRUE(s.shows("places after decimal")) << s.screen();
-    s.key("Enter");
+    s.keys("Enter");
     ASSERT_TRUE(s.shows("Sort key #")) << s.screen();
     s.type("2");
-    s.key("Enter");
+    s.keys("Enter");
     ASSERT_TRUE(s.shows("Write program? (Y/N)")) << s.screen();
     s.type("n");
     EXPECT_EQ(s.exit_code(), 0) << s.screen();
@@ -134,7 +77,7 @@ TEST(EndToEnd, CtrlCLeavesTheMessageAndNoFiles) {
     Session s(dir.dir);
     ASSERT_TRUE(s.shows("PROGRAM NAME:")) << s.screen();
     s.type("ab");
-    s.key("C-c");
+    s.keys("C-c");
     EXPECT_EQ(s.exit_code(), 0) << s.screen();
     EXPECT_TRUE(s.shows("Program terminated by user")) << s.screen();
     EXPECT_TRUE(dir_entries().empty());
@@ -144,7 +87,7 @@ TEST(EndToEnd, EmptyNameEndsAtOnce) {
     test::ScratchDir dir;
     Session s(dir.dir);
     ASSERT_TRUE(s.shows("TOLVAN6.EXE")) << s.screen();
-    s.key("Enter");
+    s.keys("Enter");
     EXPECT_EQ(s.exit_code(), 0) << s.screen();
     EXPECT_TRUE(dir_entries().empty());
 }

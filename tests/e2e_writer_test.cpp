@@ -15,52 +15,13 @@
 
 #include "companions/companions.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 #include "writer/writer.h"
 
 namespace t6 {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run_command(const std::string& command) {
-    std::string output;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return output;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    pclose(p);
-    return output;
-}
-
-// One tmux server of our own, on its own socket, ended by its socket name.
-struct Tmux {
-    std::string socket = "t6e2e-writer-" + std::to_string(getpid());
-    std::string tmux = "tmux -L " + socket + " ";
-
-    void start(const fs::path& dir) {
-        std::string inner = "cd '" + dir.string() + "' && TERM=xterm '" + T6_BINARY +
-                            "'; r=\\$?; echo; echo EXIT=\\$r; sleep 600";
-        std::system((tmux + "new-session -d -x 80 -y 25 -s run \"" + inner + "\"").c_str());
-    }
-    ~Tmux() { std::system((tmux + "kill-server 2>/dev/null").c_str()); }
-
-    std::string screen() { return run_command(tmux + "capture-pane -p -t run"); }
-    void keys(const std::string& k) { std::system((tmux + "send-keys -t run " + k).c_str()); }
-    void literal(const std::string& text) { std::system((tmux + "send-keys -t run -l '" + text + "'").c_str()); }
-    void repeat(const std::string& key, int n) {
-        std::string k;
-        for (int i = 0; i < n; ++i) k += key + " ";
-        keys(k);
-    }
-    // Waits (for a generous while) until the screen shows `text`.
-    bool wait_for(const std::string& text) {
-        for (int i = 0; i < 400; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-};
 
 bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
@@ -101,57 +62,56 @@ TEST(E2eWriter, TypicalFirstRunWritesEveryFile) {
     if (!have_tmux()) GTEST_SKIP() << "no tmux";
     const Expected want = expected_programs(typical_design());
     test::ScratchDir dir;
-    Tmux t;
-    t.start(dir.dir);
-    ASSERT_TRUE(t.wait_for("PROGRAM NAME:")) << t.screen();
-    t.literal("abc");
+    test::TmuxSession t(dir.dir, {"TERM=xterm", true});
+    ASSERT_TRUE(t.shows("PROGRAM NAME:")) << t.screen();
+    t.type("abc");
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Variable name =")) << t.screen();
-    t.literal("name");
+    ASSERT_TRUE(t.shows("Variable name =")) << t.screen();
+    t.type("name");
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Which type for this variable?")) << t.screen();
+    ASSERT_TRUE(t.shows("Which type for this variable?")) << t.screen();
     t.keys("1 0 Enter");
-    ASSERT_TRUE(t.wait_for("Another variable? (Y/N)")) << t.screen();
+    ASSERT_TRUE(t.shows("Another variable? (Y/N)")) << t.screen();
     t.keys("y");
-    ASSERT_TRUE(t.wait_for("Avail =  48")) << t.screen();
-    t.literal("age");
+    ASSERT_TRUE(t.shows("Avail =  48")) << t.screen();
+    t.type("age");
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Which type for this variable?")) << t.screen();
+    ASSERT_TRUE(t.shows("Which type for this variable?")) << t.screen();
     t.keys("1 9 Enter");
-    ASSERT_TRUE(t.wait_for("Another variable? (Y/N)")) << t.screen();
+    ASSERT_TRUE(t.shows("Another variable? (Y/N)")) << t.screen();
     t.keys("n");
-    ASSERT_TRUE(t.wait_for("Number of places before decimal?")) << t.screen();
+    ASSERT_TRUE(t.shows("Number of places before decimal?")) << t.screen();
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Number of places after decimal?")) << t.screen();
+    ASSERT_TRUE(t.shows("Number of places after decimal?")) << t.screen();
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Sort key #")) << t.screen();
+    ASSERT_TRUE(t.shows("Sort key #")) << t.screen();
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Write program? (Y/N)")) << t.screen();
+    ASSERT_TRUE(t.shows("Write program? (Y/N)")) << t.screen();
     t.keys("y");
-    ASSERT_TRUE(t.wait_for("Title for program:")) << t.screen();
-    t.literal("Address list");
+    ASSERT_TRUE(t.shows("Title for program:")) << t.screen();
+    t.type("Address list");
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Move cursor to location for name prompt and press ENTER")) << t.screen();
+    ASSERT_TRUE(t.shows("Move cursor to location for name prompt and press ENTER")) << t.screen();
     t.repeat("Left", 35);  // from column 40, row 12 to column 5, row 6
     t.repeat("Up", 6);
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Type in the prompt:")) << t.screen();
-    t.literal("Name:");
+    ASSERT_TRUE(t.shows("Type in the prompt:")) << t.screen();
+    t.type("Name:");
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Now move cursor to location for name input and press ENTER")) << t.screen();
+    ASSERT_TRUE(t.shows("Now move cursor to location for name input and press ENTER")) << t.screen();
     t.keys("Right Enter");
-    ASSERT_TRUE(t.wait_for("Move cursor to location for age prompt and press ENTER")) << t.screen();
+    ASSERT_TRUE(t.shows("Move cursor to location for age prompt and press ENTER")) << t.screen();
     t.repeat("Left", 6);
     t.repeat("Down", 2);
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Type in the prompt:")) << t.screen();
-    t.literal("Age:");
+    ASSERT_TRUE(t.shows("Type in the prompt:")) << t.screen();
+    t.type("Age:");
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Now move cursor to location for age input and press ENTER")) << t.screen();
+    ASSERT_TRUE(t.shows("Now move cursor to location for age input and press ENTER")) << t.screen();
     t.keys("Right Right Enter");
-    ASSERT_TRUE(t.wait_for("Do you want to add formulas? (Y/N)")) << t.screen();
+    ASSERT_TRUE(t.shows("Do you want to add formulas? (Y/N)")) << t.screen();
     t.keys("n");
-    ASSERT_TRUE(t.wait_for("EXIT=0")) << t.screen();
+    ASSERT_TRUE(t.shows("EXIT=0")) << t.screen();
     EXPECT_NE(t.screen().find("       Type COMPILE ABC to compile."), std::string::npos) << t.screen();
 
     std::vector<std::string> names;

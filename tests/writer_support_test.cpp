@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/command_output.h"
 #include "tests/test_support.h"
 #include "tests/writer_fixtures.h"
 #include "writer/writer.h"
@@ -232,15 +233,7 @@ end;
 
 // Query's menu steps, run for real: the generated procedure is compiled
 // into a small program whose ReadKey plays back a script of keys.
-std::string run_command(const std::string& command) {
-    std::string output;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return output;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    pclose(p);
-    return output;
-}
+using test::command_output;
 
 bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
 
@@ -319,9 +312,9 @@ TEST(WriterSupport, GeneratedQueryMovesTheBarWithWrapAround) {
                 << "; done := true; Query(menu, answer); writeln; writeln('R ', answer, ' ', done);\n";
         pas << "end.\n";
     }
-    std::string build = run_command("fpc -Mtp qtest.pas 2>&1");
+    std::string build = command_output("fpc -Mtp qtest.pas 2>&1");
     ASSERT_EQ(std::system("test -x ./qtest"), 0) << build;
-    std::string output = run_command("./qtest");
+    std::string output = command_output("./qtest");
     std::vector<std::string> results;
     for (const auto& l : expected(output))
         if (l.rfind("R ", 0) == 0) results.push_back(l.substr(2));
