@@ -13,10 +13,7 @@
 namespace t6 {
 namespace {
 
-using test::screen_row;
-using test::screen_text;
-
-using test::enter;
+using namespace test;
 
 // Three fields as a loaded design holds them; field 3 carries a mark.
 Design three_fields() {
@@ -62,7 +59,7 @@ struct ToneShotTerminal final : Terminal {
     }
 };
 
-struct Editing : test::ScriptedDialog {};
+struct Editing : ScriptedDialog {};
 
 // ---- Delete ----
 

@@ -10,13 +10,9 @@
 namespace t6 {
 namespace {
 
-using test::screen_attr;
-using test::screen_row;
-using test::screen_text;
+using namespace test;
 
-using test::enter;
-
-struct Placing : test::ScriptedDialog {
+struct Placing : ScriptedDialog {
     Design d = start_design();
     void arrows(int scan_code, int times) {
         for (int i = 0; i < times; ++i) term.ext(scan_code);

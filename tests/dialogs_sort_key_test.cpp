@@ -11,11 +11,7 @@
 namespace t6 {
 namespace {
 
-using test::screen_attr;
-using test::screen_row;
-using test::screen_text;
-
-using test::enter;
+using namespace test;
 
 Design design_with(int count) {
     Design d = start_design();
@@ -24,7 +20,7 @@ Design design_with(int count) {
     return d;
 }
 
-struct SortKey : test::ScriptedDialog {};
+struct SortKey : ScriptedDialog {};
 
 TEST_F(SortKey, AcceptsOnly1To20AndNotAboveTheFieldCount) {
     struct Case {

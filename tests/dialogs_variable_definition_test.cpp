@@ -12,11 +12,7 @@
 namespace t6 {
 namespace {
 
-using test::screen_attr;
-using test::screen_row;
-using test::screen_text;
-
-using test::enter;
+using namespace test;
 
 // A design holding `count` String10 fields named Fld1, Fld2, ...
 Design design_with(int count) {
@@ -29,7 +25,7 @@ Design design_with(int count) {
     return d;
 }
 
-struct Defining : test::ScriptedDialog {};
+struct Defining : ScriptedDialog {};
 
 TEST_F(Defining, CountersAndTonesOfThePasses) {
     struct Case {

@@ -59,6 +59,10 @@ struct TmuxSession {
     }
     // Text typed as it stands.
     void type(const std::string& text) const { command_output(tmux("send-keys -t main -l " + shell_quoted(text))); }
+    void line(const std::string& text) const {
+        type(text);
+        keys("Enter");
+    }
 
     // Waits (for a generous while) until the screen shows `part` `times` times.
     bool shows(const std::string& part, std::size_t times = 1) const {
