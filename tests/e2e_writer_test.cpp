@@ -16,6 +16,7 @@
 #include "companions/companions.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -27,11 +28,7 @@ bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 // The design the typical run below must end with.
 Design typical_design() {
-    Design d = start_design();
-    d.name = "abc";
-    d.title = "Address list";
-    d.places_before = 5;
-    d.places_after = 1;
+    Design d = test::design_named("abc", "Address list");
     d.default_type = 19;
     d.new_design = true;
     d.next_field = 3;

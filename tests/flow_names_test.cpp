@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "design/names.h"
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -98,25 +99,13 @@ std::set<std::string> all_identifiers(const std::vector<std::string>& t) {
     return found;
 }
 
-void add_field(Design& d, const std::string& declaration, int16_t length, int row) {
-    Field& f = d.fields[d.next_field++];
-    f.declaration = declaration;
-    f.old_declaration = declaration;
-    f.length = length;
-    f.prompt = "P:";
-    f.prompt_end_col = 12;
-    f.prompt_row = static_cast<int16_t>(row);
-    f.input_col = 14;
-    f.input_row = static_cast<int16_t>(row);
+void add_field(Design& d, const std::string& declaration, int length, int row) {
+    test::add_field(d, declaration, "P:", length, 12, row, 14, row).old_declaration = declaration;
 }
 
 // Fields of every kind and formulas, so that every optional text is written.
 Design every_kind() {
-    Design d = start_design();
-    d.name = "qzprog";
-    d.title = "All kinds";
-    d.places_before = 5;
-    d.places_after = 1;
+    Design d = test::design_named("qzprog", "All kinds");
     add_field(d, "qa : String20;", 20, 4);
     add_field(d, "qb : Integer;", 150, 5);
     add_field(d, "qc : real;", 200, 6);
@@ -124,8 +113,8 @@ Design every_kind() {
     add_field(d, "qe : char;", 1, 8);
     add_field(d, "qf : String80;", 80, 9);
     d.fields[2].changed = 1;
-    d.formulas[++d.formula_count] = {"qb*qc:8:2", 40, 10};
-    d.formulas[++d.formula_count] = {"qb+1", 40, 11};
+    test::add_formula(d, "qb*qc:8:2", 40, 10);
+    test::add_formula(d, "qb+1", 40, 11);
     return d;
 }
 
