@@ -678,10 +678,16 @@ initialization
     StartTerminal;
     fpSignal(SIGTERM, SignalHandler(@SignalEnd));
     fpSignal(SIGHUP, SignalHandler(@SignalEnd));
+    fpSignal(SIGINT, SignalHandler(@SignalEnd));
+    fpSignal(SIGQUIT, SignalHandler(@SignalEnd));
+    fpSignal(SIGPIPE, SignalHandler(@SignalEnd));   { a print command that died }
+    { The handles stay those of the terminal, as other units expect them. }
     AssignCrt(Output);
     Rewrite(Output);
+    TextRec(Output).Handle := StdOutputHandle;
     AssignCrt(Input);
     Reset(Input);
+    TextRec(Input).Handle := StdInputHandle;
   end;
 
 finalization

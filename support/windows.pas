@@ -45,7 +45,7 @@ var
 
 implementation
 
-uses Dos, Printer, Unix;
+uses Dos, Printer, BaseUnix, Unix;
 
 type
   TLevel = record
@@ -331,15 +331,52 @@ end;
 
 { lst goes to a file (appended to) or, for a target "|command", into the
   standard input of that command. }
+var
+  printer_ours: Boolean;        { lst is a file or command that we opened }
+  default_printer_gone: Boolean;
+
+{ The Printer unit's own lst is a spool file in /tmp; it is dropped (and
+  the spool file with it) when the program chooses its printer. }
+procedure drop_default_printer;
+var spool: string; i: Integer;
+begin
+  if default_printer_gone then exit;
+  default_printer_gone := True;
+  if TextRec(lst).Mode = fmClosed then exit;
+  spool := '';
+  i := 0;
+  while (i < 255) and (Ord(TextRec(lst).Name[i]) <> 0) do
+  begin
+    spool := spool + Chr(Ord(TextRec(lst).Name[i]) and $FF);
+    Inc(i);
+  end;
+  fpClose(TextRec(lst).Handle);
+  TextRec(lst).Mode := fmClosed;
+  if copy(spool, 1, 5) = '/tmp/' then fpUnlink(spool);
+end;
+
+{ lst is never left closed: the Printer unit closes it once more at the
+  very end, and a closed file there would end the program before its
+  output is written. }
+procedure park_printer;
+begin
+  Assign(lst, '/dev/null');
+  {$I-}
+  Rewrite(lst);
+  {$I+}
+  if IOResult <> 0 then ;
+end;
+
 function open_printer(target: string): Boolean;
 begin
+  drop_default_printer;
   close_printer;
   open_printer := False;
   target := trim_blanks(target);
-  if target = '' then exit;
+  if target = '' then begin park_printer; exit end;
   if target[1] = '|' then
   begin
-    if POpen(lst, copy(target, 2, 255), 'W') <> 0 then exit;
+    if POpen(lst, copy(target, 2, 255), 'W') <> 0 then begin park_printer; exit end;
   end
   else
   begin
@@ -348,19 +385,23 @@ begin
     Append(lst);
     if IOResult <> 0 then Rewrite(lst);
     {$I+}
-    if IOResult <> 0 then exit;
+    if IOResult <> 0 then begin park_printer; exit end;
   end;
   { Each Write reaches the file at once, as on a printer. }
   TextRec(lst).FlushFunc := TextRec(lst).InOutFunc;
+  printer_ours := True;
   open_printer := True;
 end;
 
 procedure close_printer;
 begin
+  if not printer_ours then exit;
+  printer_ours := False;
   {$I-}
   if TextRec(lst).Mode <> fmClosed then Close(lst);
   {$I+}
   if IOResult <> 0 then ;
+  park_printer;
 end;
 
 { Puts a fully written temporary file in the place of name. }
@@ -419,6 +460,8 @@ end;
 begin
   depth := 0;
   parting_words := '';
+  printer_ours := False;
+  default_printer_gone := False;
   SavedLibraryExit := ExitProc;
   ExitProc := @library_exit;
 end.

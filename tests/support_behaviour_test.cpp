@@ -539,6 +539,37 @@ TEST(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
     }
 }
 
+TEST(GeneratedProgram, PrinterCanBeACommand) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    write_text("seed.pas", seed_program);
+    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system("./seed Smith 42 Brown 30 > /dev/null 2>&1"), 0);
+    write_text("ABC.CNF", "PRINTER=|tr a-z A-Z > piped.txt\n");
+    Session s(dir.dir.string(), "ABC");
+    ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+    s.keys("Up");
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+    s.keys("Enter");
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    EXPECT_EQ(test::slurp("rc.txt"), "1\n");
+    std::string printed = test::slurp("piped.txt");
+    EXPECT_NE(printed.find("SMITH"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("BROWN"), std::string::npos) << printed;
+    EXPECT_FALSE(fs::exists("ABC.PRN"));
+}
+
 // Where the library rewrites a file it writes a temporary file first; when
 // that cannot be written the old file stays as it was.
 TEST(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
