@@ -18,30 +18,17 @@ namespace {
 
 using test::expect_same_lines;
 using test::Lines;
-
-struct FieldSpec {
-    std::string declaration;
-    std::string prompt;
-    int length;
-    int prompt_end_col = 20, prompt_row = 5, input_col = 22, input_row = 5;
-};
-
-Design design_of(const std::vector<FieldSpec>& fields, int before = 5, int after = 1) {
-    Design d = test::design_named("ABC", "", before, after);
-    for (const FieldSpec& s : fields)
-        test::add_field(d, s.declaration, s.prompt, s.length, s.prompt_end_col, s.prompt_row, s.input_col,
-                        s.input_row);
-    return d;
-}
+using test::SizedField;
+using test::sized_design;
 
 // n fields of one type, "f1x : Integer;" and so on, one row each. (The x
 // keeps the criteria names of f1, f1x1 and f1x2, apart from field f11x.)
 Design design_of_count(int n, const std::string& type = "Integer", int length = 150) {
-    std::vector<FieldSpec> fields;
+    std::vector<SizedField> fields;
     for (int i = 1; i <= n; ++i)
         fields.push_back({"f" + std::to_string(i) + "x : " + type + ";", "F" + std::to_string(i), length,
                           20, i, 22, i});
-    return design_of(fields);
+    return sized_design(fields);
 }
 
 Lines section_lines(const Design& d) {
@@ -104,7 +91,7 @@ const Lines add_procedure = {
 
 // The typical first run: name String20 and age Integer.
 TEST(AddReport, WholeTextForTheFirstRunDesign) {
-    Design d = design_of({
+    Design d = sized_design({
         {"name : String20;", "Name:", 20, 20, 5, 22, 5},
         {"age : Integer;", "Age:", 150, 19, 7, 22, 7},
     });
@@ -172,7 +159,7 @@ TEST(AddReport, WholeTextForTheFirstRunDesign) {
 // One field: a single label, no jump lines, an empty line before EOD and
 // a one-line match test.
 TEST(AddReport, OneFieldReport) {
-    Design d = design_of({{"total : real;", "Total", 200, 30, 3, 31, 3}}, 7, 2);
+    Design d = sized_design({{"total : real;", "Total", 200, 30, 3, 31, 3}}, 7, 2);
     const Lines want = {
         "{ -------------------------------------------------------- }",
         "procedure report;",
@@ -313,7 +300,7 @@ TEST(AddReport, EntryStepsByFieldCount) {
 // a char field is treated as a one-character String field.
 TEST(AddReport, EachFieldKindInReport) {
     struct Case {
-        FieldSpec field;
+        SizedField field;
         int before, after;
         std::string declaration, editline;
         Lines conversion;
@@ -343,7 +330,7 @@ TEST(AddReport, EachFieldKindInReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.declaration);
-        Lines report = report_lines(design_of({c.field}, c.before, c.after));
+        Lines report = report_lines(sized_design({c.field}, c.before, c.after));
         EXPECT_EQ(between(report, "   ch : char;", ""), Lines{c.declaration});
         EXPECT_EQ(between(report, c.field.declaration.substr(0, c.field.declaration.find(' ')) +
                                       "1 := '';",
@@ -359,7 +346,7 @@ TEST(AddReport, EachFieldKindInReport) {
 // Conversions and match terms in field order; only the last term lacks
 // " and".
 TEST(AddReport, MixedFieldsInFieldOrder) {
-    Design d = design_of({
+    Design d = sized_design({
         {"city : String20;", "City", 20},
         {"age : Integer;", "Age", 150},
         {"name : String30;", "Name", 30},
@@ -395,7 +382,7 @@ TEST(AddReport, MixedFieldsInFieldOrder) {
 // are doubled only inside the literal.
 TEST(AddReport, CriteriaScreenPrompts) {
     struct Case {
-        FieldSpec field;
+        SizedField field;
         std::string line;
     };
     const Case cases[] = {
@@ -408,7 +395,7 @@ TEST(AddReport, CriteriaScreenPrompts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.prompt);
-        Lines report = report_lines(design_of({c.field}));
+        Lines report = report_lines(sized_design({c.field}));
         EXPECT_EQ(between(report, rule, " 1:"), Lines{c.line});
     }
 }
@@ -421,7 +408,7 @@ TEST(AddReport, FieldCountBeyondTheModel) {
     stray.next_field = 400;
     EXPECT_EQ(section_lines(stray), section_lines(full));
 
-    Design none = design_of({});
+    Design none = sized_design({});
     Lines report = report_lines(none);
     EXPECT_EQ(between(report, "label", "var"), (Lines{"EOD;", ""}));
     EXPECT_EQ(between(report, "      with rec do", "      then print_record(printer);"),
@@ -498,12 +485,12 @@ TEST(AddReport, SectionsCompileAsPascal) {
     };
     const Case cases[] = {
         {"String key, mixed fields",
-         design_of({{"name : String20;", "Cust's name:", 20},
-                    {"age : Integer;", "Age", 150},
-                    {"price : real;", "Price", 200},
-                    {"c : char;", "C", 1}}),
+         sized_design({{"name : String20;", "Cust's name:", 20},
+                       {"age : Integer;", "Age", 150},
+                       {"price : real;", "Price", 200},
+                       {"c : char;", "C", 1}}),
          {1, true, false}},
-        {"Integer key, one field", design_of({{"number : Integer;", "No.", 150}}), {1, false, true}},
+        {"Integer key, one field", sized_design({{"number : Integer;", "No.", 150}}), {1, false, true}},
         {"real key, 35 fields", design_of_count(35, "real", 200), {2, false, false}},
         {"String key, 25 String fields", design_of_count(25, "String15", 15), {3, true, false}},
     };

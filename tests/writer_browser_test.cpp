@@ -17,18 +17,8 @@ namespace {
 
 using test::expect_same_lines;
 using test::Lines;
-
-struct FieldSpec {
-    std::string declaration;
-    std::string prompt;
-    int length;
-};
-
-Design design_of(const std::vector<FieldSpec>& fields) {
-    Design d = test::design_named("ABC");
-    for (const FieldSpec& s : fields) test::add_field(d, s.declaration, s.prompt, s.length);
-    return d;
-}
+using test::SizedField;
+using test::sized_design;
 
 Lines browser_lines(const Design& d, const KeyFacts& k) { return test::written_section(write_browser, d, k, "EDIT.pas"); }
 
@@ -214,7 +204,7 @@ Lines expected_edit(const std::string& id_line, const std::string& prompt_line,
 
 // Three String fields and two numbers; the key is a String15 field.
 TEST(Browser, WholeProcedureForAStringKey) {
-    Design d = design_of({
+    Design d = sized_design({
         {"name : String20;", "Name:", 20},
         {"code : String15;", "Customer code:", 15},
         {"age : Integer;", "Age:", 150},
@@ -238,7 +228,7 @@ TEST(Browser, WholeProcedureForAStringKey) {
 TEST(Browser, KeyKindChoosesIdTypeAndInput) {
     struct Case {
         const char* what;
-        FieldSpec key;
+        SizedField key;
         KeyFacts k;
         std::string id_line, prompt_line, input_line;
     };
@@ -267,7 +257,7 @@ TEST(Browser, KeyKindChoosesIdTypeAndInput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Design d = design_of({{"name : String20;", "Name:", 20}, c.key});
+        Design d = sized_design({{"name : String20;", "Name:", 20}, c.key});
         Lines blank_name = {"              rec.name  := ' ';"};
         if (field_kind(c.key.declaration) == FieldKind::String)
             blank_name.push_back("              rec." + field_name_blank(c.key.declaration) + " := ' ';");
@@ -281,7 +271,7 @@ TEST(Browser, KeyKindChoosesIdTypeAndInput) {
 TEST(Browser, DeleteBlanksEveryStringField) {
     struct Case {
         const char* what;
-        std::vector<FieldSpec> fields;
+        std::vector<SizedField> fields;
         Lines blanking;
     };
     const Case cases[] = {
@@ -301,7 +291,7 @@ TEST(Browser, DeleteBlanksEveryStringField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Design d = design_of(c.fields);
+        Design d = sized_design(c.fields);
         KeyFacts k{1, field_kind(c.fields[0].declaration) == FieldKind::String,
                    field_kind(c.fields[0].declaration) == FieldKind::Integer};
         Lines got = browser_lines(d, k);
@@ -320,10 +310,10 @@ TEST(Browser, DeleteBlanksEveryStringField) {
 // Fifty String fields give fifty blanking lines and nothing beyond the
 // design's fields is read.
 TEST(Browser, FullDesignAndStrayFieldCount) {
-    std::vector<FieldSpec> fields;
+    std::vector<SizedField> fields;
     for (int i = 1; i <= max_fields; ++i)
         fields.push_back({"f" + std::to_string(i) + " : String10;", "P", 10});
-    Design d = design_of(fields);
+    Design d = sized_design(fields);
     Lines full = browser_lines(d, {1, true, false});
     EXPECT_EQ(full.size(), expected_edit("", "", "", {}).size() + max_fields);
     auto last = std::find(full.begin(), full.end(), "              rec.f50  := ' ';");
@@ -432,7 +422,7 @@ end.
 // changing it keeps the other records, and + on the last record stays there.
 TEST(Browser, FailedFindKeepsTheShownRecord) {
     if (!have_fpc()) GTEST_SKIP() << "fpc not installed";
-    Design d = design_of({{"code : String5;", "Code:", 5}, {"n : Integer;", "N:", 150}});
+    Design d = sized_design({{"code : String5;", "Code:", 5}, {"n : Integer;", "N:", 150}});
     struct Case {
         const char* what;
         std::string keys;

@@ -22,11 +22,6 @@ using namespace test;
 
 Lines written(const Design& d, int key) { return written_section(write_entry_printing, d, key_facts(d, key)); }
 
-// name (String20) and age (Integer), prompts on rows 5 and 7 of the screen.
-Design first_run() {
-    return design_of({{"name : String20;", "Name", 9, 4, 12, 4}, {"age : Integer;", "Age", 8, 6, 12, 6}});
-}
-
 TEST(WriterEntry, TypicalFirstRunWholeSection) {
     expect_lines(written(first_run(), 1), expected(R"(
 procedure key_personal_data(var modified:boolean);

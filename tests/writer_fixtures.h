@@ -91,6 +91,26 @@ inline Design design_of(const std::vector<FieldSpec>& fields, const std::vector<
     return d;
 }
 
+// A field with its length given; the place matters only to some sections.
+struct SizedField {
+    std::string declaration;
+    std::string prompt;
+    int length;
+    int prompt_end_col = 20, prompt_row = 5, input_col = 22, input_row = 5;
+};
+
+inline Design sized_design(const std::vector<SizedField>& fields, int before = 5, int after = 1) {
+    Design d = design_named("ABC", "", before, after);
+    for (const SizedField& s : fields)
+        add_field(d, s.declaration, s.prompt, s.length, s.prompt_end_col, s.prompt_row, s.input_col, s.input_row);
+    return d;
+}
+
+// name (String20) and age (Integer), prompts on rows 5 and 7 of the screen.
+inline Design first_run() {
+    return design_of({{"name : String20;", "Name", 9, 4, 12, 4}, {"age : Integer;", "Age", 8, 6, 12, 6}});
+}
+
 inline Lines split_lines(std::string_view text) {
     Lines out;
     std::size_t start = 0;

@@ -19,11 +19,6 @@ using namespace test;
 
 Lines written(const Design& d, int key) { return written_section(write_screen_procs, d, key_facts(d, key)); }
 
-// name (String20) and age (Integer), prompts on rows 5 and 7 of the screen.
-Design first_run() {
-    return design_of({{"name : String20;", "Name", 9, 4, 12, 4}, {"age : Integer;", "Age", 8, 6, 12, 6}});
-}
-
 TEST(WriterScreen, TypicalFirstRunWholeSection) {
     expect_lines(written(first_run(), 1), expected(R"(
 { -------------------------------------------------------- }
