@@ -416,6 +416,24 @@ TEST(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
+TEST(GeneratedProgram, TerminationSignalRestoresTheTerminal) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    // The program runs in the place of a shell that told its process id.
+    write_text("run.sh", "echo $$ > pid.txt; exec ./ABC\n");
+    fs::permissions("run.sh", fs::perms::owner_all, fs::perm_options::add);
+    Session s(dir.dir.string(), "run.sh", "");
+    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    ASSERT_TRUE(wait_for_file("pid.txt"));
+    std::system(("kill -TERM " + test::slurp("pid.txt")).c_str());
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    EXPECT_EQ(test::slurp("rc.txt"), "143\n");
+    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+}
+
 TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
     if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
     test::ScratchDir dir;
