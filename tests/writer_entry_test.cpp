@@ -368,17 +368,8 @@ TEST(WriterEntry, GeneratedEntryWalksTheFieldsAsTheKeysSay) {
         SCOPED_TRACE(c.what);
         const Lines all = written(c.d, 1);
         test::ScratchDir dir;
-        {
-            TextOut out;
-            open_out(out, "ENTRY.INC", false);
-            for (const std::string& l : slice(all, "procedure key_personal_data(var modified:boolean);", "end;"))
-                out.line(l);
-            out.close();
-            TextOut prog;
-            open_out(prog, "harness.pas", false);
-            prog.text(entry_harness(c.d, c.keys));
-            prog.close();
-        }
+        write_harness("ENTRY.INC", slice(all, "procedure key_personal_data(var modified:boolean);", "end;"),
+                      entry_harness(c.d, c.keys));
         ASSERT_EQ(std::system("fpc -Mtp harness.pas > fpc.log 2>&1"), 0) << test::slurp("fpc.log");
         ASSERT_EQ(std::system("./harness > run.log 2>&1"), 0) << test::slurp("run.log");
         EXPECT_EQ(test::slurp("OUT.TXT"), c.visited);

@@ -161,6 +161,19 @@ Lines written_lines(const std::string& file, Write write) {
     return crlf_lines(slurp(file));
 }
 
+// A harness program in the current directory, harness.pas, and the part of
+// a section it includes.
+inline void write_harness(const std::string& include_file, const Lines& include, const std::string& program) {
+    TextOut out;
+    open_out(out, include_file, false);
+    for (const std::string& l : include) out.line(l);
+    out.close();
+    TextOut prog;
+    open_out(prog, "harness.pas", false);
+    prog.text(program);
+    prog.close();
+}
+
 using SectionWriter = void (*)(TextOut&, const Design&, const KeyFacts&);
 
 // One section alone, as written into its file.

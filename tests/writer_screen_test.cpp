@@ -467,19 +467,10 @@ TEST(WriterScreen, GeneratedFindFindsEveryRecord) {
                               {std::string("key : ") + c.key_type + ";", "Key", 5, 4, 8, 4}});
         const Lines all = written(d, 2);
         test::ScratchDir dir;
-        {
-            TextOut out;
-            open_out(out, "FIND.INC", false);
-            auto header = std::find_if(all.begin(), all.end(),
-                                       [](const std::string& l) { return l.rfind("procedure find(", 0) == 0; });
-            ASSERT_NE(header, all.end());
-            for (const std::string& l : slice(all, *header, "end;")) out.line(l);
-            out.close();
-            TextOut prog;
-            open_out(prog, "harness.pas", false);
-            prog.text(find_harness(c.key_type, c.body));
-            prog.close();
-        }
+        auto header = std::find_if(all.begin(), all.end(),
+                                   [](const std::string& l) { return l.rfind("procedure find(", 0) == 0; });
+        ASSERT_NE(header, all.end());
+        write_harness("FIND.INC", slice(all, *header, "end;"), find_harness(c.key_type, c.body));
         ASSERT_EQ(std::system("fpc -Mtp harness.pas > fpc.log 2>&1"), 0) << test::slurp("fpc.log");
         ASSERT_EQ(std::system("./harness > run.log 2>&1"), 0) << test::slurp("run.log");
         EXPECT_EQ(test::slurp("OUT.TXT"), c.results);
