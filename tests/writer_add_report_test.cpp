@@ -16,10 +16,7 @@
 namespace t6 {
 namespace {
 
-using test::expect_same_lines;
-using test::Lines;
-using test::SizedField;
-using test::sized_design;
+using namespace test;
 
 // n fields of one type, "f1x : Integer;" and so on, one row each. (The x
 // keeps the criteria names of f1, f1x1 and f1x2, apart from field f11x.)
@@ -32,7 +29,7 @@ Design design_of_count(int n, const std::string& type = "Integer", int length = 
 }
 
 Lines section_lines(const Design& d) {
-    return test::written_section(write_add_report, d, KeyFacts{1, true, false}, "ADD.pas");
+    return written_section(write_add_report, d, KeyFacts{1, true, false}, "ADD.pas");
 }
 
 // The lines of `report` from its separator line on.

@@ -15,12 +15,9 @@
 namespace t6 {
 namespace {
 
-using test::expect_same_lines;
-using test::Lines;
-using test::SizedField;
-using test::sized_design;
+using namespace test;
 
-Lines browser_lines(const Design& d, const KeyFacts& k) { return test::written_section(write_browser, d, k, "EDIT.pas"); }
+Lines browser_lines(const Design& d, const KeyFacts& k) { return written_section(write_browser, d, k, "EDIT.pas"); }
 
 // The whole procedure with its four design-dependent places filled in.
 Lines expected_edit(const std::string& id_line, const std::string& prompt_line,
