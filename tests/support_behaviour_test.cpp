@@ -398,6 +398,71 @@ TEST(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
     EXPECT_TRUE(s.shows("    4")) << s.screen();
 }
 
+TEST(GeneratedProgram, RealValuesKeepTheirDigitsThroughAChange) {
+    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    test::ScratchDir dir;
+    Design d = start_design();
+    d.name = "shop";
+    d.title = "Stock";
+    d.places_before = 5;
+    d.places_after = 1;
+    d.new_design = true;
+    d.key_field = 1;
+    add_field(d, "item : String10;", "Item:", 5, 6, 12, 10);
+    add_field(d, "price : real;", "Price:", 5, 8, 12, 200);
+    write_programs(d);
+    ASSERT_EQ(compile("shop"), 0) << test::slurp("compile.log");
+    {
+        Session s(dir.dir.string(), "SHOP");
+        ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+        s.keys("F9");
+        ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+        s.text("nut");
+        s.keys("Enter");
+        s.text("2.345");
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+        s.text("n");
+        ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+        s.keys("F8");
+        ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+        EXPECT_TRUE(s.shows("Price:   2.3")) << s.screen();
+        s.text("C");
+        ASSERT_TRUE(s.shows("Change? (Y/N)")) << s.screen();
+        s.text("y");
+        ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
+        s.keys("Enter");
+        EXPECT_TRUE(s.shows("Price: 2.345")) << s.screen();  // shown whole while it is edited
+        s.keys("Enter");
+        EXPECT_TRUE(s.shows("Price:   2.3")) << s.screen();
+        s.keys("Escape");
+        ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
+        s.text("y");
+        ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+        s.keys("Escape");
+        ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+        s.text("y");
+        ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    }
+    write_text("look.pas", R"(program look;
+uses Crt;
+{$I TYPES.INC}
+recs = record
+   item : String10;
+   price : real;
+end;
+var d : file of recs; r : recs;
+begin
+   assign(d, 'SHOP.DAT');
+   reset(d);
+   read(d, r);
+   writeln(r.item, ' ', r.price:0:6);
+end.
+)");
+    ASSERT_EQ(compile("look"), 0) << test::slurp("compile.log");
+    EXPECT_EQ(run("./look"), "nut 2.345000\n");
+}
+
 TEST(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
     if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
     test::ScratchDir dir;
