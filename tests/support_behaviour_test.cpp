@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "companions/companions.h"
 #include "console/terminal.h"
 #include "tests/test_support.h"
@@ -52,22 +54,36 @@ int compile(const std::string& name) {
     return std::system((std::string(T6_SOURCE_DIR) + "/scripts/compile " + name + " > compile.log 2>&1").c_str());
 }
 
+std::string socket_name() { return "t6support" + std::to_string(::getpid()); }
+
+// The tmux server of this test process: ended, and its socket removed, at exit.
+struct TmuxServer {
+    ~TmuxServer() {
+        std::system(("tmux -L " + socket_name() + " kill-server 2>/dev/null").c_str());
+        const char* base = std::getenv("TMUX_TMPDIR");
+        std::error_code ec;
+        fs::remove(fs::path(base ? base : "/tmp") / ("tmux-" + std::to_string(::getuid())) / socket_name(), ec);
+    }
+} tmux_server;
+
 // One program running in its own tmux session of 80x25.
 struct Session {
     std::string name;
+    std::string tmux = "tmux -L " + socket_name() + " ";
     Session(const std::string& dir, const std::string& program, const std::string& redirect = "") {
         static int count = 0;
-        name = "t6support" + std::to_string(::getpid()) + "_" + std::to_string(++count);
-        std::string shell = "cd " + shell_quoted(dir) + " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program + " " + redirect +
-                            "; echo $? > rc.txt; stty -g > tty_after.txt; sleep 600";
-        std::system(("tmux new-session -d -s " + name + " -x 80 -y 25 " + shell_quoted(shell)).c_str());
+        name = "s" + std::to_string(++count);
+        std::string shell = "cd " + shell_quoted(dir) + " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program +
+                            " " + redirect + "; echo $? > rc.txt; stty -g > tty_after.txt; sleep 600";
+        std::system((tmux + "new-session -d -s " + name + " -x 80 -y 25 " + shell_quoted(shell)).c_str());
     }
-    ~Session() { std::system(("tmux kill-session -t " + name + " 2>/dev/null").c_str()); }
-    void keys(const std::string& tmux_keys) { std::system(("tmux send-keys -t " + name + " " + tmux_keys).c_str()); }
+    ~Session() { std::system((tmux + "kill-session -t " + name + " 2>/dev/null").c_str()); }
+    void keys(const std::string& tmux_keys) { std::system((tmux + "send-keys -t " + name + " " + tmux_keys).c_str()); }
     void text(const std::string& literal) {
-        std::system(("tmux send-keys -t " + name + " -l " + shell_quoted(literal)).c_str());
+        std::system((tmux + "send-keys -t " + name + " -l " + shell_quoted(literal)).c_str());
     }
-    std::string screen() { return run("tmux capture-pane -p -t " + name); }
+    std::string screen() { return run(tmux + "capture-pane -p -t " + name); }
+    std::string screen_with_colours() { return run(tmux + "capture-pane -e -p -t " + name); }
     // Waits (up to a generous limit) until the screen shows what.
     bool shows(const std::string& what) {
         for (int i = 0; i < 400; ++i) {
@@ -588,7 +604,7 @@ TEST(GeneratedProgram, SettingsFileDamagedThenRewritten) {
     fs::remove("tty_after.txt");
     Session again(dir.dir.string(), "ABC");
     ASSERT_TRUE(again.shows("EDIT RECORD")) << again.screen();
-    std::string colours = run("tmux capture-pane -e -p -t " + again.name);
+    std::string colours = again.screen_with_colours();
     EXPECT_NE(colours.find("\x1b[42m"), std::string::npos) << "green background";
 }
 
