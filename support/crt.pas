@@ -84,6 +84,7 @@ var
   CursorLines: Integer;
   Dirty: Boolean;
   ChangeCount: LongWord;
+  ShownShape: Integer;   { the cursor type last given to the terminal, -1 none }
   LineEnded: Boolean;    { a line end was written since the last look at the clock }
   LastRender: Int64;
   Started, Suspended: Boolean;
@@ -108,9 +109,9 @@ function WinBottom: Integer; begin WinBottom := Hi(WindMax) end;
 { ---------- drawing ---------- }
 
 procedure RenderNow;
-var r, c, w, h: Integer;
+var r, c, w, h, shape: Integer;
 begin
-  if not OnTerminal or not Started or Suspended then exit;
+  if not OnTerminal or not Started or Suspended or (VideoBuf = nil) then exit;
   w := ScreenWidth; h := ScreenHeight;
   for r := 0 to h - 1 do
     for c := 0 to w - 1 do
@@ -119,10 +120,15 @@ begin
       else
         VideoBuf^[r * w + c] := $0720;
   case CursorLines of
-    0: SetCursorType(crHidden);
-    1..3: SetCursorType(crUnderLine);
+    0: shape := crHidden;
+    1..3: shape := crUnderLine;
   else
-    SetCursorType(crBlock);
+    shape := crBlock;
+  end;
+  if shape <> ShownShape then
+  begin
+    SetCursorType(shape);
+    ShownShape := shape;
   end;
   UpdateScreen(False);
   SetCursorPos(CurX, CurY);
@@ -608,6 +614,7 @@ end;
 procedure StartTerminal;
 begin
   InitVideo;
+  ShownShape := -1;
   RawKeyboard;
   ClearScreen;
   Started := True;
@@ -629,6 +636,7 @@ procedure ResumeTerminal;
 begin
   if not OnTerminal or not Started or not Suspended then exit;
   InitVideo;
+  ShownShape := -1;
   RawKeyboard;
   ClearScreen;
   Suspended := False;
