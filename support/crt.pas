@@ -86,6 +86,8 @@ var
   ChangeCount: LongWord;
   ShownShape: Integer;   { the cursor type last given to the terminal, -1 none }
   LineEnded: Boolean;    { a line end was written since the last look at the clock }
+  LineBudget: Integer;   { lines still drawn at once in this gap }
+  LineBudgetStart: Int64;
   LastRender: Int64;
   Started, Suspended: Boolean;
   SavedTerm: Termios;
@@ -142,15 +144,32 @@ begin
 end;
 
 procedure CellsChanged;
+var now: Int64;
 begin
   Dirty := True;
+  if LineEnded then
+  begin
+    { A line is often the last word before a long silence (a sort, a
+      search): a few lines in each gap are drawn at once. }
+    LineEnded := False;
+    now := NowMS;
+    if now - LineBudgetStart >= RenderGapMS then
+    begin
+      LineBudgetStart := now;
+      LineBudget := 4;
+    end;
+    if LineBudget > 0 then
+    begin
+      Dec(LineBudget);
+      RenderNow;
+    end
+    else if now - LastRender >= RenderGapMS then
+      RenderNow;
+    exit;
+  end;
   { Reading the clock costs a system call: look at it now and then. }
   Inc(ChangeCount);
-  if (ChangeCount and 15 = 0) or LineEnded then
-  begin
-    LineEnded := False;
-    if NowMS - LastRender >= RenderGapMS then RenderNow;
-  end;
+  if (ChangeCount and 15 = 0) and (NowMS - LastRender >= RenderGapMS) then RenderNow;
 end;
 
 procedure SetCursorShape(Lines: Integer);
