@@ -360,6 +360,23 @@ TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
     // The browser on an empty file beeps and returns at once.
     s.keys("F8");
     EXPECT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    // F4 takes the clock away and brings it back.
+    auto clock_row = [&] {
+        std::string screen = s.screen();
+        std::size_t from = screen.find("Records: 0");
+        return from == std::string::npos ? std::string() : screen.substr(from, screen.find('\n', from) - from);
+    };
+    EXPECT_NE(clock_row().find(':', 10), std::string::npos) << s.screen();
+    s.keys("F4");
+    for (int i = 0; i < 400 && clock_row().find(':', 10) != std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(clock_row().find(':', 10), std::string::npos) << s.screen();
+    s.keys("F4");
+    s.keys("Down");  // the clock is drawn again with the next key
+    for (int i = 0; i < 400 && clock_row().find(':', 10) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_NE(clock_row().find(':', 10), std::string::npos) << s.screen();
+    s.keys("Up");
     s.keys("F1");
     EXPECT_TRUE(s.shows("THE MAIN MENU")) << s.screen();
     EXPECT_TRUE(s.shows(">=value <=value")) << s.screen();
