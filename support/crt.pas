@@ -192,11 +192,12 @@ end;
 { ---------- the text window ---------- }
 
 procedure ScrollUp(Top: Integer);
-var r, c: Integer;
+var r, c, width: Integer;
 begin
+  width := WinRight - WinLeft + 1;
   for r := Top to WinBottom - 1 do
-    for c := WinLeft to WinRight do
-      ScreenCells[r * ScreenCols + c] := ScreenCells[(r + 1) * ScreenCols + c];
+    Move(ScreenCells[(r + 1) * ScreenCols + WinLeft], ScreenCells[r * ScreenCols + WinLeft],
+         width * SizeOf(Word));
   for c := WinLeft to WinRight do
     ScreenCells[WinBottom * ScreenCols + c] := Word(TextAttr) shl 8 or 32;
 end;

@@ -1,0 +1,99 @@
+// The cost of the library's Crt: a program that writes a progress count
+// with GoToXY and Write (as the sort program does) and one that lists lines
+// that scroll (as the report does), each run in a pseudo-terminal (a tmux
+// pane of 80x25, drawn through the cell buffer) and with its output going
+// to /dev/null (no terminal: Crt passes the text through).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* program = R"(program scrb;
+uses Crt;
+var i, n, code : Integer;
+begin
+   val(ParamStr(2), n, code);
+   ClrScr;
+   if ParamStr(1) = 'count' then
+      for i := 1 to n do begin GoToXY(5, 7); Write(i:6); end
+   else
+      for i := 1 to n do Writeln('line ', i:8, ' of the listing');
+   Writeln;
+   Writeln('done');
+end.
+)";
+
+std::string build() {
+    static std::string dir;
+    if (!dir.empty()) return dir;
+    char tmpl[] = "/tmp/t6screenbench.XXXXXX";
+    if (!mkdtemp(tmpl)) return {};
+    std::ofstream(std::string(tmpl) + "/scrb.pas") << program;
+    std::string command = std::string("cd ") + tmpl + " && " + T6_SOURCE_DIR + "/scripts/compile scrb > compile.log 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    dir = tmpl;
+    static std::string made = tmpl;
+    std::atexit([] {
+        std::system(("tmux -L t6screenbench" + std::to_string(::getpid()) + " kill-server 2>/dev/null").c_str());
+        std::error_code ec;
+        fs::remove_all(made, ec);
+    });
+    return dir;
+}
+
+// Runs the program once; in a pane when in_terminal, waiting for its end.
+bool run_once(const std::string& dir, const std::string& what, long n, bool in_terminal) {
+    std::string args = what + " " + std::to_string(n);
+    if (!in_terminal) return std::system(("cd " + dir + " && ./scrb " + args + " > /dev/null < /dev/null").c_str()) == 0;
+    fs::remove(dir + "/ended");
+    std::string tmux = "tmux -L t6screenbench" + std::to_string(::getpid()) + " ";
+    std::string shell = "cd " + dir + " && ./scrb " + args + "; touch ended; sleep 60";
+    std::system((tmux + "kill-session -t b 2>/dev/null").c_str());
+    if (std::system((tmux + "new-session -d -s b -x 80 -y 25 '" + shell + "'").c_str()) != 0) return false;
+    for (int i = 0; i < 60000 && !fs::exists(dir + "/ended"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::system((tmux + "kill-session -t b 2>/dev/null").c_str());
+    return fs::exists(dir + "/ended");
+}
+
+void run(benchmark::State& state, const std::string& what, bool in_terminal) {
+    std::string dir = build();
+    if (dir.empty()) {
+        state.SkipWithError("the program did not build (is fpc installed?)");
+        return;
+    }
+    const long n = state.range(0);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (!run_once(dir, what, n, in_terminal)) {
+            state.SkipWithError("the program did not run");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ProgressCountInTerminal(benchmark::State& s) { run(s, "count", true); }
+void BM_ProgressCountNoTerminal(benchmark::State& s) { run(s, "count", false); }
+void BM_ScrollingListInTerminal(benchmark::State& s) { run(s, "lines", true); }
+void BM_ScrollingListNoTerminal(benchmark::State& s) { run(s, "lines", false); }
+
+BENCHMARK(BM_ProgressCountInTerminal)->Arg(2000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressCountNoTerminal)->Arg(2000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollingListInTerminal)->Arg(100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollingListNoTerminal)->Arg(100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
