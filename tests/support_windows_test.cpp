@@ -124,5 +124,56 @@ end.
               "deep TRUE\n");
 }
 
+TEST(SupportScreen, WritesWrapAndScrollInsideTheTextWindow) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    std::ofstream("wr.pas") << R"(program wr;
+uses Crt;
+var t : text; r : Integer;
+function row_text(r, c1, c2 : Integer) : string;
+var s : string; c : Integer;
+begin
+   s := '';
+   for c := c1 to c2 do s := s + chr(ScreenCells[r * 80 + c] and $FF);
+   row_text := s;
+end;
+begin
+   AssignCrt(Output);   { the cells even without a terminal }
+   Rewrite(Output);
+   assign(t, 'result.txt');
+   rewrite(t);
+   TextColor(Yellow);
+   TextBackground(Blue);
+   Window(10, 5, 14, 7);
+   ClrScr;
+   writeln('a');
+   writeln('b');
+   writeln('c');
+   writeln('d');
+   write('123456');
+   for r := 3 to 7 do writeln(t, '[', row_text(r, 8, 15), ']');
+   writeln(t, WhereX, ',', WhereY, ' ', ScreenCells[4 * 80 + 9] shr 8);
+   GoToXY(9, 1);
+   writeln(t, WhereX, ',', WhereY);
+   GoToXY(2, 2);
+   ClrEol;
+   writeln(t, '[', row_text(5, 8, 15), ']');
+   close(t);
+end.
+)";
+    std::string command = std::string(T6_SOURCE_DIR) + "/scripts/compile wr > compile.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system("./wr < /dev/null > /dev/null"), 0);
+    EXPECT_EQ(test::slurp("result.txt"),
+              "[        ]\n"   // row 4, above the window
+              "[ d      ]\n"   // b and c scrolled away; d stays
+              "[ 12345  ]\n"   // the fifth character wraps ...
+              "[ 6      ]\n"   // ... to the bottom row, which scrolled once more
+              "[        ]\n"   // row 8, below the window
+              "2,3 30\n"       // cursor after the 6; yellow on blue
+              "2,3\n"          // a position outside the window is ignored
+              "[ 1      ]\n");
+}
+
 }  // namespace
 }  // namespace t6
