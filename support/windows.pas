@@ -329,8 +329,6 @@ begin
   ResumeTerminal;
 end;
 
-{ lst goes to a file (appended to) or, for a target "|command", into the
-  standard input of that command. }
 var
   printer_ours: Boolean;        { lst is a file or command that we opened }
   default_printer_gone: Boolean;
@@ -367,10 +365,16 @@ begin
   if IOResult <> 0 then ;
 end;
 
+{ lst goes to a file (appended to) or, for a target "|command", into the
+  standard input of that command. }
 function open_printer(target: string): Boolean;
 begin
   drop_default_printer;
-  close_printer;
+  printer_ours := False;
+  {$I-}
+  if TextRec(lst).Mode <> fmClosed then Close(lst);   { ours, or the parked one }
+  {$I+}
+  if IOResult <> 0 then ;
   open_printer := False;
   target := trim_blanks(target);
   if target = '' then begin park_printer; exit end;
