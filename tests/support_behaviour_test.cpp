@@ -25,9 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool have_tools() {
-    return std::system("fpc -iV >/dev/null 2>&1") == 0 && std::system("tmux -V >/dev/null 2>&1") == 0;
-}
+// tmux comes with the same set-up as fpc; only a missing compiler skips.
+bool have_tools() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
 
 std::string run(const std::string& command) {
     std::string out;
@@ -168,7 +167,7 @@ end.
 )";
 
 TEST(GeneratedProgram, WholeSessionInATerminal) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -346,7 +345,7 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
 }
 
 TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -396,7 +395,7 @@ TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
 }
 
 TEST(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -432,7 +431,7 @@ TEST(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
 }
 
 TEST(GeneratedProgram, RealValuesKeepTheirDigitsThroughAChange) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = start_design();
     d.name = "shop";
@@ -497,7 +496,7 @@ end.
 }
 
 TEST(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -515,7 +514,7 @@ TEST(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
 }
 
 TEST(GeneratedProgram, TerminationSignalRestoresTheTerminal) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -533,7 +532,7 @@ TEST(GeneratedProgram, TerminationSignalRestoresTheTerminal) {
 }
 
 TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -562,7 +561,7 @@ TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
 }
 
 TEST(GeneratedProgram, SettingsFileDamagedThenRewritten) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -626,7 +625,7 @@ TEST(GeneratedProgram, SettingsFileDamagedThenRewritten) {
 }
 
 TEST(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -656,7 +655,7 @@ TEST(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
 }
 
 TEST(GeneratedProgram, PrinterCanBeACommand) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -689,7 +688,7 @@ TEST(GeneratedProgram, PrinterCanBeACommand) {
 // Where the library rewrites a file it writes a temporary file first; when
 // that cannot be written the old file stays as it was.
 TEST(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -731,7 +730,7 @@ TEST(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
 
 
 TEST(SortProgram, EmptyDataFileStaysAsItWas) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     Design d = typical();
     write_programs(d);
@@ -752,7 +751,7 @@ TEST(SortProgram, EmptyDataFileStaysAsItWas) {
 }
 
 TEST(ConversionProgram, KeepsUnchangedFieldsAndResetsChangedAndNewOnes) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     {
         Design d = typical();
@@ -802,7 +801,7 @@ end.
 
 // The library's own rules, through a program that prints its answers.
 TEST(SupportRules, MatchAndFileNames) {
-    if (!have_tools()) GTEST_SKIP() << "fpc or tmux is not installed";
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     struct MatchCase {
         const char* criterion;
