@@ -88,6 +88,7 @@ var
   LineEnded: Boolean;    { a line end was written since the last look at the clock }
   LineBudget: Integer;   { lines still drawn at once in this gap }
   LineBudgetStart: Int64;
+  Resized: Boolean;      { set by the window-size signal }
   LastRender: Int64;
   Started, Suspended: Boolean;
   SavedTerm: Termios;
@@ -113,7 +114,17 @@ function WinBottom: Integer; begin WinBottom := Hi(WindMax) end;
 procedure RenderNow;
 var r, c, w, h, shape: Integer;
 begin
-  if not OnTerminal or not Started or Suspended or (VideoBuf = nil) then exit;
+  if not OnTerminal or not Started or Suspended then exit;
+  if Resized then
+  begin
+    { The terminal changed its size: take it up anew and draw it all. }
+    Resized := False;
+    DoneVideo;
+    InitVideo;
+    ClearScreen;
+    ShownShape := -1;
+  end;
+  if VideoBuf = nil then exit;
   w := ScreenWidth; h := ScreenHeight;
   for r := 0 to h - 1 do
     for c := 0 to w - 1 do
@@ -392,12 +403,14 @@ begin
     ReadByte := PendingByte; PendingByte := -1; exit;
   end;
   ReadByte := -1;
+  { A signal (the window's new size) ends the wait without a byte. }
+  fpFD_ZERO(fds); fpFD_SET(0, fds);
   if WaitMS >= 0 then
   begin
-    fpFD_ZERO(fds); fpFD_SET(0, fds);
     tv.tv_sec := WaitMS div 1000; tv.tv_usec := (WaitMS mod 1000) * 1000;
     if fpSelect(1, @fds, nil, nil, @tv) <= 0 then exit;
-  end;
+  end
+  else if fpSelect(1, @fds, nil, nil, nil) <= 0 then exit;
   repeat
     n := fpRead(0, b, 1);
   until (n >= 0) or (fpGetErrno <> ESysEINTR);
@@ -679,6 +692,12 @@ begin
   Suspended := False;
 end;
 
+procedure SignalResize(Sig: LongInt); cdecl;
+begin
+  Resized := True;
+  Dirty := True;
+end;
+
 procedure SignalEnd(Sig: LongInt); cdecl;
 begin
   RestoreTerminal;
@@ -700,6 +719,7 @@ initialization
   LastMode := CO80;
   KeyCount := 0; PendingByte := -1;
   IdleHook := nil;
+  Resized := False;
   OnTerminal := (IsATTY(1) = 1) and (IsATTY(0) = 1);
   if OnTerminal then
   begin
@@ -709,6 +729,7 @@ initialization
     fpSignal(SIGINT, SignalHandler(@SignalEnd));
     fpSignal(SIGQUIT, SignalHandler(@SignalEnd));
     fpSignal(SIGPIPE, SignalHandler(@SignalEnd));   { a print command that died }
+    fpSignal(SIGWINCH, SignalHandler(@SignalResize));
     { The handles stay those of the terminal, as other units expect them. }
     AssignCrt(Output);
     Rewrite(Output);

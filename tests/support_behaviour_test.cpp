@@ -82,6 +82,10 @@ struct Session {
         std::system((tmux + "send-keys -t " + name + " -l " + shell_quoted(literal)).c_str());
     }
     std::string screen() { return run(tmux + "capture-pane -p -t " + name); }
+    void resize(int cols, int rows) {
+        std::system((tmux + "resize-window -t " + name + " -x " + std::to_string(cols) + " -y " +
+                     std::to_string(rows)).c_str());
+    }
     std::string screen_with_colours() { return run(tmux + "capture-pane -e -p -t " + name); }
     // Waits (up to a generous limit) until the screen shows what.
     bool shows(const std::string& what) {
@@ -392,6 +396,26 @@ TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "1\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+}
+
+TEST(GeneratedProgram, ANewWindowSizeIsDrawnAnew) {
+    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    Design d = typical();
+    write_programs(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    Session s(dir.dir.string(), "ABC");
+    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    s.resize(50, 10);
+    ASSERT_TRUE(s.gone("REPORT")) << s.screen();  // below the smaller window
+    s.resize(80, 25);
+    EXPECT_TRUE(s.shows("REPORT")) << s.screen();  // drawn again without a key
+    EXPECT_TRUE(s.shows("F7 Backup")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    EXPECT_EQ(test::slurp("rc.txt"), "1\n");
 }
 
 TEST(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
