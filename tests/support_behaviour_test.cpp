@@ -193,10 +193,17 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
         s.keys("Enter");
         ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
         s.text(i < 2 ? "y" : "n");
-        if (i < 2) ASSERT_TRUE(s.shows("Record      " + std::to_string(i + 2))) << s.screen();
+        if (i < 2) {
+            ASSERT_TRUE(s.shows("Record      " + std::to_string(i + 2))) << s.screen();
+        }
     }
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
-    EXPECT_EQ(fs::file_size("ABC.DAT") % 3, 0u);
+    {
+        std::string data = test::slurp("ABC.DAT");  // appended in the order typed
+        EXPECT_LT(data.find("Smith"), data.find("Jones"));
+        EXPECT_LT(data.find("Jones"), data.find("Brown"));
+        EXPECT_NE(data.find("Brown"), std::string::npos);
+    }
 
     // The browser: first record, E, -, +, + past the end, B.
     s.keys("Up");
