@@ -38,6 +38,7 @@ function open_printer(target: string): Boolean;
 procedure close_printer;
 function replace_file(tempname, name: string): Boolean;
 procedure end_screen(message: string);
+function run_error_words(code: Integer): string;
 
 var
   { Said on the restored terminal at the end, after the screen is gone. }
@@ -417,6 +418,42 @@ begin
   Rename(f, name);
   {$I+}
   replace_file := IOResult = 0;
+end;
+
+function run_error_words(code: Integer): string;
+begin
+  case code of
+    2: run_error_words := 'File not found';
+    3: run_error_words := 'Path not found';
+    4: run_error_words := 'Too many open files';
+    5: run_error_words := 'File access denied';
+    6: run_error_words := 'Invalid file handle';
+    12: run_error_words := 'Invalid file access code';
+    15: run_error_words := 'Invalid drive number';
+    16: run_error_words := 'Cannot remove current directory';
+    17: run_error_words := 'Cannot rename across drives';
+    100: run_error_words := 'Disk read error (read past the end of the file?)';
+    101: run_error_words := 'Disk write error (disk full?)';
+    102: run_error_words := 'File not assigned';
+    103: run_error_words := 'File not open';
+    104: run_error_words := 'File not open for input';
+    105: run_error_words := 'File not open for output';
+    106: run_error_words := 'Invalid numeric format';
+    150..162: run_error_words := 'Disk or device error';
+    200: run_error_words := 'Division by zero';
+    201: run_error_words := 'Range check error';
+    202: run_error_words := 'Stack overflow';
+    203: run_error_words := 'Out of memory';
+    204: run_error_words := 'Invalid pointer operation';
+    205: run_error_words := 'Floating point overflow';
+    206: run_error_words := 'Floating point underflow';
+    207: run_error_words := 'Invalid floating point operation';
+    215: run_error_words := 'Arithmetic overflow';
+    216: run_error_words := 'Access violation';
+    217: run_error_words := 'Program interrupted';
+  else
+    run_error_words := 'Unexpected error';
+  end;
 end;
 
 procedure end_screen(message: string);
