@@ -183,6 +183,9 @@ TEST(NameTables, CoverTheIdentifiersOfTheProgramAndItsIncludeFiles) {
         if (id == "qzprog" || derived_from_fields(d, id) || in_table(compiler_reserved_words, id)) continue;
         EXPECT_TRUE(in_table(program_identifiers, id)) << id << " occurs in the program or its include files";
     }
+    // And no more than that: a name that occurs nowhere stays free.
+    for (std::string_view id : program_identifiers)
+        EXPECT_TRUE(used.count(std::string(id))) << id << " occurs nowhere any more";
 }
 
 }  // namespace
