@@ -2,7 +2,7 @@
 # Installs what building, testing and compiling generated programs need.
 set -euo pipefail
 need=()
-for pkg in cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libncurses-dev \
+for pkg in cmake ninja-build g++ libgtest-dev libbenchmark-dev libncurses-dev \
            fp-compiler fp-units-rtl fp-units-base tmux; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
