@@ -216,45 +216,32 @@ begin
   F := -1;
 end;
 
-procedure WriteAt(F : cint; P : PByte; Bytes : SizeInt; Offset : Int64);
+{ Moves Bytes between P and the file at Offset, a gigabyte at the most per
+  call; a short or failed transfer sets the write or read error. }
+procedure Transfer(F : cint; P : PByte; Bytes : SizeInt; Offset : Int64; Writing : Boolean);
 var
   Done : TSsize;
+  Part : SizeInt;
 begin
   while (Bytes > 0) and (Status = DsortOK) do
   begin
-    if Bytes > 1073741824 then
-      Done := FpPWrite(F, P^, 1073741824, Offset)
+    Part := Bytes;
+    if Part > 1073741824 then
+      Part := 1073741824;
+    if Writing then
+      Done := FpPWrite(F, P^, Part, Offset)
     else
-      Done := FpPWrite(F, P^, Bytes, Offset);
-    if Done <= 0 then
+      Done := FpPRead(F, P^, Part, Offset);
+    if Done > 0 then
+    begin
+      Inc(P, Done);
+      Dec(Bytes, Done);
+      Inc(Offset, Done);
+    end
+    else if Writing then
       Status := DsortWriteError
     else
-    begin
-      Inc(P, Done);
-      Dec(Bytes, Done);
-      Inc(Offset, Done);
-    end;
-  end;
-end;
-
-procedure ReadAt(F : cint; P : PByte; Bytes : SizeInt; Offset : Int64);
-var
-  Done : TSsize;
-begin
-  while (Bytes > 0) and (Status = DsortOK) do
-  begin
-    if Bytes > 1073741824 then
-      Done := FpPRead(F, P^, 1073741824, Offset)
-    else
-      Done := FpPRead(F, P^, Bytes, Offset);
-    if Done <= 0 then
-      Status := DsortReadError
-    else
-    begin
-      Inc(P, Done);
-      Dec(Bytes, Done);
-      Inc(Offset, Done);
-    end;
+      Status := DsortReadError;
   end;
 end;
 
@@ -409,7 +396,7 @@ begin
     At := 0;
     if N = 0 then
       Exit;
-    ReadAt(Source, Buf, N * Size, Next * Size);
+    Transfer(Source, Buf, N * Size, Next * Size, False);
     if Status <> DsortOK then
     begin
       Left := 0;
@@ -558,7 +545,7 @@ begin
     Inc(OutHave);
     if OutHave = OutCap then
     begin
-      WriteAt(Target, OutBuf, OutHave * Size, OutAt * Size);
+      Transfer(Target, OutBuf, OutHave * Size, OutAt * Size, True);
       Inc(OutAt, OutHave);
       OutHave := 0;
     end;
@@ -566,7 +553,7 @@ begin
   end;
   if OutHave > 0 then
   begin
-    WriteAt(Target, OutBuf, OutHave * Size, OutAt * Size);
+    Transfer(Target, OutBuf, OutHave * Size, OutAt * Size, True);
     Inc(OutAt, OutHave);
   end;
 end;
