@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +16,8 @@
 
 #include "companions/companions.h"
 #include "console/terminal.h"
+#include "tests/command_output.h"
+#include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "writer/writer.h"
 
@@ -24,34 +25,10 @@ namespace t6 {
 namespace {
 
 namespace fs = std::filesystem;
-
-// tmux comes with the same set-up as fpc; only a missing compiler skips.
-bool have_tools() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-void write_text(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-}
-
-int compile(const std::string& name) {
-    return std::system((std::string(T6_SOURCE_DIR) + "/scripts/compile " + name + " > compile.log 2>&1").c_str());
-}
+using test::command_output;
+using test::compile;
+using test::shell_quoted;
+using test::write_text;
 
 std::string socket_name() { return "t6support" + std::to_string(::getpid()); }
 
@@ -65,15 +42,35 @@ struct TmuxServer {
     }
 } tmux_server;
 
-// One program running in its own tmux session of 80x25.
+// Whether done() comes true within a generous limit.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+bool wait_for_file(const std::string& name) {
+    return eventually([&] { return fs::exists(name) && fs::file_size(name) > 0; });
+}
+
+// The run ended with exit code rc and left the terminal's settings as they were.
+void expect_end(const std::string& rc) {
+    EXPECT_EQ(test::slurp("rc.txt"), rc);
+    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+}
+
+// One program of the current directory running in its own tmux session of 80x25.
 struct Session {
     std::string name;
     std::string tmux = "tmux -L " + socket_name() + " ";
-    Session(const std::string& dir, const std::string& program, const std::string& redirect = "") {
+    explicit Session(const std::string& program, const std::string& redirect = "") {
         static int count = 0;
         name = "s" + std::to_string(++count);
-        std::string shell = "cd " + shell_quoted(dir) + " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program +
-                            " " + redirect + "; echo $? > rc.txt; stty -g > tty_after.txt; sleep 600";
+        std::string shell = "cd " + shell_quoted(fs::current_path().string()) +
+                            " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program + " " + redirect +
+                            "; echo $? > rc.txt; stty -g > tty_after.txt; sleep 600";
         std::system((tmux + "new-session -d -s " + name + " -x 80 -y 25 " + shell_quoted(shell)).c_str());
     }
     ~Session() { std::system((tmux + "kill-session -t " + name + " 2>/dev/null").c_str()); }
@@ -81,62 +78,72 @@ struct Session {
     void text(const std::string& literal) {
         std::system((tmux + "send-keys -t " + name + " -l " + shell_quoted(literal)).c_str());
     }
-    std::string screen() { return run(tmux + "capture-pane -p -t " + name); }
+    std::string screen() { return command_output(tmux + "capture-pane -p -t " + name); }
     void resize(int cols, int rows) {
         std::system((tmux + "resize-window -t " + name + " -x " + std::to_string(cols) + " -y " +
                      std::to_string(rows)).c_str());
     }
-    std::string screen_with_colours() { return run(tmux + "capture-pane -e -p -t " + name); }
-    // Waits (up to a generous limit) until the screen shows what.
+    std::string screen_with_colours() { return command_output(tmux + "capture-pane -e -p -t " + name); }
+    // Waits until the screen shows what, or no longer shows it.
     bool shows(const std::string& what) {
-        for (int i = 0; i < 400; ++i) {
-            if (screen().find(what) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return false;
+        return eventually([&] { return screen().find(what) != std::string::npos; });
     }
     bool gone(const std::string& what) {
-        for (int i = 0; i < 400; ++i) {
-            if (screen().find(what) == std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return false;
+        return eventually([&] { return screen().find(what) == std::string::npos; });
+    }
+
+    // The steps the tests take again and again; each stops at the first
+    // thing the screen fails to show.
+    void exit_program(const char* yes = "y") {
+        keys("Escape");
+        ASSERT_TRUE(shows("Are you sure you want to exit? (Y/N)")) << screen();
+        text(yes);
+        ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    }
+    // One record through the add screen, then no other.
+    void add_record(const std::string& first, const std::string& second) {
+        keys("F9");
+        ASSERT_TRUE(shows("Record      1")) << screen();
+        text(first);
+        keys("Enter");
+        text(second);
+        keys("Enter");
+        ASSERT_TRUE(shows("Add another record? (Y/N)")) << screen();
+        text("n");
+    }
+    // The report from the menu with the two criteria; answer goes to
+    // "Output to printer?".
+    void report(const std::string& name_criterion, const std::string& age_criterion, const std::string& answer) {
+        keys("Enter");
+        ASSERT_TRUE(shows("Key in search info")) << screen();
+        if (!name_criterion.empty()) text(name_criterion);
+        keys("Enter");
+        if (!age_criterion.empty()) text(age_criterion);
+        keys("Enter");
+        ASSERT_TRUE(shows("Output to printer? (Y/N)")) << screen();
+        text(answer);
+    }
+    // Find in the browser.
+    void find(const std::string& key) {
+        text("F");
+        ASSERT_TRUE(shows("\u2502Name: ")) << screen();
+        text(key);
+        keys("Enter");
+    }
+    void change_record() {
+        text("C");
+        ASSERT_TRUE(shows("Change? (Y/N)")) << screen();
+        text("y");
+        ASSERT_TRUE(gone("Change? (Y/N)")) << screen();
+    }
+    void quit_browser() {
+        keys("Escape");
+        ASSERT_TRUE(shows("Quit? (Y/N)")) << screen();
+        text("y");
     }
 };
 
-bool wait_for_file(const std::string& name) {
-    for (int i = 0; i < 400; ++i) {
-        if (fs::exists(name) && fs::file_size(name) > 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-}
-
-void add_field(Design& d, const std::string& declaration, const std::string& prompt, int col, int row,
-               int input_col, int length) {
-    Field& f = d.fields[d.next_field++];
-    f.declaration = declaration;
-    f.prompt = prompt;
-    f.length = static_cast<int16_t>(length);
-    f.prompt_end_col = static_cast<int16_t>(col + prompt.size());
-    f.prompt_row = static_cast<int16_t>(row - 1);
-    f.input_col = static_cast<int16_t>(input_col);
-    f.input_row = static_cast<int16_t>(row - 1);
-}
-
-// The typical first run: abc with name : String20 (the key) and age : Integer.
-Design typical() {
-    Design d = start_design();
-    d.name = "abc";
-    d.title = "Address list";
-    d.places_before = 5;
-    d.places_after = 1;
-    d.new_design = true;
-    d.key_field = 1;
-    add_field(d, "name : String20;", "Name:", 5, 6, 11, 20);
-    add_field(d, "age : Integer;", "Age:", 5, 8, 11, 150);
-    return d;
-}
+using test::typical_design;
 
 void write_programs(Design& d, const std::string& answers = "") {
     ScriptedTerminal term;
@@ -145,6 +152,11 @@ void write_programs(Design& d, const std::string& answers = "") {
     write_program_files(d, d.key_field);
     write_sort_program(d);
     if (!d.new_design) write_conversion_program(d);
+}
+
+void write_typical_programs() {
+    Design d = typical_design();
+    write_programs(d);
 }
 
 // A Pascal program with the record of the typical design, to write and read
@@ -170,14 +182,30 @@ begin
 end.
 )";
 
-TEST(GeneratedProgram, WholeSessionInATerminal) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
+// ABC.DAT with the records given as name age pairs.
+void seed_records(const std::string& pairs) {
+    write_text("seed.pas", seed_program);
+    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system(("./seed " + pairs + " > /dev/null 2>&1").c_str()), 0);
+}
+
+// Every test in a scratch directory of its own, where the compiler is at hand.
+struct WithCompiler : ::testing::Test {
     test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+    void SetUp() override {
+        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    }
+};
+using GeneratedProgram = WithCompiler;
+using SortProgram = WithCompiler;
+using ConversionProgram = WithCompiler;
+using SupportRules = WithCompiler;
+
+TEST_F(GeneratedProgram, WholeSessionInATerminal) {
+    write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
 
-    Session s(dir.dir.string(), "ABC");
+    Session s("ABC");
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     EXPECT_TRUE(s.shows("Records: 0")) << s.screen();
 
@@ -225,10 +253,7 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
     EXPECT_TRUE(s.shows("Name: Smith")) << s.screen();
 
     // Change record 1.
-    s.text("C");
-    ASSERT_TRUE(s.shows("Change? (Y/N)")) << s.screen();
-    s.text("y");
-    ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(s.change_record());
     s.text("Smyth");
     s.keys("Enter");
     s.text("43");
@@ -244,16 +269,10 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
     EXPECT_TRUE(s.gone("Name: Jones")) << s.screen();
 
     // Find by key, in any letter case; then a key that is not there.
-    s.text("F");
-    ASSERT_TRUE(s.shows("\u2502Name: ")) << s.screen();
-    s.text("brown");
-    s.keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(s.find("brown"));
     EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
     EXPECT_TRUE(s.shows("Record      3")) << s.screen();
-    s.text("F");
-    ASSERT_TRUE(s.shows("\u2502Name: ")) << s.screen();
-    s.text("nobody");
-    s.keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(s.find("nobody"));
     EXPECT_TRUE(s.shows("Record not found...")) << s.screen();
     EXPECT_TRUE(s.gone("Record not found...")) << s.screen();
 
@@ -262,9 +281,7 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
     EXPECT_TRUE(s.shows("THE RECORD BROWSER")) << s.screen();
     s.text("x");
     EXPECT_TRUE(s.gone("THE RECORD BROWSER")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.text("y");
+    ASSERT_NO_FATAL_FAILURE(s.quit_browser());
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
 
     // Reports: criteria for name and age, then the list.
@@ -285,14 +302,7 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
     s.keys("Down");
     for (const ReportCase& r : reports) {
         SCOPED_TRACE(std::string("name '") + r.name_criterion + "' age '" + r.age_criterion + "'");
-        s.keys("Enter");
-        ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
-        if (*r.name_criterion) s.text(r.name_criterion);
-        s.keys("Enter");
-        if (*r.age_criterion) s.text(r.age_criterion);
-        s.keys("Enter");
-        ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
-        s.text("n");
+        ASSERT_NO_FATAL_FAILURE(s.report(r.name_criterion, r.age_criterion, "n"));
         ASSERT_TRUE(s.gone("Output to printer? (Y/N)")) << s.screen();
         for (const std::string& w : r.listed) EXPECT_TRUE(s.shows(w)) << w << "\n" << s.screen();
         std::string list = s.screen();
@@ -301,13 +311,7 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
         ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     }
     // To the printer file.
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
-    s.text("brown");
-    s.keys("Enter");
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
-    s.text("y");
+    ASSERT_NO_FATAL_FAILURE(s.report("brown", "", "y"));
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     ASSERT_TRUE(wait_for_file("ABC.PRN"));
     EXPECT_NE(test::slurp("ABC.PRN").find("Brown"), std::string::npos) << test::slurp("ABC.PRN");
@@ -323,15 +327,10 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
     EXPECT_LT(data.find("Brown"), data.find("Smyth"));
     s.keys("F8");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
-    s.text("F");
-    ASSERT_TRUE(s.shows("\u2502Name: ")) << s.screen();
-    s.text("SMYTH");
-    s.keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(s.find("SMYTH"));
     EXPECT_TRUE(s.shows("Name: Smyth")) << s.screen();
     EXPECT_TRUE(s.shows("Record      3")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.text("y");
+    ASSERT_NO_FATAL_FAILURE(s.quit_browser());
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
 
     // F6 drops the blank record, F7 copies the file.
@@ -347,21 +346,14 @@ TEST(GeneratedProgram, WholeSessionInATerminal) {
 
     // Esc and Y: exit code 1, the terminal's settings as they were.
     EXPECT_TRUE(s.gone("Backup written")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-    s.text("y");
-    ASSERT_TRUE(wait_for_file("tty_after.txt"));
-    EXPECT_EQ(test::slurp("rc.txt"), "1\n");
-    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+    ASSERT_NO_FATAL_FAILURE(s.exit_program());
+    expect_end("1\n");
 }
 
-TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, MenuKeysAndEscapeSequences) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s(dir.dir.string(), "ABC");
+    Session s("ABC");
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     // Up on the first entry wraps to the last: an arrow key is not a lone Esc.
     s.keys("Up");
@@ -378,13 +370,11 @@ TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
     };
     EXPECT_NE(clock_row().find(':', 10), std::string::npos) << s.screen();
     s.keys("F4");
-    for (int i = 0; i < 400 && clock_row().find(':', 10) != std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    eventually([&] { return clock_row().find(':', 10) == std::string::npos; });
     EXPECT_EQ(clock_row().find(':', 10), std::string::npos) << s.screen();
     s.keys("F4");
     s.keys("Down");  // the clock is drawn again with the next key
-    for (int i = 0; i < 400 && clock_row().find(':', 10) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    eventually([&] { return clock_row().find(':', 10) != std::string::npos; });
     EXPECT_NE(clock_row().find(':', 10), std::string::npos) << s.screen();
     s.keys("Up");
     s.keys("F1");
@@ -397,41 +387,28 @@ TEST(GeneratedProgram, MenuKeysAndEscapeSequences) {
     ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
     s.text("n");
     EXPECT_TRUE(s.gone("Are you sure")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-    s.text("Y");
-    ASSERT_TRUE(wait_for_file("tty_after.txt"));
-    EXPECT_EQ(test::slurp("rc.txt"), "1\n");
-    EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
+    ASSERT_NO_FATAL_FAILURE(s.exit_program("Y"));
+    expect_end("1\n");
 }
 
-TEST(GeneratedProgram, ANewWindowSizeIsDrawnAnew) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, ANewWindowSizeIsDrawnAnew) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s(dir.dir.string(), "ABC");
+    Session s("ABC");
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     s.resize(50, 10);
     ASSERT_TRUE(s.gone("REPORT")) << s.screen();  // below the smaller window
     s.resize(80, 25);
     EXPECT_TRUE(s.shows("REPORT")) << s.screen();  // drawn again without a key
     EXPECT_TRUE(s.shows("F7 Backup")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-    s.text("y");
-    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    ASSERT_NO_FATAL_FAILURE(s.exit_program());
     EXPECT_EQ(test::slurp("rc.txt"), "1\n");
 }
 
-TEST(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s(dir.dir.string(), "ABC");
+    Session s("ABC");
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
@@ -451,61 +428,34 @@ TEST(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
     s.text("n");
     ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
     s.keys("Down");
-    s.keys("Enter");  // the report lists the record as stored
-    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
-    s.keys("Enter");
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
-    s.text("n");
+    ASSERT_NO_FATAL_FAILURE(s.report("", "", "n"));  // the report lists the record as stored
     EXPECT_TRUE(s.shows("Bea")) << s.screen();
     EXPECT_TRUE(s.shows("    4")) << s.screen();
 }
 
-TEST(GeneratedProgram, RealValuesKeepTheirDigitsThroughAChange) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = start_design();
-    d.name = "shop";
-    d.title = "Stock";
-    d.places_before = 5;
-    d.places_after = 1;
-    d.new_design = true;
+TEST_F(GeneratedProgram, RealValuesKeepTheirDigitsThroughAChange) {
+    Design d = test::new_design("shop", "Stock");
     d.key_field = 1;
-    add_field(d, "item : String10;", "Item:", 5, 6, 12, 10);
-    add_field(d, "price : real;", "Price:", 5, 8, 12, 200);
+    test::add_field_at(d, "item : String10;", "Item:", 5, 6, 12, 10);
+    test::add_field_at(d, "price : real;", "Price:", 5, 8, 12, 200);
     write_programs(d);
     ASSERT_EQ(compile("shop"), 0) << test::slurp("compile.log");
     {
-        Session s(dir.dir.string(), "SHOP");
+        Session s("SHOP");
         ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
-        s.keys("F9");
-        ASSERT_TRUE(s.shows("Record      1")) << s.screen();
-        s.text("nut");
-        s.keys("Enter");
-        s.text("2.345");
-        s.keys("Enter");
-        ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-        s.text("n");
+        ASSERT_NO_FATAL_FAILURE(s.add_record("nut", "2.345"));
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
         s.keys("F8");
         ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
         EXPECT_TRUE(s.shows("Price:   2.3")) << s.screen();
-        s.text("C");
-        ASSERT_TRUE(s.shows("Change? (Y/N)")) << s.screen();
-        s.text("y");
-        ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
+        ASSERT_NO_FATAL_FAILURE(s.change_record());
         s.keys("Enter");
         EXPECT_TRUE(s.shows("Price: 2.345")) << s.screen();  // shown whole while it is edited
         s.keys("Enter");
         EXPECT_TRUE(s.shows("Price:   2.3")) << s.screen();
-        s.keys("Escape");
-        ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-        s.text("y");
+        ASSERT_NO_FATAL_FAILURE(s.quit_browser());
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
-        s.keys("Escape");
-        ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-        s.text("y");
-        ASSERT_TRUE(wait_for_file("tty_after.txt"));
+        ASSERT_NO_FATAL_FAILURE(s.exit_program());
     }
     write_text("look.pas", R"(program look;
 uses Crt;
@@ -523,16 +473,13 @@ begin
 end.
 )");
     ASSERT_EQ(compile("look"), 0) << test::slurp("compile.log");
-    EXPECT_EQ(run("./look"), "nut 2.345000\n");
+    EXPECT_EQ(command_output("./look"), "nut 2.345000\n");
 }
 
-TEST(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s(dir.dir.string(), "ABC", "2> err.txt");
+    Session s("ABC", "2> err.txt");
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
@@ -544,16 +491,13 @@ TEST(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
-TEST(GeneratedProgram, TerminationSignalRestoresTheTerminal) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, TerminationSignalRestoresTheTerminal) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
     // The program runs in the place of a shell that told its process id.
     write_text("run.sh", "echo $$ > pid.txt; exec ./ABC\n");
     fs::permissions("run.sh", fs::perms::owner_all, fs::perm_options::add);
-    Session s(dir.dir.string(), "run.sh", "");
+    Session s("run.sh");
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     ASSERT_TRUE(wait_for_file("pid.txt"));
     std::system(("kill -TERM " + test::slurp("pid.txt")).c_str());
@@ -562,11 +506,8 @@ TEST(GeneratedProgram, TerminationSignalRestoresTheTerminal) {
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
-TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
+    write_typical_programs();
     // A fault once the menu is up, only when exactly two windows are open.
     std::string text = test::slurp("ABC.pas");
     const std::string at = "   Display_Choices(3);\r\n";
@@ -574,7 +515,7 @@ TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
     text.insert(text.find(at) + at.size(), "   if window_depth = 2 then RunError(106);\r\n");
     write_text("ABC.pas", text);
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s(dir.dir.string(), "ABC", "2> err.txt");
+    Session s("ABC", "2> err.txt");
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "106\n");
     EXPECT_EQ(test::slurp("err.txt"), "Run-time error 106: Invalid numeric format.\n");
@@ -584,22 +525,19 @@ TEST(GeneratedProgram, RunTimeErrorIsShownInWords) {
     fs::remove("ABC.DAT");
     fs::create_directory("ABC.DAT");
     fs::remove("tty_after.txt");
-    Session again(dir.dir.string(), "ABC", "2> err.txt");
+    Session again("ABC", "2> err.txt");
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "5\n");
     EXPECT_EQ(test::slurp("err.txt"), "Run-time error 5: File access denied.\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
-TEST(GeneratedProgram, SettingsFileDamagedThenRewritten) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, SettingsFileDamagedThenRewritten) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
     write_text("abc.cnf", std::string("\x01\x02\xff garbage\nF=99\nB=abc\n=\nHB=3\nPRINTER=\n", 39));
     {
-        Session s(dir.dir.string(), "ABC");
+        Session s("ABC");
         ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
         // Colours: the background one step up, kept with Enter.
         s.keys("F3");
@@ -624,56 +562,31 @@ TEST(GeneratedProgram, SettingsFileDamagedThenRewritten) {
         ASSERT_TRUE(s.gone("Printer output")) << s.screen();
         EXPECT_NE(test::slurp("abc.cnf").find("PRINTER=OUT.TXT\n"), std::string::npos) << test::slurp("abc.cnf");
         // A record, printed by the report.
-        s.keys("F9");
-        ASSERT_TRUE(s.shows("Record      1")) << s.screen();
-        s.text("Zed");
-        s.keys("Enter");
-        s.text("5");
-        s.keys("Enter");
-        ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-        s.text("n");
+        ASSERT_NO_FATAL_FAILURE(s.add_record("Zed", "5"));
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
         s.keys("Down");  // from ADD RECORD to REPORT
-        s.keys("Enter");
-        ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
-        s.keys("Enter");
-        s.keys("Enter");
-        ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
-        s.text("y");
+        ASSERT_NO_FATAL_FAILURE(s.report("", "", "y"));
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
-        s.keys("Escape");
-        ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-        s.text("y");
-        ASSERT_TRUE(wait_for_file("tty_after.txt"));
+        ASSERT_NO_FATAL_FAILURE(s.exit_program());
     }
     EXPECT_NE(test::slurp("OUT.TXT").find("Zed"), std::string::npos) << test::slurp("OUT.TXT");
     // The next run reads what was written.
     fs::remove("tty_after.txt");
-    Session again(dir.dir.string(), "ABC");
+    Session again("ABC");
     ASSERT_TRUE(again.shows("EDIT RECORD")) << again.screen();
     std::string colours = again.screen_with_colours();
     EXPECT_NE(colours.find("\x1b[42m"), std::string::npos) << "green background";
 }
 
-TEST(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    write_text("seed.pas", seed_program);
-    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
-    ASSERT_EQ(std::system("./seed Smith 42 Brown 30 > /dev/null 2>&1"), 0);
-    Session s(dir.dir.string(), "ABC");
+    ASSERT_NO_FATAL_FAILURE(seed_records("Smith 42 Brown 30"));
+    Session s("ABC");
     ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
     for (const char* answer : {"n", "y"}) {
         s.keys("Up");  // REPORT
-        s.keys("Enter");
-        ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
-        s.keys("Enter");
-        s.keys("Enter");
-        ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
-        s.text("nx");  // the x waits while the list is made
+        ASSERT_NO_FATAL_FAILURE(s.report("", "", "nx"));  // the x waits while the list is made
         ASSERT_TRUE(s.shows("Stop the report? (Y/N)")) << s.screen();
         s.text(answer);
         if (*answer == 'n') {
@@ -685,30 +598,17 @@ TEST(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
     }
 }
 
-TEST(GeneratedProgram, PrinterCanBeACommand) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, PrinterCanBeACommand) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    write_text("seed.pas", seed_program);
-    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
-    ASSERT_EQ(std::system("./seed Smith 42 Brown 30 > /dev/null 2>&1"), 0);
+    ASSERT_NO_FATAL_FAILURE(seed_records("Smith 42 Brown 30"));
     write_text("ABC.CNF", "PRINTER=|tr a-z A-Z > piped.txt\n");
-    Session s(dir.dir.string(), "ABC");
+    Session s("ABC");
     ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
     s.keys("Up");
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
-    s.keys("Enter");
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
-    s.text("y");
+    ASSERT_NO_FATAL_FAILURE(s.report("", "", "y"));
     ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-    s.text("y");
-    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    ASSERT_NO_FATAL_FAILURE(s.exit_program());
     EXPECT_EQ(test::slurp("rc.txt"), "1\n");
     std::string printed = test::slurp("piped.txt");
     EXPECT_NE(printed.find("SMITH"), std::string::npos) << printed;
@@ -718,21 +618,16 @@ TEST(GeneratedProgram, PrinterCanBeACommand) {
 
 // Where the library rewrites a file it writes a temporary file first; when
 // that cannot be written the old file stays as it was.
-TEST(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
+    write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    write_text("seed.pas", seed_program);
-    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
-    ASSERT_EQ(std::system("./seed Smith 42 ' ' 0 Brown 30 > /dev/null 2>&1"), 0);
+    ASSERT_NO_FATAL_FAILURE(seed_records("Smith 42 ' ' 0 Brown 30"));
     const std::string data = test::slurp("ABC.DAT");
     write_text("ABC.BAK", "old backup");
     write_text("ABC.CNF", "HB=3\n");
     for (const char* temp : {"ABC.SH$", "ABC.BK$", "ABC.CN$"}) fs::create_directory(temp);
     fs::remove("ABCs");
-    Session s(dir.dir.string(), "ABC");
+    Session s("ABC");
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     s.keys("F6");
     EXPECT_TRUE(s.shows("Could not rewrite ABC.DAT; it is unchanged.")) << s.screen();
@@ -760,11 +655,8 @@ TEST(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
 }
 
 
-TEST(SortProgram, EmptyDataFileStaysAsItWas) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
-    Design d = typical();
-    write_programs(d);
+TEST_F(SortProgram, EmptyDataFileStaysAsItWas) {
+    write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
     write_text("ABC.DAT", "");
     std::system("./ABCs > sort.log 2>&1 < /dev/null");
@@ -772,35 +664,28 @@ TEST(SortProgram, EmptyDataFileStaysAsItWas) {
     EXPECT_EQ(fs::file_size("ABC.DAT"), 0u);
 
     // And on records it sorts them by the key.
-    write_text("seed.pas", seed_program);
-    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
-    ASSERT_EQ(std::system("./seed Smith 42 Brown 30 Jones 7 > /dev/null 2>&1"), 0);
+    ASSERT_NO_FATAL_FAILURE(seed_records("Smith 42 Brown 30 Jones 7"));
     std::system("./ABCs > sort.log 2>&1 < /dev/null");
     std::string data = test::slurp("ABC.DAT");
     EXPECT_LT(data.find("Brown"), data.find("Jones"));
     EXPECT_LT(data.find("Jones"), data.find("Smith"));
 }
 
-TEST(ConversionProgram, KeepsUnchangedFieldsAndResetsChangedAndNewOnes) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
+TEST_F(ConversionProgram, KeepsUnchangedFieldsAndResetsChangedAndNewOnes) {
     {
-        Design d = typical();
-        write_programs(d);
+        write_typical_programs();
     }
-    write_text("seed.pas", seed_program);
-    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
-    ASSERT_EQ(std::system("./seed Smith 42 Brown 30 > /dev/null 2>&1"), 0);
+    ASSERT_NO_FATAL_FAILURE(seed_records("Smith 42 Brown 30"));
 
     // The design loaded again: age becomes a String10, city is new.
-    Design d = typical();
+    Design d = typical_design();
     d.new_design = false;
     d.fields[1].old_declaration = "name : String20;";
     d.fields[2].old_declaration = "age : Integer;";
     d.fields[2].declaration = "age : String10;";
     d.fields[2].length = 10;
     d.fields[2].changed = 1;
-    add_field(d, "city : String15;", "City:", 5, 10, 11, 15);
+    test::add_field_at(d, "city : String15;", "City:", 5, 10, 11, 15);
     d.fields[3].changed = 1;
     write_programs(d, "YY");
     ASSERT_TRUE(fs::exists("conv.pas"));
@@ -827,13 +712,11 @@ begin
 end.
 )");
     ASSERT_EQ(compile("look"), 0) << test::slurp("compile.log");
-    EXPECT_EQ(run("./look"), "[Smith||]\n[Brown||]\n");
+    EXPECT_EQ(command_output("./look"), "[Smith||]\n[Brown||]\n");
 }
 
 // The library's own rules, through a program that prints its answers.
-TEST(SupportRules, MatchAndFileNames) {
-    if (!have_tools()) GTEST_SKIP() << "fpc is not installed";
-    test::ScratchDir dir;
+TEST_F(SupportRules, MatchAndFileNames) {
     struct MatchCase {
         const char* criterion;
         const char* value;
@@ -857,7 +740,7 @@ TEST(SupportRules, MatchAndFileNames) {
     program += "end.\n";
     write_text("RULES.pas", program);
     ASSERT_EQ(compile("rules"), 0) << test::slurp("compile.log");
-    std::string out = run("./RULES < /dev/null");
+    std::string out = command_output("./RULES < /dev/null");
     std::string expected;
     for (const MatchCase& c : cases) expected += c.matches ? "TRUE\n" : "FALSE\n";
     expected += "TRUE TRUE TRUE FALSE\nTRUE 5 xxx ABC1Z\n";

@@ -3,33 +3,23 @@
 // library made of them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/command_output.h"
+#include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
 namespace {
 
-namespace fs = std::filesystem;
-
-bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 // Runs command with input on its standard input; its standard output.
 std::string run_with_input(const std::string& command, const std::string& input) {
-    std::ofstream("input.bin", std::ios::binary) << input;
-    std::string out;
-    if (FILE* p = popen((command + " < input.bin").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    test::write_text("input.bin", input);
+    return test::command_output(command + " < input.bin");
 }
 
 // What follows the last marker line.
@@ -42,9 +32,8 @@ class LibraryProgram : public ::testing::Test {
 protected:
     test::ScratchDir dir;
     bool build(const std::string& name, const std::string& text) {
-        std::ofstream(name + ".pas") << text;
-        std::string command = std::string(T6_SOURCE_DIR) + "/scripts/compile " + name + " > compile.log 2>&1";
-        return std::system(command.c_str()) == 0;
+        test::write_text(name + ".pas", text);
+        return test::compile(name) == 0;
     }
 };
 
@@ -151,7 +140,7 @@ TEST_F(LibraryProgram, LineEditorKeys) {
 TEST_F(LibraryProgram, CtrlCEndsTheProgramFromTheEditor) {
     if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
     ASSERT_TRUE(build("ed", editor_program)) << test::slurp("compile.log");
-    std::ofstream("input.bin", std::ios::binary) << "ab\x03";
+    test::write_text("input.bin", "ab\x03");
     int rc = std::system("./ed '' 5 < input.bin > out.txt 2>&1");
     EXPECT_EQ(WEXITSTATUS(rc), 0);
     EXPECT_NE(test::slurp("out.txt").find("Program terminated by user"), std::string::npos) << test::slurp("out.txt");

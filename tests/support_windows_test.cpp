@@ -2,42 +2,36 @@
 // program that prints the cells, the text window and the cursor.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "tests/command_output.h"
+#include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
 namespace {
 
-bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+using test::compile;
+using test::have_fpc;
 
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// Helpers of the harness: a row's text, a cell's attribute, the window
-// and cursor, and a check that the whole screen equals a saved copy.
-const char* harness_head = R"(program scr;
-uses Crt, Windows;
-var before, inner : TCells;
-function row_text(r, c1, c2 : Integer) : string;
+// The characters of cells c1..c2 of row r (both from 0).
+const std::string row_text_function = R"(function row_text(r, c1, c2 : Integer) : string;
 var s : string; c : Integer;
 begin
    s := '';
    for c := c1 to c2 do s := s + chr(ScreenCells[r * 80 + c] and $FF);
    row_text := s;
 end;
-function attr(c, r : Integer) : Integer;
+)";
+
+// Helpers of the harness: a row's text, a cell's attribute, the window
+// and cursor, and a check that the whole screen equals a saved copy.
+const std::string harness_head = R"(program scr;
+uses Crt, Windows;
+var before, inner : TCells;
+)" + row_text_function + R"(function attr(c, r : Integer) : Integer;
 begin
    attr := ScreenCells[r * 80 + c] shr 8;
 end;
@@ -102,9 +96,8 @@ end.
     std::string text = test::slurp("scr.pas");
     text.replace(text.find("var before"), 3, "var i : Integer;\n   ");
     std::ofstream("scr.pas") << text;
-    std::string command = std::string(T6_SOURCE_DIR) + "/scripts/compile scr > compile.log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << test::slurp("compile.log");
-    std::string out = output_of("./scr < /dev/null");
+    ASSERT_EQ(compile("scr"), 0) << test::slurp("compile.log");
+    std::string out = test::command_output("./scr < /dev/null");
     EXPECT_EQ(out,
               "one X  15 7\n"
               "wrap ABC\n"
@@ -130,14 +123,7 @@ TEST(SupportScreen, WritesWrapAndScrollInsideTheTextWindow) {
     std::ofstream("wr.pas") << R"(program wr;
 uses Crt;
 var t : text; r : Integer;
-function row_text(r, c1, c2 : Integer) : string;
-var s : string; c : Integer;
-begin
-   s := '';
-   for c := c1 to c2 do s := s + chr(ScreenCells[r * 80 + c] and $FF);
-   row_text := s;
-end;
-begin
+)" << row_text_function << R"(begin
    AssignCrt(Output);   { the cells even without a terminal }
    Rewrite(Output);
    assign(t, 'result.txt');
@@ -161,8 +147,7 @@ begin
    close(t);
 end.
 )";
-    std::string command = std::string(T6_SOURCE_DIR) + "/scripts/compile wr > compile.log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << test::slurp("compile.log");
+    ASSERT_EQ(compile("wr"), 0) << test::slurp("compile.log");
     ASSERT_EQ(std::system("./wr < /dev/null > /dev/null"), 0);
     EXPECT_EQ(test::slurp("result.txt"),
               "[        ]\n"   // row 4, above the window

@@ -1,0 +1,90 @@
+// Fixtures of the support library's tests and benchmarks: the compiler at
+// hand, Pascal programs written and compiled in the current directory, the
+// designs the generated programs are tried on, and a directory of their own
+// for the benchmarks. Header only, without GoogleTest, so that the
+// benchmarks can use it too.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "design/model.h"
+
+namespace t6::test {
+
+inline bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+
+// Compiles NAME (and what the generator wrote beside it) in the current
+// directory with the compile command; its messages go to compile.log.
+inline int compile(const std::string& name) {
+    return std::system((std::string(T6_SOURCE_DIR) + "/scripts/compile " + name + " > compile.log 2>&1").c_str());
+}
+
+inline void write_text(const std::filesystem::path& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+}
+
+// Bytes of a file; "" when it is not there.
+inline std::string file_bytes(const std::filesystem::path& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A new design with five places before the point and one after.
+inline Design new_design(const std::string& name, const std::string& title) {
+    Design d = start_design();
+    d.name = name;
+    d.title = title;
+    d.places_before = 5;
+    d.places_after = 1;
+    d.new_design = true;
+    return d;
+}
+
+// A field whose prompt starts at col,row (screen row) and whose input area
+// starts at input_col on the same row.
+inline Field& add_field_at(Design& d, const std::string& declaration, const std::string& prompt, int col, int row,
+                           int input_col, int length) {
+    Field& f = d.fields[d.next_field++];
+    f.declaration = declaration;
+    f.prompt = prompt;
+    f.length = static_cast<int16_t>(length);
+    f.prompt_end_col = static_cast<int16_t>(col + prompt.size());
+    f.prompt_row = static_cast<int16_t>(row - 1);
+    f.input_col = static_cast<int16_t>(input_col);
+    f.input_row = static_cast<int16_t>(row - 1);
+    return f;
+}
+
+// The typical first run: abc with name : String20 (the key) and age : Integer.
+inline Design typical_design(const std::string& title = "Address list") {
+    Design d = new_design("abc", title);
+    d.key_field = 1;
+    add_field_at(d, "name : String20;", "Name:", 5, 6, 11, 20);
+    add_field_at(d, "age : Integer;", "Age:", 5, 8, 11, 150);
+    return d;
+}
+
+// A fresh directory under /tmp named from `prefix`, removed when the
+// process ends; "" when it cannot be made.
+inline std::string directory_until_exit(const std::string& prefix) {
+    static std::vector<std::string> made;
+    std::string name = "/tmp/" + prefix + ".XXXXXX";
+    if (!mkdtemp(name.data())) return {};
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ec;
+            for (const std::string& dir : made) std::filesystem::remove_all(dir, ec);
+        });
+    made.push_back(name);
+    return name;
+}
+
+}  // namespace t6::test
