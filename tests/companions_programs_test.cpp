@@ -235,5 +235,32 @@ TEST_F(ProgramsTest, ConversionKeepsUnchangedFieldsAndResetsTheOthers) {
               (std::vector<Record>{{"0", "Ann", "", "0.00"}, {"0", "Bo", "", "0.00"}, {"0", "Cy", "", "0.00"}}));
 }
 
+// char fields: an unchanged one is copied, a new one starts as a blank.
+TEST_F(ProgramsTest, ConversionOfCharFieldsCompilesAndRuns) {
+    const std::vector<std::string> old_layout{"code : char;", "name : String10;"};
+    const std::vector<std::string> new_layout{"code : char;", "flag : char;", "name : String10;"};
+    const int changed[] = {0, 1, 0};
+    d.name = "ABC";
+    for (std::size_t i = 0; i < old_layout.size(); ++i) d.fields[i + 1].old_declaration = old_layout[i];
+    for (std::size_t i = 0; i < new_layout.size(); ++i) {
+        d.fields[i + 1].declaration = new_layout[i];
+        d.fields[i + 1].changed = static_cast<int16_t>(changed[i]);
+    }
+    d.next_field = 4;
+    term.type("y");
+    write_conversion_program(d);
+    write_layout("old.inc", old_layout);
+    write_layout("new.inc", new_layout);
+    write_tool("oldtool.pas", "old.inc", old_layout);
+    write_tool("newtool.pas", "new.inc", new_layout);
+    ASSERT_EQ(compile("conv.pas"), "");
+    ASSERT_EQ(compile("oldtool.pas"), "");
+    ASSERT_EQ(compile("newtool.pas"), "");
+
+    put_records("oldtool", "ABC.DAT", {{"a", "Ann"}, {"Z", "Bo"}});
+    EXPECT_EQ(run("./conv </dev/null >conv.log 2>&1"), 0) << test::slurp("conv.log");
+    EXPECT_EQ(get_records("newtool", "ABC.DAT", 3), (std::vector<Record>{{"a", " ", "Ann"}, {"Z", " ", "Bo"}}));
+}
+
 }  // namespace
 }  // namespace t6
