@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -86,12 +86,7 @@ begin
 end.
 )";
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using t6::test::file_bytes;
 
 void put32(std::string& out, int32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
@@ -146,10 +141,10 @@ protected:
     fs::path work;
 
     static void SetUpTestSuite() {
-        if (std::system("fpc -iV >/dev/null 2>&1") != 0) return;
+        if (!t6::test::have_fpc()) return;
         build_dir = fs::temp_directory_path() / ("t6dsort-" + std::to_string(std::random_device{}()));
         fs::create_directories(build_dir);
-        std::ofstream(build_dir / "drv.pas") << driver_source;
+        t6::test::write_text(build_dir / "drv.pas", driver_source);
         const std::string support = std::string(T6_SOURCE_DIR) + "/support";
         const std::string cmd = "cd '" + build_dir.string() + "' && fpc -Mtp -Fu'" + support + "' -Fi'" + support +
                                 "' -FU. drv.pas >compile.log 2>&1";
@@ -162,7 +157,7 @@ protected:
 
     void SetUp() override {
         if (build_dir.empty()) GTEST_SKIP() << "no Free Pascal compiler";
-        ASSERT_TRUE(built) << slurp(build_dir / "compile.log");
+        ASSERT_TRUE(built) << file_bytes(build_dir / "compile.log");
         work = build_dir / ("w-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(work);
     }
@@ -173,7 +168,7 @@ protected:
         int status = std::system(cmd.c_str());
         DriverRun r;
         r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.output = slurp(work / "out.txt");
+        r.output = file_bytes(work / "out.txt");
         return r;
     }
 
@@ -237,7 +232,7 @@ TEST_F(DsortTest, GivesStableSortedOrder) {
     for (const SortCase& c : sort_cases) {
         SCOPED_TRACE(c.what);
         std::vector<Item> items = make_items(c.count, c.keys, seed++);
-        { std::ofstream(work / "in.dat", std::ios::binary) << encode(items); }
+        t6::test::write_text(work / "in.dat", encode(items));
         std::string env = *c.memory ? std::string("DSORT_MEMORY=") + c.memory : std::string("env -u DSORT_MEMORY");
         DriverRun r = run(env);
         EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -247,14 +242,14 @@ TEST_F(DsortTest, GivesStableSortedOrder) {
 
         std::vector<Item> expected = items;
         std::stable_sort(expected.begin(), expected.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
-        EXPECT_TRUE(same(decode(slurp(work / "out.dat")), expected));
+        EXPECT_TRUE(same(decode(file_bytes(work / "out.dat")), expected));
         EXPECT_EQ(leftovers(), std::vector<std::string>{});
     }
 }
 
 TEST_F(DsortTest, TemporaryFilesGoWhenTheProgramStopsHalfway) {
     std::vector<Item> items = make_items(3000, Keys::Random, 99);
-    { std::ofstream(work / "in.dat", std::ios::binary) << encode(items); }
+    t6::test::write_text(work / "in.dat", encode(items));
     fs::create_directories(work / "tmp");
     DriverRun r = run("DSORT_MEMORY=2048 DSORT_TMPDIR=tmp", "halt");
     EXPECT_EQ(r.exit_code, 7) << r.output;
@@ -296,7 +291,7 @@ const FailCase fail_cases[] = {
 
 TEST_F(DsortTest, ReportsFailuresByResultCode) {
     std::vector<Item> items = make_items(500, Keys::Random, 5);
-    { std::ofstream(work / "in.dat", std::ios::binary) << encode(items); }
+    t6::test::write_text(work / "in.dat", encode(items));
     for (const FailCase& c : fail_cases) {
         SCOPED_TRACE(c.what);
         DriverRun r = run(*c.env ? c.env : "true &&", c.mode);
