@@ -28,19 +28,14 @@
 #include "companions/companions.h"
 #include "console/console.h"
 #include "design/record_include.h"
+#include "tests/support_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
+using t6::test::file_bytes;
+using t6::test::write_text;
 
 // VmHWM of a running process, 0 when gone.
 long high_water_kb(const std::string& status_file) {
@@ -117,17 +112,17 @@ struct Setup {
         t6::write_program_record_include(d);
         d.name = "ABC";
         t6::write_sort_program(d);
-        spit("layout.pas", "program layout;\nuses Crt, DSort;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r : recs;\n"
+        write_text("layout.pas", "program layout;\nuses Crt, DSort;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r : recs;\n"
                            "begin\n  Writeln(SizeOf(recs), ' ', PtrUInt(@r.age) - PtrUInt(@r), ' ', DsortLimit);\nend.\n");
-        spit("core.pas", core_source);
-        spit("floor.pas", floor_source);
+        write_text("core.pas", core_source);
+        write_text("floor.pas", floor_source);
         const std::string support = std::string(T6_SOURCE_DIR) + "/support";
         const std::string fpc = "fpc -Mtp -O2 -Fu'" + support + "' -Fi'" + support + "' -FUunits ";
         fs::create_directories("units");
         ok = sh(fpc + "ABCs.pas >fpc.log 2>&1") == 0 && sh(fpc + "layout.pas >>fpc.log 2>&1") == 0 &&
              sh(fpc + "core.pas >>fpc.log 2>&1") == 0 && sh(fpc + "floor.pas >>fpc.log 2>&1") == 0 && sh("./layout </dev/null >layout.txt 2>/dev/null") == 0;
         if (ok) {
-            std::istringstream in(slurp("layout.txt"));
+            std::istringstream in(file_bytes("layout.txt"));
             std::size_t age_offset = 0;
             in >> record_size >> age_offset >> limit_bytes;
             ok = record_size >= 22;
@@ -259,13 +254,13 @@ void BM_SortProgram(benchmark::State& state) {
     long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        spit(s.dir / "ABC.DAT", data);
+        write_text(s.dir / "ABC.DAT", data);
         state.ResumeTiming();
         Child c = run_in_pty(s.dir, "./ABCs", memory);
         if (c.exit_code != 0) return state.SkipWithError("the sort program failed");
         peak = std::max(peak, c.peak_kb);
     }
-    if (slurp(s.dir / "ABC.DAT").size() != data.size()) state.SkipWithError("the data file changed size");
+    if (file_bytes(s.dir / "ABC.DAT").size() != data.size()) state.SkipWithError("the data file changed size");
     state.counters["peak_kb"] = static_cast<double>(peak);
     state.counters["limit_kb"] = static_cast<double>(state.range(1) ? state.range(1) * 1024 : s.limit_bytes / 1024);
     state.counters["records"] = static_cast<double>(state.range(0));
@@ -277,7 +272,7 @@ void BM_RecordTrafficOnly(benchmark::State& state) {
     const std::string& data = s.original(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        spit(s.dir / "ABC.DAT", data);
+        write_text(s.dir / "ABC.DAT", data);
         state.ResumeTiming();
         if (run_in_pty(s.dir, "./floor", "").exit_code != 0) return state.SkipWithError("the copy failed");
     }
@@ -295,9 +290,9 @@ void BM_CppSortFile(benchmark::State& state) {
     const std::size_t size = s.record_size;
     for (auto _ : state) {
         state.PauseTiming();
-        spit(file, data);
+        write_text(file, data);
         state.ResumeTiming();
-        std::string in = slurp(file);
+        std::string in = file_bytes(file);
         const std::size_t n = in.size() / size;
         std::vector<uint32_t> order(n);
         for (uint32_t i = 0; i < n; ++i) order[i] = i;
@@ -306,7 +301,7 @@ void BM_CppSortFile(benchmark::State& state) {
         });
         std::string out(in.size(), '\0');
         for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[i * size], &in[order[i] * size], size);
-        spit(file, out);
+        write_text(file, out);
     }
     state.counters["records"] = static_cast<double>(state.range(0));
 }

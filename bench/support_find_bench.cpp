@@ -8,25 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/console.h"
 #include "console/terminal.h"
+#include "tests/support_fixtures.h"
 #include "writer/writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace t6;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The find procedure of the generated program, with a count after each read.
 std::string counted_find(const std::string& program) {
@@ -102,18 +94,13 @@ end.
 std::string build_harness() {
     static std::string dir;
     if (!dir.empty()) return dir;
-    char tmpl[] = "/tmp/t6findbench.XXXXXX";
-    if (!mkdtemp(tmpl)) return {};
+    const std::string made = test::directory_until_exit("t6findbench");
+    if (made.empty()) return {};
     fs::path old = fs::current_path();
-    fs::current_path(tmpl);
+    fs::current_path(made);
     ScriptedTerminal term;
     attach_terminal(term);
-    Design d = start_design();
-    d.name = "abc";
-    d.title = "Find";
-    d.places_before = 5;
-    d.places_after = 1;
-    d.new_design = true;
+    Design d = test::new_design("abc", "Find");
     d.key_field = 1;
     d.fields[1].declaration = "name : String20;";
     d.fields[1].length = 20;
@@ -121,14 +108,11 @@ std::string build_harness() {
     d.fields[2].length = 150;
     d.next_field = 3;
     write_program_files(d, 1);
-    std::string find = counted_find(slurp("ABC.pas"));
-    std::ofstream("findb.pas") << harness_head << find << harness_body;
-    std::string compile = std::string(T6_SOURCE_DIR) + "/scripts/compile findb > compile.log 2>&1";
-    bool ok = !find.empty() && std::system(compile.c_str()) == 0;
+    std::string find = counted_find(test::file_bytes("ABC.pas"));
+    test::write_text("findb.pas", harness_head + find + harness_body);
+    bool ok = !find.empty() && test::compile("findb") == 0;
     fs::current_path(old);
-    if (ok) dir = tmpl;
-    static std::string made = tmpl;
-    std::atexit([] { std::error_code ec; fs::remove_all(made, ec); });
+    if (ok) dir = made;
     return dir;
 }
 

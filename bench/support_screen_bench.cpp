@@ -10,9 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
+
+#include "tests/support_fixtures.h"
 
 namespace {
 
@@ -36,18 +37,18 @@ end.
 std::string build() {
     static std::string dir;
     if (!dir.empty()) return dir;
-    char tmpl[] = "/tmp/t6screenbench.XXXXXX";
-    if (!mkdtemp(tmpl)) return {};
-    std::ofstream(std::string(tmpl) + "/scrb.pas") << program;
-    std::string command = std::string("cd ") + tmpl + " && " + T6_SOURCE_DIR + "/scripts/compile scrb > compile.log 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
-    dir = tmpl;
-    static std::string made = tmpl;
+    const std::string made = t6::test::directory_until_exit("t6screenbench");
+    if (made.empty()) return {};
+    // Handlers run in reverse: the server ends before its directory goes.
     std::atexit([] {
         std::system(("tmux -L t6screenbench" + std::to_string(::getpid()) + " kill-server 2>/dev/null").c_str());
-        std::error_code ec;
-        fs::remove_all(made, ec);
     });
+    t6::test::write_text(made + "/scrb.pas", program);
+    const fs::path old = fs::current_path();
+    fs::current_path(made);
+    const bool ok = t6::test::compile("scrb") == 0;
+    fs::current_path(old);
+    if (ok) dir = made;
     return dir;
 }
 
