@@ -180,6 +180,14 @@ begin
   DsortLimit := V * Unit_;
 end;
 
+function AtMost(V, Limit : SizeInt) : SizeInt; inline;
+begin
+  if V > Limit then
+    AtMost := Limit
+  else
+    AtMost := V;
+end;
+
 function ItemAt(Base : PByte; I : SizeInt) : PByte; inline;
 begin
   ItemAt := PByte(PtrUInt(Base) + PtrUInt(I) * PtrUInt(Size));
@@ -225,9 +233,7 @@ var
 begin
   while (Bytes > 0) and (Status = DsortOK) do
   begin
-    Part := Bytes;
-    if Part > 1073741824 then
-      Part := 1073741824;
+    Part := AtMost(Bytes, 1073741824);
     if Writing then
       Done := FpPWrite(F, P^, Part, Offset)
     else
@@ -286,9 +292,7 @@ begin
   Lo := First;
   while Lo < Last do
   begin
-    Hi := Lo + Small;
-    if Hi > Last then
-      Hi := Last;
+    Hi := AtMost(Lo + Small, Last);
     for I := Lo + 1 to Hi - 1 do
     begin
       X := Order^[I];
@@ -311,12 +315,8 @@ begin
     Lo := First;
     while Lo < Last do
     begin
-      Mid := Lo + Width;
-      if Mid > Last then
-        Mid := Last;
-      Hi := Mid + Width;
-      if Hi > Last then
-        Hi := Last;
+      Mid := AtMost(Lo + Width, Last);
+      Hi := AtMost(Mid + Width, Last);
       L := Lo;
       R := Mid;
       K := Lo;
