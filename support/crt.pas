@@ -201,15 +201,22 @@ end;
 
 { ---------- the text window ---------- }
 
+{ Cells c1..c2 of row r blank in the current colours. }
+procedure BlankCells(r, c1, c2: Integer);
+var c: Integer;
+begin
+  for c := c1 to c2 do
+    ScreenCells[r * ScreenCols + c] := Word(TextAttr) shl 8 or 32;
+end;
+
 procedure ScrollUp(Top: Integer);
-var r, c, width: Integer;
+var r, width: Integer;
 begin
   width := WinRight - WinLeft + 1;
   for r := Top to WinBottom - 1 do
     Move(ScreenCells[(r + 1) * ScreenCols + WinLeft], ScreenCells[r * ScreenCols + WinLeft],
          width * SizeOf(Word));
-  for c := WinLeft to WinRight do
-    ScreenCells[WinBottom * ScreenCols + c] := Word(TextAttr) shl 8 or 32;
+  BlankCells(WinBottom, WinLeft, WinRight);
 end;
 
 procedure LineFeed;
@@ -268,20 +275,17 @@ begin
 end;
 
 procedure ClrScr;
-var r, c: Integer;
+var r: Integer;
 begin
   for r := WinTop to WinBottom do
-    for c := WinLeft to WinRight do
-      ScreenCells[r * ScreenCols + c] := Word(TextAttr) shl 8 or 32;
+    BlankCells(r, WinLeft, WinRight);
   CurX := WinLeft; CurY := WinTop;
   CellsChanged;
 end;
 
 procedure ClrEol;
-var c: Integer;
 begin
-  for c := CurX to WinRight do
-    ScreenCells[CurY * ScreenCols + c] := Word(TextAttr) shl 8 or 32;
+  BlankCells(CurY, CurX, WinRight);
   CellsChanged;
 end;
 
@@ -291,8 +295,7 @@ begin
   for r := WinBottom downto CurY + 1 do
     for c := WinLeft to WinRight do
       ScreenCells[r * ScreenCols + c] := ScreenCells[(r - 1) * ScreenCols + c];
-  for c := WinLeft to WinRight do
-    ScreenCells[CurY * ScreenCols + c] := Word(TextAttr) shl 8 or 32;
+  BlankCells(CurY, WinLeft, WinRight);
   CellsChanged;
 end;
 

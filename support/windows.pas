@@ -190,16 +190,6 @@ begin
   yyes := UpCase(c) = 'Y';
 end;
 
-function spaces(n: Integer): string;
-var s: string;
-begin
-  if n < 0 then n := 0;
-  if n > 255 then n := 255;
-  s[0] := Chr(n);
-  FillChar(s[1], n, ' ');
-  spaces := s;
-end;
-
 function Strings(n: Integer; c: Char): string;
 var s: string;
 begin
@@ -208,6 +198,11 @@ begin
   s[0] := Chr(n);
   FillChar(s[1], n, c);
   Strings := s;
+end;
+
+function spaces(n: Integer): string;
+begin
+  spaces := Strings(n, ' ');
 end;
 
 function uppercase(s: string): string;
