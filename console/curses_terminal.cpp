@@ -157,8 +157,11 @@ public:
         if (!too_small_) draw();
     }
 
+    // The tone lasts 200 ms; keys typed meanwhile wait in the input.
     void tone() override {
-        if (active_) ::beep();
+        if (!active_) return;
+        ::beep();
+        napms(200);
     }
 
     void deactivate() { active_ = false; }

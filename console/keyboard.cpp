@@ -21,8 +21,11 @@ int read_key() {
 
 bool key_pressed() { return console().terminal && console().terminal->byte_waiting(); }
 
+// What the tone refuses or announces is on the screen while it sounds.
 void sound_tone() {
-    if (console().terminal) console().terminal->tone();
+    if (!console().terminal) return;
+    present_screen();
+    console().terminal->tone();
 }
 
 int get_key() {
