@@ -30,7 +30,8 @@ end;
 // and cursor, and a check that the whole screen equals a saved copy.
 const std::string harness_head = R"(program scr;
 uses Crt, Windows;
-var before, inner : TCells;
+var i : Integer;
+   before, inner : TCells;
 )" + row_text_function + R"(function attr(c, r : Integer) : Integer;
 begin
    attr := ScreenCells[r * 80 + c] shr 8;
@@ -93,9 +94,6 @@ TEST(SupportScreen, CellsFramesAndTheWindowStack) {
    writeln('deep ', same(ScreenCells, before));
 end.
 )";
-    std::string text = test::slurp("scr.pas");
-    text.replace(text.find("var before"), 3, "var i : Integer;\n   ");
-    std::ofstream("scr.pas") << text;
     ASSERT_EQ(compile("scr"), 0) << test::slurp("compile.log");
     std::string out = test::command_output("./scr < /dev/null");
     EXPECT_EQ(out,
