@@ -68,7 +68,7 @@ std::string upper_copy(std::string_view text) {
 }
 
 std::string field_name(std::string_view declaration) {
-    auto p = declaration.find(':');  // 0-based; the Part's p is p + 1
+    auto p = declaration.find(':');  // 0-based
     if (p == std::string_view::npos || p < 1) return {};
     return std::string(declaration.substr(0, p - 1));
 }

@@ -59,7 +59,8 @@ struct Design {
     int field_count() const { return next_field - 1; }
 };
 
-// The start values of Part "main flow" steps 1 and 2.
+// A design as a run starts it: no name, no fields, no formulas, the list
+// colours 14 on 1, type 11 and key field 1 chosen.
 Design start_design();
 
 enum class FieldKind { String, Integer, Real, Char };

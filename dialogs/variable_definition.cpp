@@ -15,7 +15,7 @@ void write_counters(int next_field) {
     put(". Variable name = ");
 }
 
-// Steps 2 to 5 of a pass: ask until the name passes check_identifier.
+// Asks for the name of the next field until check_identifier passes it.
 void take_field_name(Design& d) {
     for (;;) {
         put_line();
