@@ -19,16 +19,6 @@ constexpr std::size_t include_line_max = 200;
 // Two single horizontal lines of code page 437.
 const std::string dashes = "\xC4\xC4";
 
-// The lengths of the string types, in the order they are declared.
-constexpr int string_type_lengths[] = {80, 75, 65, 60, 50, 40, 30, 25, 20, 15, 12, 10, 6, 5, 4, 3, 2, 1};
-
-// "   String80  = String[80];": the type name left-justified in 10 columns.
-std::string string_type_line(int n) {
-    std::string type_name = "String" + decimal(n);
-    type_name.resize(10, ' ');
-    return "   " + type_name + "= String[" + decimal(n) + "];";
-}
-
 }  // namespace
 
 std::vector<std::string> text_lines(std::string_view data, std::size_t max) {

@@ -5,13 +5,6 @@
 namespace t6 {
 namespace {
 
-// "   String80  = String[80];": the type name left-justified in 10 columns.
-std::string string_type_line(int n) {
-    std::string type_name = "String" + decimal(n);
-    type_name.resize(10, ' ');
-    return "   " + type_name + "= String[" + decimal(n) + "];";
-}
-
 void file_constants(TextOut& out, const std::string& name) {
     out.line("   filename  = '" + name + ".DAT';");
     out.line("   keyfilename = '" + name + ".TMP';");
@@ -70,8 +63,7 @@ const)");
    TC : Char = #13;
 
 type)");
-    for (int n : {80, 75, 65, 60, 50, 40, 30, 25, 20, 15, 12, 10, 6, 5, 4, 3, 2, 1})
-        out.line(string_type_line(n));
+    for (int n : string_type_lengths) out.line(string_type_line(n));
     block(out, R"(
 
    Choices      = Array[1..12] of String25;

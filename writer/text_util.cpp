@@ -29,4 +29,10 @@ void block(TextOut& out, std::string_view text) {
 
 std::string decimal(long n) { return std::to_string(n); }
 
+std::string string_type_line(int n) {
+    std::string type_name = "String" + decimal(n);
+    type_name.resize(10, ' ');
+    return "   " + type_name + "= String[" + decimal(n) + "];";
+}
+
 }  // namespace t6

@@ -29,4 +29,11 @@ inline constexpr std::string_view separator_line =
 // `n` written in decimal.
 std::string decimal(long n);
 
+// The lengths of the string types every generated program declares, in the
+// order they are declared.
+inline constexpr int string_type_lengths[] = {80, 75, 65, 60, 50, 40, 30, 25, 20, 15, 12, 10, 6, 5, 4, 3, 2, 1};
+
+// "   String80  = String[80];": the type name left-justified in 10 columns.
+std::string string_type_line(int n);
+
 }  // namespace t6
