@@ -1,6 +1,5 @@
 // The conversion program conv.pas: the old record layout as loaded, the new
 // one as edited, and one assignment per new field.
-#include <algorithm>
 #include <string>
 
 #include "companions/companions.h"
@@ -39,7 +38,7 @@ recs = record
         if (!d.fields[i].old_declaration.empty()) out.line("   " + d.fields[i].old_declaration);
     out.line("End;");
     out.line("recout = record");
-    const int n = std::clamp(d.field_count(), 0, max_fields);
+    const int n = fields_in(d);
     for (int i = 1; i <= n; ++i) out.line("   " + d.fields[i].declaration);
     block(out, R"(
 End;

@@ -1,6 +1,5 @@
 // The sort program NAMEs.pas: fixed text around the record layout read back
 // from NAME.RCD and the key field's one comparison line.
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +34,7 @@ std::vector<std::string> text_lines(std::string_view data, std::size_t max) {
 }
 
 std::string key_comparison_line(const Design& d) {
-    const int n = std::clamp(d.field_count(), 0, max_fields);
+    const int n = fields_in(d);
     int key = d.key_field;
     if (key < 1 || key > n) key = 1;  // only a field that exists is read
     const std::string name = n >= 1 ? field_name_blank(d.fields[key].declaration) : "";

@@ -1,6 +1,5 @@
 #include "design/design_file.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -100,7 +99,7 @@ std::string design_file_text(const Design& d) {
     number(d.places_before);
     number(d.places_after);
     line(d.title);
-    const int n = std::clamp(d.field_count(), 0, max_fields);
+    const int n = fields_in(d);
     for (int i = 1; i <= n; ++i) {
         const Field& f = d.fields[i];
         number(f.prompt_end_col);
@@ -114,7 +113,7 @@ std::string design_file_text(const Design& d) {
         line(f.prompt);
         line(f.declaration);
     }
-    const int formulas = std::clamp<int>(d.formula_count, 0, max_formulas);
+    const int formulas = formulas_in(d);
     for (int k = 1; k <= formulas; ++k) line(d.formulas[k].text);
     return s;
 }

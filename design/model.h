@@ -1,6 +1,7 @@
 // The one design of a run: name, title, settings, fields and formulas,
 // with the constant tables the dialogues and writers share.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -58,6 +59,11 @@ struct Design {
 
     int field_count() const { return next_field - 1; }
 };
+
+// The counts as far as the tables hold them: a design file is taken as it
+// stands, so its counts may say more.
+inline int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
+inline int formulas_in(const Design& d) { return std::clamp<int>(d.formula_count, 0, max_formulas); }
 
 // A design as a run starts it: no name, no fields, no formulas, the list
 // colours 14 on 1, type 11 and key field 1 chosen.

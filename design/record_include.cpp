@@ -1,7 +1,5 @@
 #include "design/record_include.h"
 
-#include <algorithm>
-
 #include "design/files.h"
 
 namespace t6 {
@@ -18,7 +16,7 @@ void write_record_include(const Design& d, const std::string& name) {
 
 std::vector<std::string> record_include_lines(const Design& d) {
     std::vector<std::string> lines{"recs = record"};
-    const int n = std::clamp(d.field_count(), 0, max_fields);
+    const int n = fields_in(d);
     for (int i = 1; i <= n; ++i) lines.push_back("   " + d.fields[i].declaration);
     lines.push_back("end;");
     return lines;

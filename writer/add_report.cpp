@@ -1,6 +1,5 @@
 // The procedures `add` (append records) and `report` (list the records that
 // meet the criteria typed on a full-screen form) of the generated program.
-#include <algorithm>
 #include <string>
 
 #include "writer/text_util.h"
@@ -8,8 +7,6 @@
 
 namespace t6 {
 namespace {
-
-int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
 
 // i right-justified in two characters.
 std::string label(int i) { return (i < 10 ? " " : "") + decimal(i); }

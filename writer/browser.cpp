@@ -1,6 +1,5 @@
 // The record browser `edit` of the generated program: one record at a time
 // on the edit screen, driven by one-key commands.
-#include <algorithm>
 #include <string>
 
 #include "writer/text_util.h"
@@ -8,8 +7,6 @@
 
 namespace t6 {
 namespace {
-
-int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
 
 // The key field, or an empty one when the number names no slot.
 const Field& key_field(const Design& d, const KeyFacts& k) {

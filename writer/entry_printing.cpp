@@ -1,7 +1,6 @@
 // Record entry and printing of the generated program: the input procedure
 // that walks the form field by field, its entry point, and the printout of
 // one record.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -10,11 +9,6 @@
 
 namespace t6 {
 namespace {
-
-// A design file is taken as it stands, so the counts are kept inside the
-// model's tables here.
-int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
-int formulas_in(const Design& d) { return std::clamp<int>(d.formula_count, 0, max_formulas); }
 
 // n right-justified in two characters.
 std::string width2(int n) {

@@ -10,11 +10,6 @@
 namespace t6 {
 namespace {
 
-// A design file is taken as it stands, so the counts are kept inside the
-// model's tables here.
-int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
-int formulas_in(const Design& d) { return std::clamp<int>(d.formula_count, 0, max_formulas); }
-
 // 1-based position of the first comma; 0 when there is none.
 long first_comma(std::string_view text) {
     auto p = text.find(',');
