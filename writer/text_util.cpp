@@ -1,7 +1,5 @@
 #include "writer/text_util.h"
 
-#include "writer/writer.h"
-
 namespace t6 {
 
 std::string quote_doubled(std::string_view text) {

@@ -39,7 +39,4 @@ void write_browser(TextOut& out, const Design& d, const KeyFacts& k);
 void write_add_report(TextOut& out, const Design& d, const KeyFacts& k);
 void write_main(TextOut& out, const Design& d, const KeyFacts& k);
 
-// Text helpers shared by the sections.
-std::string quote_doubled(std::string_view text);  // every ' doubled
-
 }  // namespace t6
