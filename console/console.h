@@ -92,7 +92,5 @@ int& last_terminator();  // the generator's Tc
 void beep();
 bool yes();
 void get_number(int16_t& n, int col, int row);
-// get_number's conversion: blanks, sign, decimal or $hex, low 16 bits.
-bool convert_number(std::string_view text, int16_t& n);
 
 }  // namespace t6

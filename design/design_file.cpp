@@ -15,35 +15,6 @@ std::string var_file_name(const Design& d) { return d.name + ".var"; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The number rule of get_number: blanks, an optional sign, then decimal
-// digits or "$" and hexadecimal digits, nothing after; worked out modulo
-// 2^16 so only the low 16 bits are kept.
-bool convert(std::string_view text, int16_t& n) {
-    std::size_t i = 0;
-    while (i < text.size() && is_blank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    unsigned base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    }
-    if (i == text.size()) return false;
-    uint16_t value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else return false;
-        value = static_cast<uint16_t>(value * base + digit);
-    }
-    if (negative) value = static_cast<uint16_t>(0u - value);
-    n = static_cast<int16_t>(value);
-    return true;
-}
-
 [[noreturn]] void refuse(std::string_view file_name) {
     runtime_error(err::invalid_numeric_format, "reading " + std::string(file_name));
 }
@@ -70,7 +41,7 @@ struct Reader {
         std::size_t start = pos;
         while (!at_end() && !is_blank(text[pos]) && !is_line_end(text[pos])) ++pos;
         int16_t n = 0;
-        if (!convert(text.substr(start, pos - start), n)) refuse(file_name);
+        if (!convert_number(text.substr(start, pos - start), n)) refuse(file_name);
         skip_line();
         return n;
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "design/model.h"
 #include "design/run_end.h"
 
 namespace t6 {
@@ -50,17 +51,6 @@ const char* verb(FileOp op) {
 
 [[noreturn]] void fail(FileOp op, int error, std::string_view name) {
     runtime_error(error_number(op, error), verb(op) + std::string(name));
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // Every entry of the current directory whose name equals `name` ignoring case.

@@ -88,6 +88,12 @@ const KeySet& term_keys();      // 9, 13, 27, 200, 208
 // Keep the first `max` characters.
 void assign_limited(std::string& target, std::string_view value, std::size_t max);
 std::string upper_copy(std::string_view text);  // a-z to A-Z only, cut to 80
+// Equal when a-z and A-Z are taken as the same letters.
+bool same_ignoring_case(std::string_view a, std::string_view b);
+// The number rule of get_number and of the design file: blanks, an optional
+// sign, then decimal digits or "$" and hexadecimal digits, nothing after;
+// only the low 16 bits are kept. On failure n is 0.
+bool convert_number(std::string_view text, int16_t& n);
 
 // "AGE : Integer;" -> "AGE" (first p-2 characters, p the first ':').
 std::string field_name(std::string_view declaration);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "design/model.h"
+
 namespace t6 {
 
 namespace {
@@ -73,13 +75,6 @@ const std::string_view program_table[] = {
     "wherey", "white", "windmin", "window_depth", "windows", "word", "write", "write_settings",
     "writeln", "x", "y", "year", "yellow", "yes", "yy", "yyes", "zero", "zero1", "zero2",
 };
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return low(x) == low(y);
-    });
-}
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
