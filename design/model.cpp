@@ -6,16 +6,8 @@
 
 namespace t6 {
 
-Design start_design() {
-    Design d;  // every string empty, every number 0, flags false ...
-    d.list_fg = 14;  // ... then the start values of the main flow
-    d.list_bg = 1;
-    d.default_type = 11;
-    d.key_field = 1;
-    d.next_field = 1;
-    d.formula_count = 0;
-    return d;
-}
+// The member defaults are the start values.
+Design start_design() { return Design{}; }
 
 const std::array<TypeEntry, 21> type_table = {{
     {"", 0},
