@@ -53,11 +53,8 @@ int read_plain_key() {
     return c;
 }
 
-void move_cursor(int col, int row) {
-    const TextWindow& w = console().window;
-    if (col < 1 || row < 1 || col > w.right - w.left + 1 || row > w.bottom - w.top + 1) return;
-    goto_xy(col, row);
-}
+// goto_xy already ignores a place outside the window.
+void move_cursor(int col, int row) { goto_xy(col, row); }
 
 void erase_cell(int col, int row) {
     move_cursor(col, row);
