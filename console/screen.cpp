@@ -127,12 +127,7 @@ void put_line(std::string_view s) {
     emit(10);
 }
 
-void put_number(long value, int width) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width)
-        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
-    put(digits);
-}
+void put_number(long value, int width) { put(right_aligned(value, width)); }
 
 void fwrite(int col, int row, int attr, std::string_view s) {
     s = s.substr(0, std::min<std::size_t>(s.size(), screen_cols));

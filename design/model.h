@@ -88,6 +88,8 @@ const KeySet& term_keys();      // 9, 13, 27, 200, 208
 // Keep the first `max` characters.
 void assign_limited(std::string& target, std::string_view value, std::size_t max);
 std::string upper_copy(std::string_view text);  // a-z to A-Z only, cut to 80
+// `value` in decimal with blanks before it to fill `width` characters.
+std::string right_aligned(long value, int width);
 // Equal when a-z and A-Z are taken as the same letters.
 bool same_ignoring_case(std::string_view a, std::string_view b);
 // The number rule of get_number and of the design file: blanks, an optional

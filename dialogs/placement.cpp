@@ -16,12 +16,6 @@ constexpr int enter_key = 13;
 constexpr int up_key = scan::up + 128, down_key = scan::down + 128;
 constexpr int left_key = scan::left + 128, right_key = scan::right + 128;
 
-std::string right_aligned(int value, std::size_t width) {
-    std::string s = std::to_string(value);
-    if (s.size() < width) s.insert(0, width - s.size(), ' ');
-    return s;
-}
-
 void draw_title_and_rules(const Design& d) {
     const std::string rule = repeat_char(77, rule_char);
     move_cursor(40 - static_cast<int>(d.title.size()) / 2, 1);

@@ -32,9 +32,7 @@ void take_field_name(Design& d) {
 }  // namespace
 
 std::string type_menu_line(int t) {
-    std::string number = std::to_string(t);
-    if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
-    return number + "   " + std::string(type_table[t].suffix);
+    return right_aligned(t, 2) + "   " + std::string(type_table[t].suffix);
 }
 
 void type_menu(int16_t& type_number) {

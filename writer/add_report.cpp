@@ -8,9 +8,6 @@
 namespace t6 {
 namespace {
 
-// i right-justified in two characters.
-std::string label(int i) { return (i < 10 ? " " : "") + decimal(i); }
-
 // A char field is handled as a one-character String field.
 bool compared_as_text(const Field& f) {
     FieldKind kind = field_kind(f.declaration);
@@ -62,7 +59,7 @@ void label_list(TextOut& out, const Design& d) {
             out.line(text);
             text.clear();
         }
-        text += label(i) + ",";
+        text += right_aligned(i, 2) + ",";
     }
     out.line(text + "EOD;");
     out.line();
@@ -105,12 +102,12 @@ void entry_steps(TextOut& out, const Design& d) {
     for (int i = 1; i <= n; ++i) {
         const Field& f = d.fields[i];
         const std::string name1 = field_name(f.declaration) + "1";
-        out.line(label(i) + ":");
+        out.line(right_aligned(i, 2) + ":");
         out.line(name1 + " := '';");
         out.line("   EditLine(" + name1 + "," + decimal(entry_limit(f)) + "," + decimal(f.input_col) +
                  "," + decimal(f.input_row) + ",LegalChars,Term,Tc);");
         if (i > 1) {
-            std::string back = "   If Tc = UpKey then goto " + label(i - 1) + ";";
+            std::string back = "   If Tc = UpKey then goto " + right_aligned(i - 1, 2) + ";";
             if (i < n) back += " If Tc = Esc then goto EOD;";
             out.line(back);
         }

@@ -1,7 +1,6 @@
 // Record entry and printing of the generated program: the input procedure
 // that walks the form field by field, its entry point, and the printout of
 // one record.
-#include <cstdio>
 #include <string>
 
 #include "writer/text_util.h"
@@ -9,13 +8,6 @@
 
 namespace t6 {
 namespace {
-
-// n right-justified in two characters.
-std::string width2(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2d", n);
-    return buf;
-}
 
 // Labels 1 to n with a line break before every multiple of 21, the last
 // followed by the exit label.
@@ -26,7 +18,7 @@ void label_list(TextOut& out, int n) {
             out.line(line);
             line.clear();
         }
-        line += width2(i) + ",";
+        line += right_aligned(i, 2) + ",";
     }
     out.line(line + "EOD;");
 }
@@ -72,10 +64,10 @@ begin
       if not modified then init;
 )");
     for (int i = 1; i <= n; ++i) {
-        out.line(width2(i) + ":" + input_statement(d.fields[i]));
+        out.line(right_aligned(i, 2) + ":" + input_statement(d.fields[i]));
         // Going back is offered on fields 2 to 29 only.
         if (i >= 2 && i <= 29)
-            out.line("   display_data; If Tc = UpKey then goto " + width2(i - 1) + ";");
+            out.line("   display_data; If Tc = UpKey then goto " + right_aligned(i - 1, 2) + ";");
         out.line("   If Tc = Esc then goto EOD;");
     }
     out.line("EOD:");
