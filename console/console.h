@@ -80,7 +80,10 @@ void remove_window();
 void draw_frame(int x1, int y1, int x2, int y2, int f, int b);
 
 // ---- Line editor ----
-int get_key();  // extended keys as scan + 128; Ctrl-C ends the run
+// One key without echo: a character code, or an extended key as its scan
+// code plus 128.
+int read_plain_key();
+int get_key();  // read_plain_key, but Ctrl-C ends the run
 [[noreturn]] void halt_with_message(std::string_view message);
 void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal,
               const KeySet& term, int& tc);

@@ -28,12 +28,15 @@ void sound_tone() {
     console().terminal->tone();
 }
 
+int read_plain_key() {
+    const int k = read_key();
+    if (k != 0 || !key_pressed()) return k;
+    const int scan_code = read_key();
+    return scan_code < 128 ? scan_code + 128 : scan_code;
+}
+
 int get_key() {
-    int k = read_key();
-    if (k == 0 && key_pressed()) {
-        k = read_key();
-        if (k < 128) k += 128;
-    }
+    const int k = read_plain_key();
     if (k == ctrl_c) halt_with_message(terminated_by_user);
     return k;
 }

@@ -42,9 +42,6 @@ void clamp_position(int16_t& col, int16_t& row);
 void move_cursor(int col, int row);
 std::string repeat_char(int n, char c);
 void cut_at_colon(std::string& text);
-// One key without echo: a character code, or an extended key as its scan
-// code plus 128. Unlike get_key, Ctrl-C is an ordinary key here.
-int read_plain_key();
 
 // ---- Field editor menu ----
 void field_editor_menu(Design& d);

@@ -37,16 +37,6 @@ const PlacementTexts change_placement_texts = {
     "Move cursor to new location for ", " and press ENTER",
     "Now move cursor to new location for ", " input and press ENTER"};
 
-int read_plain_key() {
-    int c = read_key();
-    if (c == 0 && key_pressed()) {
-        int s = read_key();
-        if (s < 128) return s + 128;
-        return s;
-    }
-    return c;
-}
-
 // goto_xy already ignores a place outside the window.
 void move_cursor(int col, int row) { goto_xy(col, row); }
 
