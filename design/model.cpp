@@ -158,24 +158,23 @@ bool clashes_with_criteria(std::string_view name, std::string_view other) {
 
 bool check_identifier(const Design& d, std::string_view name, NameUse use, int except_field,
                       int last_field) {
+    if (name.empty()) return false;
     const std::string u = upper_copy(name);
-    bool ok = true;
     for (auto word : reserved_words)
-        if (u == upper_copy(word)) ok = false;
-    if (name.empty()) ok = false;
+        if (same_ignoring_case(u, word)) return false;
     if (last_field < 0) last_field = d.next_field - 1;
     last_field = std::min(last_field, max_fields);
     for (int i = 1; i <= last_field; ++i) {
         if (i == except_field) continue;
         const std::string other = field_name(d.fields[i].declaration);
-        if (u == upper_copy(other)) ok = false;
-        if (use == NameUse::field && clashes_with_criteria(name, other)) ok = false;
+        if (u == upper_copy(other)) return false;
+        if (use == NameUse::field && clashes_with_criteria(name, other)) return false;
     }
     // Names the compiler would refuse or that would break the generated text.
-    if (!is_pascal_identifier(name) || in_table(compiler_reserved_words, name)) ok = false;
-    if (use == NameUse::field && in_table(record_scope_identifiers, name)) ok = false;
-    if (use == NameUse::program && in_table(program_identifiers, name)) ok = false;
-    return ok;
+    if (!is_pascal_identifier(name) || in_table(compiler_reserved_words, name)) return false;
+    if (use == NameUse::field && in_table(record_scope_identifiers, name)) return false;
+    if (use == NameUse::program && in_table(program_identifiers, name)) return false;
+    return true;
 }
 
 }  // namespace t6
