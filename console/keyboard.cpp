@@ -1,6 +1,4 @@
 // Keys from the attached terminal, the tone, and the scripted backend.
-#include <algorithm>
-
 #include "console/console.h"
 #include "design/run_end.h"
 
@@ -42,7 +40,7 @@ int get_key() {
 }
 
 void halt_with_message(std::string_view message) {
-    message = message.substr(0, std::min<std::size_t>(message.size(), 255));
+    message = message.substr(0, 255);
     set_window(1, 1, screen_cols, screen_rows);
     text_color(7);
     text_background(0);

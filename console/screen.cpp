@@ -1,6 +1,4 @@
 // The cell screen and the Crt-like text window over it.
-#include <algorithm>
-
 #include "console/console.h"
 
 namespace t6 {
@@ -130,7 +128,7 @@ void put_line(std::string_view s) {
 void put_number(long value, int width) { put(right_aligned(value, width)); }
 
 void fwrite(int col, int row, int attr, std::string_view s) {
-    s = s.substr(0, std::min<std::size_t>(s.size(), screen_cols));
+    s = s.substr(0, screen_cols);
     const int first = row * screen_cols + col;
     ConsoleState& c = console();
     for (std::size_t i = 0; i < s.size(); ++i) {
