@@ -84,6 +84,7 @@ void draw_frame(int x1, int y1, int x2, int y2, int f, int b);
 // code plus 128.
 int read_plain_key();
 int get_key();  // read_plain_key, but Ctrl-C ends the run
+int upper_key(int key);  // a-z as A-Z, every other key as it is
 [[noreturn]] void halt_with_message(std::string_view message);
 void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal,
               const KeySet& term, int& tc);

@@ -33,6 +33,8 @@ int read_plain_key() {
     return scan_code < 128 ? scan_code + 128 : scan_code;
 }
 
+int upper_key(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+
 int get_key() {
     const int k = read_plain_key();
     if (k == ctrl_c) halt_with_message(terminated_by_user);

@@ -14,8 +14,6 @@ constexpr int ctrl_a = 1, ctrl_d = 4, ctrl_f = 6, ctrl_g = 7, backspace = 8, ctr
 constexpr int home = 199, left = 203, right = 205, end = 207, del = 211;
 }  // namespace key
 
-int upcase(int k) { return (k >= 'a' && k <= 'z') ? k - 32 : k; }
-
 std::string blanks(int n) { return std::string(n > 0 ? n : 0, ' '); }
 
 // Text from 0-based index `from`, at most maxlen characters.
@@ -37,7 +35,7 @@ void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal, co
     for (;;) {
         goto_xy(x + p, y);
         k = get_key();
-        if (term.test(static_cast<std::size_t>(upcase(k)))) break;
+        if (term.test(static_cast<std::size_t>(upper_key(k)))) break;
         if (k >= 32 && k <= 126) {
             if (p < maxlen && legal.test(static_cast<std::size_t>(k))) {
                 if (first) {
@@ -95,7 +93,7 @@ void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal, co
     p = static_cast<int>(s.size());
     goto_xy(x + p, y);
     put(blanks(maxlen - p));
-    tc = upcase(k);
+    tc = upper_key(k);
 }
 
 int& last_terminator() {

@@ -82,8 +82,6 @@ bool is_menu_key(int key) {
     return key == 'A' || key == 'C' || key == 'D' || key == 'I' || key == 'Q';
 }
 
-int upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
-
 }  // namespace
 
 void field_editor_add(Design& d) {
@@ -211,7 +209,7 @@ void field_editor_menu(Design& d) {
         move_cursor(10, 12);
         put(menu_line);
         int key;
-        do key = upper(read_plain_key());
+        do key = upper_key(read_plain_key());
         while (!is_menu_key(key));
         if (key == 'A') field_editor_add(d);
         if (key == 'D') field_editor_delete(d);
