@@ -281,12 +281,11 @@ private:
         }
         shown_valid_ = true;
         const bool block = shape_ >= 4;
-        if (block != shown_block_ || !shape_set_) {
-            if (cursor_style_.empty()) curs_set(block ? 2 : 1);
-        }
+        const bool shape_changed = block != shown_block_ || !shape_set_;
+        if (shape_changed && cursor_style_.empty()) curs_set(block ? 2 : 1);
         move(cursor_row_, cursor_col_);
         refresh();
-        if ((block != shown_block_ || !shape_set_) && !cursor_style_.empty()) {
+        if (shape_changed && !cursor_style_.empty()) {
             // Blinking block or blinking underline, like the PC's cursor.
             const char* s = tiparm(cursor_style_.c_str(), block ? 1 : 3);
             if (s) [[maybe_unused]] ssize_t n = ::write(fd_, s, std::strlen(s));
