@@ -14,7 +14,7 @@ struct RunEnd {
 // "Runtime error <code> at <place>." with <code> as exit code.
 [[noreturn]] void runtime_error(int code, std::string_view place);
 
-// Error numbers of the reference platform.
+// Runtime error numbers as Pascal programs report them.
 namespace err {
 constexpr int file_not_found = 2;
 constexpr int path_not_found = 3;

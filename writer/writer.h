@@ -31,7 +31,7 @@ void write_program_files(Design& d, int key);
 void write_program_text(TextOut& out, const Design& d, const KeyFacts& k);
 
 // Each generated section, in file order.
-void write_prologue(TextOut& out, const Design& d, const KeyFacts& k);      // also creates no file
+void write_prologue(TextOut& out, const Design& d, const KeyFacts& k);
 void write_support_procs(TextOut& out, const Design& d, const KeyFacts& k);
 void write_screen_procs(TextOut& out, const Design& d, const KeyFacts& k);
 void write_entry_printing(TextOut& out, const Design& d, const KeyFacts& k);
