@@ -121,6 +121,11 @@ std::string field_name_blank(std::string_view declaration) {
     return std::string(declaration.substr(0, p));
 }
 
+std::string field_type_part(std::string_view declaration) {
+    auto p = declaration.find(':');
+    return p == std::string_view::npos ? std::string{} : std::string(declaration.substr(p));
+}
+
 FieldKind field_kind(std::string_view declaration) {
     auto p = declaration.find(':');
     std::string type = upper_copy(p == std::string_view::npos ? std::string_view{} : declaration.substr(p + 1));

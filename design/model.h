@@ -32,6 +32,11 @@ struct Field {
     int16_t changed = 0;          // 1 when added, changed or inserted this run
 };
 
+// The column where the prompt begins: its end less its length.
+inline int prompt_start(const Field& f) {
+    return f.prompt_end_col - static_cast<int>(f.prompt.size());
+}
+
 struct Formula {
     std::string text;  // at most 80
     int16_t col = 0;
@@ -63,7 +68,9 @@ struct Design {
 // The counts as far as the tables hold them: a design file is taken as it
 // stands, so its counts may say more.
 inline int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }
-inline int formulas_in(const Design& d) { return std::clamp<int>(d.formula_count, 0, max_formulas); }
+inline int formulas_in(const Design& d) {
+    return std::clamp<int>(d.formula_count, 0, max_formulas);
+}
 
 // A design as a run starts it: no name, no fields, no formulas, the list
 // colours 14 on 1, type 11 and key field 1 chosen.
@@ -101,6 +108,8 @@ bool convert_number(std::string_view text, int16_t& n);
 std::string field_name(std::string_view declaration);
 // "AGE : Integer;" -> "AGE " (first p-1 characters).
 std::string field_name_blank(std::string_view declaration);
+// "AGE : Integer;" -> ": Integer;" (from the first ':' on; empty without one).
+std::string field_type_part(std::string_view declaration);
 // Decided by the type after the colon.
 FieldKind field_kind(std::string_view declaration);
 bool is_numeric(FieldKind k);

@@ -62,7 +62,7 @@ void set_declaration(Design& d, int i, int16_t t) {
 // The placement of a changed or inserted field starts at its prompt.
 void place_at_prompt(Design& d, int i) {
     const Field& f = d.fields[i];
-    d.place_col = static_cast<int16_t>(f.prompt_end_col - static_cast<int>(f.prompt.size()));
+    d.place_col = static_cast<int16_t>(prompt_start(f));
     d.place_row = static_cast<int16_t>(f.prompt_row + 1);
 }
 

@@ -26,8 +26,6 @@ void draw_title_and_rules(const Design& d) {
 
 int16_t wrapped(int value) { return static_cast<int16_t>(value); }
 
-int prompt_start(const Field& f) { return f.prompt_end_col - static_cast<int>(f.prompt.size()); }
-
 }  // namespace
 
 const PlacementTexts add_placement_texts = {

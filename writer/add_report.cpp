@@ -69,11 +69,7 @@ std::string criteria_declaration(const Field& f) {
     const std::string name = field_name(f.declaration);
     std::string type = ": String10;";
     switch (field_kind(f.declaration)) {
-    case FieldKind::String: {
-        auto colon = f.declaration.find(':');
-        type = colon == std::string::npos ? std::string() : f.declaration.substr(colon);
-        break;
-    }
+    case FieldKind::String: type = field_type_part(f.declaration); break;
     case FieldKind::Char: type = ": String1;"; break;
     case FieldKind::Integer:
     case FieldKind::Real: break;
@@ -92,8 +88,7 @@ int entry_limit(const Field& f) {
 }
 
 std::string prompt_line(const Field& f) {
-    const long col = long{f.prompt_end_col} - static_cast<long>(f.prompt.size());
-    return "   fwrite(" + decimal(col) + "," + decimal(f.prompt_row) + ",b*16+f,'" +
+    return "   fwrite(" + decimal(prompt_start(f)) + "," + decimal(f.prompt_row) + ",b*16+f,'" +
            quote_doubled(f.prompt) + "');";
 }
 

@@ -22,12 +22,6 @@ long numeric_width(const Design& d, std::string_view text) {
     return long{d.places_before} + d.places_after + 1 + first_comma(text);
 }
 
-// The key's declaration from its colon to its end: ": String20;".
-std::string key_type_part(std::string_view declaration) {
-    auto p = declaration.find(':');
-    return p == std::string_view::npos ? std::string{} : std::string(declaration.substr(p));
-}
-
 void display_edit_screen(TextOut& out, const Design& d) {
     out.line(separator_line);
     out.line("procedure display_edit_screen;");
@@ -49,8 +43,7 @@ cls;
     out.line("      Writeln(title);");
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
-        const long start = long{f.prompt_end_col} - static_cast<long>(f.prompt.size());
-        out.line("GoToXY(" + decimal(start) + "," + decimal(f.prompt_row) + ");");
+        out.line("GoToXY(" + decimal(prompt_start(f)) + "," + decimal(f.prompt_row) + ");");
         out.line("write('" + quote_doubled(f.prompt) + "');");
     }
     out.line("end;");
@@ -131,7 +124,7 @@ var
    mid, lo, hi, rec_count, i, n, counter  : Integer;
    key_search, collided    : boolean;
 )");
-    out.line("   ID " + key_type_part(key.declaration));
+    out.line("   ID " + field_type_part(key.declaration));
     out.line();
     out.line("begin");
     if (string_key) out.line("   RecID := uppercase(RecID);");
