@@ -14,6 +14,9 @@ void type_menu(int16_t& type_number);
 void decimal_places(Design& d);
 // One line of the type menu: t in 2 columns, three blanks, the suffix.
 std::string type_menu_line(int t);
+// The field becomes "NAME : Type;" of type number t (cut to 40) with that
+// type's length.
+void declare_field(Field& f, std::string_view name, int t);
 // The numeric field test: a field of kind Integer or real among 1..N.
 bool numeric_field_test(const Design& d);
 

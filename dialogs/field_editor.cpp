@@ -53,10 +53,8 @@ std::string label_with_colon(const std::string& declaration) {
 }
 
 void set_declaration(Design& d, int i, int16_t t) {
-    Field& f = d.fields[i];
-    assign_limited(f.declaration, d.last_name + std::string(type_table[t].suffix), declaration_max);
-    f.length = type_table[t].length;
-    f.changed = 1;
+    declare_field(d.fields[i], d.last_name, t);
+    d.fields[i].changed = 1;
 }
 
 // The placement of a changed or inserted field starts at its prompt.

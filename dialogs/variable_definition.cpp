@@ -48,6 +48,12 @@ void type_menu(int16_t& type_number) {
     text_background(0);
 }
 
+void declare_field(Field& f, std::string_view name, int t) {
+    assign_limited(f.declaration, std::string(name) + std::string(type_table[t].suffix),
+                   declaration_max);
+    f.length = type_table[t].length;
+}
+
 bool numeric_field_test(const Design& d) { return has_numeric_field(d); }
 
 void decimal_places(Design& d) {
@@ -73,10 +79,7 @@ void variable_definition(Design& d) {
         text_background(0);
         take_field_name(d);
         type_menu(d.default_type);
-        Field& f = d.fields[d.next_field];
-        assign_limited(f.declaration, d.last_name + std::string(type_table[d.default_type].suffix),
-                       declaration_max);
-        f.length = type_table[d.default_type].length;
+        declare_field(d.fields[d.next_field], d.last_name, d.default_type);
         ++d.next_field;
         remove_window();
         remove_window();
