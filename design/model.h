@@ -65,6 +65,10 @@ struct Design {
     int field_count() const { return next_field - 1; }
 };
 
+// The column where the title begins, centred on the 80 columns; the design
+// screens and the generated edit screen show it there.
+inline int title_col(const Design& d) { return 40 - static_cast<int>(d.title.size()) / 2; }
+
 // The counts as far as the tables hold them: a design file is taken as it
 // stands, so its counts may say more.
 inline int fields_in(const Design& d) { return std::clamp(d.field_count(), 0, max_fields); }

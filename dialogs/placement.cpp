@@ -18,7 +18,7 @@ constexpr int left_key = scan::left + 128, right_key = scan::right + 128;
 
 void draw_title_and_rules(const Design& d) {
     const std::string rule = repeat_char(77, rule_char);
-    move_cursor(40 - static_cast<int>(d.title.size()) / 2, 1);
+    move_cursor(title_col(d), 1);
     put(d.title);
     fwrite(1, 3, rule_attr, rule);
     fwrite(1, 23, rule_attr, rule);

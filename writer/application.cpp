@@ -22,7 +22,7 @@ namespace {
 // The screen while NAME.pas is written; the name becomes upper case here.
 void announce_program(Design& d) {
     clear_screen();
-    goto_xy(40 - static_cast<int>(d.title.size()) / 2, 1);
+    goto_xy(title_col(d), 1);
     put(d.title);
     goto_xy(25, 12);
     assign_limited(d.name, upper_copy(d.name), name_max);

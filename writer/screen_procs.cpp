@@ -39,7 +39,7 @@ cls;
       fwrite(1,3,9,temp);
       fwrite(1,23,9,temp);
 )");
-    out.line("      GoToXY(" + decimal(40 - static_cast<long>(d.title.size() / 2)) + ",1);");
+    out.line("      GoToXY(" + decimal(title_col(d)) + ",1);");
     out.line("      Writeln(title);");
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
