@@ -17,7 +17,12 @@ unit DSort;
   program ends.
 
   In memory the items are sorted in chunks small enough for the processor's
-  cache, and the chunks are merged as the items are given back. }
+  cache, and the chunks are merged as the items are given back.
+
+  Read, Eof, FilePos and Seek on typed files are replaced here by versions
+  that read ahead a block of records, since reading them one by one costs
+  several system calls per record. A program using this unit must not
+  Write to a file it is reading through it. }
 
 interface
 
@@ -41,6 +46,12 @@ function DsortEOS : Boolean;
 function DsortLimit : Int64;
 { Sorted runs that the last sort wrote to disk (0 when it stayed in memory). }
 function DsortRunsWritten : LongInt;
+
+{ The typed-file routines of a program that uses this unit, reading ahead. }
+procedure Read(var F : file; var Buf);
+function Eof(var F : file) : Boolean;
+function FilePos(var F : file) : Int64;
+procedure Seek(var F : file; N : Int64);
 
 implementation
 
@@ -780,6 +791,155 @@ end;
 function DsortEOS : Boolean;
 begin
   DsortEOS := (Phase <> Output) or (Status <> DsortOK) or (Tree[1] < 0);
+end;
+
+{ ---- reading ahead ---- }
+
+const
+  AheadBytes = 65536;
+  AheadSlots = 8;
+  FirstHandle = 100;   { read-ahead handles are moved to this number or above }
+  DupAtLeast = 0;      { the fcntl command F_DUPFD }
+
+type
+  TAhead = record
+    Owner : Pointer;         { the file record, nil for a free slot }
+    Handle : THandle;
+    RecSize : SizeInt;
+    Buf : PByte;
+    Have, At : SizeInt;      { records in Buf, next one to give }
+  end;
+
+var
+  Ahead : array[1..AheadSlots] of TAhead;
+
+{ Read errors raise the run-time error at once, as with the routines of
+  System under $I+. }
+{$I+}
+
+{ The slot holding records of F, or 0. A slot of the same file record under
+  another handle belongs to an earlier opening: its records are dropped. }
+function SlotOf(var F : file) : Integer;
+var
+  I : Integer;
+begin
+  SlotOf := 0;
+  for I := 1 to AheadSlots do
+    with Ahead[I] do
+      if (Owner = @F) and (At < Have) then
+        if (Handle = FileRec(F).Handle) and (RecSize = FileRec(F).RecSize) and
+           ((FileRec(F).Mode = fmInput) or (FileRec(F).Mode = fmInOut)) then
+        begin
+          SlotOf := I;
+          Exit;
+        end
+        else
+          Owner := nil;
+end;
+
+{ A free slot for F with a buffer, or 0 when none can be had and F is read
+  record by record. A slot is free once its records have all been given, so
+  dropping it loses nothing. }
+function NewSlot(var F : file) : Integer;
+var
+  I, Free : Integer;
+  H : cint;
+begin
+  NewSlot := 0;
+  Free := 0;
+  for I := AheadSlots downto 1 do
+    if (Ahead[I].Owner = nil) or (Ahead[I].At >= Ahead[I].Have) then
+      Free := I;
+  if (Free = 0) or (FileRec(F).RecSize < 1) or (FileRec(F).RecSize > AheadBytes) or
+     ((FileRec(F).Mode <> fmInput) and (FileRec(F).Mode <> fmInOut)) then
+    Exit;
+  { Closing and opening the file again would most likely give back the same
+    handle number; a number of its own tells the new opening apart. The
+    standard handles stay where they are. }
+  if FileRec(F).Handle < FirstHandle then
+  begin
+    if FileRec(F).Handle <= 2 then
+      Exit;
+    H := FpFcntl(FileRec(F).Handle, DupAtLeast, FirstHandle);
+    if H < 0 then
+      Exit;
+    FpClose(FileRec(F).Handle);
+    FileRec(F).Handle := H;
+  end;
+  with Ahead[Free] do
+  begin
+    if Buf = nil then
+    begin
+      Buf := Map(AheadBytes);
+      if Buf = nil then
+        Exit;
+    end;
+    Owner := @F;
+    Handle := FileRec(F).Handle;
+    RecSize := FileRec(F).RecSize;
+    Have := 0;
+    At := 0;
+  end;
+  NewSlot := Free;
+end;
+
+procedure Read(var F : file; var Buf);
+var
+  S : Integer;
+  Got : SizeInt;
+begin
+  S := SlotOf(F);
+  if S = 0 then
+  begin
+    S := NewSlot(F);
+    if S = 0 then
+    begin
+      BlockRead(F, Buf, 1);
+      Exit;
+    end;
+    Got := 0;
+    BlockRead(F, Ahead[S].Buf^, AheadBytes div Ahead[S].RecSize, Got);
+    Ahead[S].At := 0;
+    Ahead[S].Have := Got;
+    if Got = 0 then
+    begin
+      BlockRead(F, Buf, 1);  { fails as reading beyond the end does }
+      Exit;
+    end;
+  end;
+  Move(PByte(PtrUInt(Ahead[S].Buf) + PtrUInt(Ahead[S].At) * PtrUInt(Ahead[S].RecSize))^, Buf,
+       Ahead[S].RecSize);
+  Inc(Ahead[S].At);
+end;
+
+function Eof(var F : file) : Boolean;
+begin
+  if SlotOf(F) <> 0 then
+    Eof := False
+  else
+    Eof := System.Eof(F);
+end;
+
+{ The records read ahead are still to come. }
+function FilePos(var F : file) : Int64;
+var
+  S : Integer;
+begin
+  S := SlotOf(F);
+  if S = 0 then
+    FilePos := System.FilePos(F)
+  else
+    FilePos := System.FilePos(F) - (Ahead[S].Have - Ahead[S].At);
+end;
+
+procedure Seek(var F : file; N : Int64);
+var
+  S : Integer;
+begin
+  S := SlotOf(F);
+  if S <> 0 then
+    Ahead[S].Owner := nil;
+  System.Seek(F, N);
 end;
 
 { Nothing to undo at the end of the program: the temporary files have no

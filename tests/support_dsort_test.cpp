@@ -86,6 +86,64 @@ begin
 end.
 )";
 
+// Reads through the unit's read-ahead: in.dat holds items whose Seq counts
+// from 0, so each line shows which record came and where the file stands.
+const char* reader_source = R"(program rd;
+uses DSort;
+type
+  Item = packed record
+    Key : LongInt;
+    Seq : LongInt;
+    Name : String[20];
+  end;
+  ItemFile = file of Item;
+var
+  F, G : ItemFile;
+  Cur : Item;
+  N : LongInt;
+  Bad : Boolean;
+procedure Show(var Fi : ItemFile);
+begin
+  Read(Fi, Cur);
+  Writeln(Cur.Seq, ' at ', FilePos(Fi));
+end;
+begin
+  Assign(F, 'in.dat');
+  Reset(F);
+  N := 0;
+  Bad := False;
+  while not Eof(F) do
+  begin
+    Read(F, Cur);
+    if Cur.Seq <> N then
+      Bad := True;
+    Inc(N);
+  end;
+  Writeln('count ', N, ' at ', FilePos(F), ' bad ', Bad);
+  if ParamStr(1) = 'past' then
+    Read(F, Cur);
+  Close(F);
+  Reset(F);
+  Show(F);
+  Show(F);
+  Close(F);
+  Reset(F);
+  Show(F);
+  Reset(F);
+  Show(F);
+  Seek(F, 4000);
+  Show(F);
+  Seek(F, 1);
+  Show(F);
+  Assign(G, 'in.dat');
+  Reset(G);
+  Show(G);
+  Show(F);
+  Show(G);
+  Writeln('eof ', Eof(F));
+end.
+)";
+
 using t6::test::file_bytes;
 
 void put32(std::string& out, int32_t v) {
@@ -149,6 +207,10 @@ protected:
         const std::string cmd = "cd '" + build_dir.string() + "' && fpc -Mtp -Fu'" + support + "' -Fi'" + support +
                                 "' -FU. drv.pas >compile.log 2>&1";
         built = std::system(cmd.c_str()) == 0;
+        t6::test::write_text(build_dir / "rd.pas", reader_source);
+        const std::string rd = "cd '" + build_dir.string() + "' && fpc -Mtp -Fu'" + support + "' -Fi'" + support +
+                               "' -FU. rd.pas >>compile.log 2>&1";
+        built = built && std::system(rd.c_str()) == 0;
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -162,8 +224,8 @@ protected:
         fs::create_directories(work);
     }
 
-    DriverRun run(const std::string& env, const std::string& mode = "") {
-        const std::string cmd = "cd '" + work.string() + "' && " + env + " '" + (build_dir / "drv").string() + "' " +
+    DriverRun run(const std::string& env, const std::string& mode = "", const char* program = "drv") {
+        const std::string cmd = "cd '" + work.string() + "' && " + env + " '" + (build_dir / program).string() + "' " +
                                 mode + " >out.txt 2>&1";
         int status = std::system(cmd.c_str());
         DriverRun r;
@@ -298,6 +360,33 @@ TEST_F(DsortTest, ReportsFailuresByResultCode) {
         EXPECT_EQ(r.exit_code, 0) << r.output;
         EXPECT_NE(r.output.find("result " + std::to_string(c.code) + " taken 0 "), std::string::npos) << r.output;
         EXPECT_EQ(fs::file_size(work / "out.dat"), 0u);
+    }
+}
+
+// Records read ahead in blocks (5000 items span several) come in file order,
+// and a new Reset, a Seek, FilePos and a second file on the same data all see
+// the file as if read record by record.
+TEST_F(DsortTest, ReadAheadKeepsTheFilePosition) {
+    t6::test::write_text(work / "in.dat", encode(make_items(5000, Keys::Random, 3)));
+    DriverRun r = run("true &&", "", "rd");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "count 5000 at 5000 bad FALSE\n"
+              "0 at 1\n1 at 2\n"  // after Close and Reset
+              "0 at 1\n"           // after Close and Reset
+              "0 at 1\n"           // after Reset of the open file
+              "4000 at 4001\n1 at 2\n"
+              "0 at 1\n2 at 3\n1 at 2\n"  // two files in turn
+              "eof FALSE\n");
+}
+
+TEST_F(DsortTest, ReadingPastTheEndStillFails) {
+    for (int count : {0, 3}) {
+        SCOPED_TRACE(count);
+        t6::test::write_text(work / "in.dat", encode(make_items(count, Keys::Random, 3)));
+        DriverRun r = run("true &&", "past", "rd");
+        EXPECT_EQ(r.exit_code, 100) << r.output;
+        EXPECT_NE(r.output.find("Runtime error 100"), std::string::npos) << r.output;
     }
 }
 
