@@ -48,10 +48,10 @@ function DsortLimit : Int64;
 function DsortRunsWritten : LongInt;
 
 { The typed-file routines of a program that uses this unit, reading ahead. }
-procedure Read(var F : file; var Buf);
-function Eof(var F : file) : Boolean;
-function FilePos(var F : file) : Int64;
-procedure Seek(var F : file; N : Int64);
+procedure Read(var F : file; var Buf); overload;
+function Eof(var F : file) : Boolean; overload;
+function FilePos(var F : file) : Int64; overload;
+procedure Seek(var F : file; N : Int64); overload;
 
 implementation
 
@@ -883,7 +883,7 @@ begin
   NewSlot := Free;
 end;
 
-procedure Read(var F : file; var Buf);
+procedure Read(var F : file; var Buf); overload;
 var
   S : Integer;
   Got : SizeInt;
@@ -912,7 +912,7 @@ begin
   Inc(Ahead[S].At);
 end;
 
-function Eof(var F : file) : Boolean;
+function Eof(var F : file) : Boolean; overload;
 begin
   if SlotOf(F) <> 0 then
     Eof := False
@@ -921,7 +921,7 @@ begin
 end;
 
 { The records read ahead are still to come. }
-function FilePos(var F : file) : Int64;
+function FilePos(var F : file) : Int64; overload;
 var
   S : Integer;
 begin
@@ -932,7 +932,7 @@ begin
     FilePos := System.FilePos(F) - (Ahead[S].Have - Ahead[S].At);
 end;
 
-procedure Seek(var F : file; N : Int64);
+procedure Seek(var F : file; N : Int64); overload;
 var
   S : Integer;
 begin

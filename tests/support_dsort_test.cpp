@@ -102,6 +102,8 @@ var
   Cur : Item;
   N : LongInt;
   Bad : Boolean;
+  T : Text;
+  S : String;
 procedure Show(var Fi : ItemFile);
 begin
   Read(Fi, Cur);
@@ -141,6 +143,15 @@ begin
   Show(F);
   Show(G);
   Writeln('eof ', Eof(F));
+  { text files keep the routines of System }
+  Assign(T, 't.txt');
+  Rewrite(T);
+  Writeln(T, 'line');
+  Close(T);
+  Reset(T);
+  while not Eof(T) do
+    Readln(T, S);
+  Writeln('text ', S, ' ', Eof(T));
 end.
 )";
 
@@ -365,7 +376,7 @@ TEST_F(DsortTest, ReportsFailuresByResultCode) {
 
 // Records read ahead in blocks (5000 items span several) come in file order,
 // and a new Reset, a Seek, FilePos and a second file on the same data all see
-// the file as if read record by record.
+// the file as if read record by record. Text files are not affected.
 TEST_F(DsortTest, ReadAheadKeepsTheFilePosition) {
     t6::test::write_text(work / "in.dat", encode(make_items(5000, Keys::Random, 3)));
     DriverRun r = run("true &&", "", "rd");
@@ -377,7 +388,8 @@ TEST_F(DsortTest, ReadAheadKeepsTheFilePosition) {
               "0 at 1\n"           // after Reset of the open file
               "4000 at 4001\n1 at 2\n"
               "0 at 1\n2 at 3\n1 at 2\n"  // two files in turn
-              "eof FALSE\n");
+              "eof FALSE\n"
+              "text line TRUE\n");
 }
 
 TEST_F(DsortTest, ReadingPastTheEndStillFails) {
