@@ -154,7 +154,7 @@ struct Setup {
     // read and written back with the same calls (Read, EOF, FilePos, Write
     // and the progress counts), through ABC.TMP.
     static inline const char* floor_source = R"(program floor;
-uses Crt;
+uses Crt, DSort;
 {$I TYPES.INC}
 {$I abc.rcd}
 var
