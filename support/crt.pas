@@ -36,6 +36,9 @@ var
   LastMode: Word;
   OnTerminal: Boolean;         { false when output is not a terminal }
   IdleHook: procedure;         { called about once a second while ReadKey waits }
+  { What the program was last doing with a file, e.g. 'opening ABC.DAT';
+    the run-time error report names it. }
+  FilePlace: ShortString;
 
 procedure GoToXY(X, Y: Integer);
 function WhereX: Integer;
