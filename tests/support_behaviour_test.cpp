@@ -30,17 +30,12 @@ using test::compile;
 using test::shell_quoted;
 using test::write_text;
 
-std::string socket_name() { return "t6support" + std::to_string(::getpid()); }
-
-// The tmux server of this test process: ended, and its socket removed, at exit.
-struct TmuxServer {
-    ~TmuxServer() {
-        std::system(("tmux -L " + socket_name() + " kill-server 2>/dev/null").c_str());
-        const char* base = std::getenv("TMUX_TMPDIR");
-        std::error_code ec;
-        fs::remove(fs::path(base ? base : "/tmp") / ("tmux-" + std::to_string(::getuid())) / socket_name(), ec);
-    }
-} tmux_server;
+// Each session runs on a tmux server of its own. A session started on the
+// server of one just killed can meet that server while it is shutting down,
+// and then never starts.
+std::string socket_name(int session) {
+    return "t6support" + std::to_string(::getpid()) + "-" + std::to_string(session);
+}
 
 // Whether done() comes true within a generous limit.
 bool eventually(const std::function<bool()>& done) {
@@ -63,17 +58,25 @@ void expect_end(const std::string& rc) {
 
 // One program of the current directory running in its own tmux session of 80x25.
 struct Session {
-    std::string name;
-    std::string tmux = "tmux -L " + socket_name() + " ";
-    explicit Session(const std::string& program, const std::string& redirect = "") {
+    int number = next_number();
+    std::string name = "s" + std::to_string(number);
+    std::string tmux = "tmux -L " + socket_name(number) + " -f /dev/null ";
+    static int next_number() {
         static int count = 0;
-        name = "s" + std::to_string(++count);
+        return ++count;
+    }
+    explicit Session(const std::string& program, const std::string& redirect = "") {
         std::string shell = "cd " + shell_quoted(fs::current_path().string()) +
                             " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program + " " + redirect +
                             "; echo $? > rc.txt; stty -g > tty_after.txt; sleep 600";
         std::system((tmux + "new-session -d -s " + name + " -x 80 -y 25 " + shell_quoted(shell)).c_str());
     }
-    ~Session() { std::system((tmux + "kill-session -t " + name + " 2>/dev/null").c_str()); }
+    ~Session() {
+        std::system((tmux + "kill-server 2>/dev/null").c_str());
+        const char* base = std::getenv("TMUX_TMPDIR");
+        std::error_code ec;
+        fs::remove(fs::path(base ? base : "/tmp") / ("tmux-" + std::to_string(::getuid())) / socket_name(number), ec);
+    }
     void keys(const std::string& tmux_keys) { std::system((tmux + "send-keys -t " + name + " " + tmux_keys).c_str()); }
     void text(const std::string& literal) {
         std::system((tmux + "send-keys -t " + name + " -l " + shell_quoted(literal)).c_str());
