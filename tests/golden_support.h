@@ -131,8 +131,9 @@ inline void expect_golden(const fs::path& golden, const std::string& got, bool c
         return;
     }
     const std::string diff = first_difference(want, got, cp437);
-    EXPECT_TRUE(diff.empty()) << golden.filename().string() << ": " << diff << "golden: " << golden.string()
-                              << "\n(scripts/update-goldens rewrites it; review the change)";
+    if (!diff.empty())
+        ADD_FAILURE() << golden.filename().string() << ": " << diff << "golden: " << golden.string()
+                      << "\n(scripts/update-goldens rewrites it; review the change)";
 }
 
 // Files in `dir` that no golden of this run wrote: reported, or removed when
