@@ -110,7 +110,7 @@ inline bool read_file(const fs::path& p, std::string& bytes) {
 }
 
 inline void write_file(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
     out.close();
