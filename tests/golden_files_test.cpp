@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "design/main_flow.h"
 #include "tests/golden_support.h"
+#include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -76,6 +77,23 @@ TEST_P(GoldenFiles, EveryWrittenFileAsTheGolden) {
     }
     written.push_back(answers_file);
     expect_no_stale(golden, written);
+}
+
+// The golden programs are programs: they compile against the support library.
+TEST_P(GoldenFiles, ProgramsCompile) {
+    if (updating_goldens()) GTEST_SKIP() << "only writing the goldens";
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    const fs::path golden = golden_root() / GetParam();
+    std::string name;
+    for (const auto& file : files_in(golden)) {
+        const std::string stem = fs::path(file).stem().string();
+        if (fs::path(file).extension() == ".pas" && fs::exists(golden / (stem + "s.pas"))) name = stem;
+    }
+    if (name.empty()) GTEST_SKIP() << "no program written for this design";
+    ScratchDir dir;
+    for (const auto& file : files_in(golden))
+        if (file != answers_file) fs::copy_file(golden / file, file);
+    EXPECT_EQ(compile(name), 0) << slurp("compile.log");
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, GoldenFiles, ::testing::ValuesIn(design_folders()),

@@ -69,8 +69,8 @@ type
       item : String30;
       code : String10;
       price : real;
-      amount : Integer;
-      supplier : String20;
+      qty : Integer;
+      vendor : String25;
       rating : real;
    end;
 
@@ -118,7 +118,7 @@ begin
  with rec do
     begin  
        price  := 0;
-       amount  := 0;
+       qty  := 0;
        rating  := 0;
     end;
 end;
@@ -132,7 +132,7 @@ begin
    begin
       if item  <> ' ' then deleted := false;
       if code  <> ' ' then deleted := false;
-      if supplier  <> ' ' then deleted := false;
+      if vendor  <> ' ' then deleted := false;
    end;
    empty := deleted;
 end;
@@ -250,9 +250,9 @@ write('Code:');
 GoToXY(3,7);
 write('Price:');
 GoToXY(3,9);
-write('Amount:');
+write('Quantity:');
 GoToXY(3,11);
-write('Supplier:');
+write('Vendor:');
 GoToXY(3,13);
 write('Rating:');
 end;
@@ -271,7 +271,7 @@ begin
       GoToXY(40,13);
       write(spaces(7));
       GoToXY(40,13);
-      write(amount*rating:5:1);
+      write(qty*rating:5:1);
    end;
 end;
 
@@ -286,9 +286,9 @@ begin
    temp := spaces(7);
    fwrite(10,7,31,temp);
    temp := spaces(7);
-   fwrite(11,9,31,temp);
-   temp := spaces(20);
-   fwrite(13,11,31,temp);
+   fwrite(13,9,31,temp);
+   temp := spaces(25);
+   fwrite(11,11,31,temp);
    temp := spaces(7);
    fwrite(11,13,31,temp);
    temp := spaces(7);
@@ -368,9 +368,9 @@ begin
         fwrite(10,6,b*16+f,code );
          GoToXY(10,7);
          write(price :5:1);
-         GoToXY(11,9);
-         write(amount :5);
-        fwrite(13,11,b*16+f,supplier );
+         GoToXY(13,9);
+         write(qty :5);
+        fwrite(11,11,b*16+f,vendor );
          GoToXY(11,13);
          write(rating :5:1);
    formulas;
@@ -421,10 +421,10 @@ begin
  3:      getrealval(price ,10,7,up,q);
    display_data; If Tc = UpKey then goto  2;
    If Tc = Esc then goto EOD;
- 4:      getintval(amount ,11,9,up,q);
+ 4:      getintval(qty ,13,9,up,q);
    display_data; If Tc = UpKey then goto  3;
    If Tc = Esc then goto EOD;
- 5:      EditLine(supplier ,20,13,11,LegalChars,Term,Tc);
+ 5:      EditLine(vendor ,25,11,11,LegalChars,Term,Tc);
    display_data; If Tc = UpKey then goto  4;
    If Tc = Esc then goto EOD;
  6:      getrealval(rating ,11,13,up,q);
@@ -482,16 +482,16 @@ begin
       Writeln(code,spaces(12-length(code)));
       if printer then Writeln(lst,price:5:1);
       Writeln(price:5:1);
-      if printer then Writeln(lst,amount:5);
-      Writeln(amount:5);
-      if printer then Writeln(lst,supplier,spaces(22-length(supplier)));
-      Writeln(supplier,spaces(22-length(supplier)));
+      if printer then Writeln(lst,qty:5);
+      Writeln(qty:5);
+      if printer then Writeln(lst,vendor,spaces(27-length(vendor)));
+      Writeln(vendor,spaces(27-length(vendor)));
       if printer then Writeln(lst,rating:5:1);
       Writeln(rating:5:1);
       if printer then Writeln(lst,price*qty:8:2,'  ');
       Writeln(price*qty:8:2,'  ');
-      if printer then Writeln(lst,amount*rating:5:1,'  ');
-      Writeln(amount*rating:5:1,'  ');
+      if printer then Writeln(lst,qty*rating:5:1,'  ');
+      Writeln(qty*rating:5:1,'  ');
    end;
    if printer then Writeln(lst);
    Writeln;
@@ -572,7 +572,7 @@ begin
               seek(d,recnum-1);
               rec.item  := ' ';
               rec.code  := ' ';
-              rec.supplier  := ' ';
+              rec.vendor  := ' ';
               write(d,rec); { Write a space to all variables in record }
               clear_fields(#32)  { Clear screen fields }
            end;
@@ -705,8 +705,8 @@ var
    item1,item2: String30;
    code1,code2: String10;
    price1,price2: String10;
-   amount1,amount2: String10;
-   supplier1,supplier2: String20;
+   qty1,qty2: String10;
+   vendor1,vendor2: String25;
    rating1,rating2: String10;
 
 begin
@@ -719,8 +719,8 @@ begin
    fwrite(3,5,b*16+f,'Item:');
    fwrite(3,6,b*16+f,'Code:');
    fwrite(3,7,b*16+f,'Price:');
-   fwrite(3,9,b*16+f,'Amount:');
-   fwrite(3,11,b*16+f,'Supplier:');
+   fwrite(3,9,b*16+f,'Quantity:');
+   fwrite(3,11,b*16+f,'Vendor:');
    fwrite(3,13,b*16+f,'Rating:');
  1:
 item1 := '';
@@ -734,12 +734,12 @@ price1 := '';
    EditLine(price1,10,10,7,LegalChars,Term,Tc);
    If Tc = UpKey then goto  2; If Tc = Esc then goto EOD;
  4:
-amount1 := '';
-   EditLine(amount1,10,11,9,LegalChars,Term,Tc);
+qty1 := '';
+   EditLine(qty1,10,13,9,LegalChars,Term,Tc);
    If Tc = UpKey then goto  3; If Tc = Esc then goto EOD;
  5:
-supplier1 := '';
-   EditLine(supplier1,20,13,11,LegalChars,Term,Tc);
+vendor1 := '';
+   EditLine(vendor1,25,11,11,LegalChars,Term,Tc);
    If Tc = UpKey then goto  4; If Tc = Esc then goto EOD;
  6:
 rating1 := '';
@@ -756,7 +756,7 @@ rating1 := '';
    begin
       read(d,rec);
       str(rec.price:5:1,price2);
-      str(rec.amount:5,amount2);
+      str(rec.qty:5,qty2);
       str(rec.rating:5:1,rating2);
       if keypressed then if abort then
       begin
@@ -768,8 +768,8 @@ rating1 := '';
          if (match(item1,item )) and
          (match(code1,code )) and
          (match(price1,price2)) and
-         (match(amount1,amount2)) and
-         (match(supplier1,supplier )) and
+         (match(qty1,qty2)) and
+         (match(vendor1,vendor )) and
          (match(rating1,rating2))
       then print_record(printer);
       end;

@@ -25,8 +25,8 @@ type
    item : String30;
    code : String10;
    price : real;
-   amount : Integer;
-   supplier : String20;
+   qty : Integer;
+   vendor : String25;
    rating : real;
 end;
 

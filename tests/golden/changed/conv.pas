@@ -15,8 +15,8 @@ recout = record
    item : String30;
    code : String10;
    price : real;
-   amount : Integer;
-   supplier : String20;
+   qty : Integer;
+   vendor : String25;
    rating : real;
 End;
 
@@ -41,8 +41,8 @@ begin { Convert }
       outrec.item  := inrec.item ;
       outrec.code  := '';
       outrec.price  := inrec.price ;
-      outrec.amount  := 0;
-      outrec.supplier  := inrec.supplier ;
+      outrec.qty  := inrec.qty ;
+      outrec.vendor  := '';
       outrec.rating  := 0;
       write(fileout,outrec);
    end;
