@@ -118,7 +118,6 @@ begin { Convert }
       write(fileout,outrec);
    end;
    close(filein);
-   erase(filein);
    close(fileout);~
    assign(fileout,'ABC.TMP');
    rename(fileout,'ABC.DAT');
@@ -136,7 +135,7 @@ TEST_F(ConversionWriterTest, UnchangedDesignCopiesEveryField) {
     term.type("Y");
     write_conversion_program(d);
     std::vector<std::string> lines = text_lines(test::slurp("conv.pas"), 1000);
-    ASSERT_EQ(lines.size(), 44u);
+    ASSERT_EQ(lines.size(), 43u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 14),
               (std::vector<std::string>{"recs = record", "   city : String20;", "   amount : real;", "End;",
                                         "recout = record", "   city : String20;", "   amount : real;", "End;"}));
@@ -144,7 +143,7 @@ TEST_F(ConversionWriterTest, UnchangedDesignCopiesEveryField) {
     EXPECT_EQ(lines[34], "      outrec.amount  := inrec.amount ;");
     EXPECT_EQ(lines[25], "   Write('Converting SHOP.DAT');");
     EXPECT_EQ(lines[28], "   assign(fileout,'SHOP.TMP');");
-    EXPECT_EQ(lines[41], "   rename(fileout,'SHOP.DAT');");
+    EXPECT_EQ(lines[40], "   rename(fileout,'SHOP.DAT');");
 }
 
 TEST_F(ConversionWriterTest, AssignmentLineByMarkAndKind) {
