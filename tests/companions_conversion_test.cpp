@@ -172,6 +172,34 @@ TEST_F(ConversionWriterTest, AssignmentLineByMarkAndKind) {
     }
 }
 
+// A changed field declared as one of the old fields is copied by name:
+// letter case and the blanks around the colon do not count, the type does.
+TEST_F(ConversionWriterTest, AChangedFieldDeclaredAsBeforeIsCopied) {
+    struct Case {
+        const char* declaration;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"city : String10;", "      outrec.city  := inrec.city ;"},
+        {"City : string10;", "      outrec.City  := inrec.City ;"},
+        {"city:String10;", "      outrec.city := inrec.city;"},
+        {"age : Integer;", "      outrec.age  := inrec.age ;"},  // an old field of another slot
+        {"city : String20;", "      outrec.city  := '';"},
+        {"town : String10;", "      outrec.town  := '';"},
+        {"age : real;", "      outrec.age  := 0;"},
+        {"city : String10 ;", "      outrec.city  := '';"},  // a blank elsewhere is a difference
+    };
+    Design d = loaded_design("ABC", {{"name : String20;", "", 0}, {"city  :  String10;", "", 0},
+                                     {"age : Integer;", "", 0}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        Field f;
+        f.declaration = c.declaration;
+        f.changed = 1;
+        EXPECT_EQ(conversion_line(d, f), c.line);
+    }
+}
+
 TEST_F(ConversionWriterTest, NoWritesNothing) {
     Design d = loaded_design("ABC", {{"name : String20;", "name : String20;", 0}});
     term.type("qn");  // q is refused with a tone
