@@ -3,18 +3,13 @@
 // the report's number criteria on large reals, and the menu bar after F8.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "console/terminal.h"
 #include "tests/command_output.h"
+#include "tests/program_session.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "writer/writer.h"
@@ -22,61 +17,20 @@
 namespace t6 {
 namespace {
 
-namespace fs = std::filesystem;
 using test::command_output;
 using test::compile;
-using test::shell_quoted;
+using test::eventually;
 using test::write_text;
 
-std::string socket_name() { return "t6kept" + std::to_string(::getpid()); }
-
-// The tmux server of this test process, ended at exit.
-struct TmuxServer {
-    ~TmuxServer() { std::system(("tmux -L " + socket_name() + " kill-server 2>/dev/null").c_str()); }
-} tmux_server;
-
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
+// Two fields through the add screen; `more` answers "Add another record?".
+void add_record(test::ProgramSession& s, const std::string& first, const std::string& second, const char* more) {
+    s.text(first);
+    s.keys("Enter");
+    s.text(second);
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+    s.text(more);
 }
-
-// A program of the current directory in a tmux session of its own.
-struct Session {
-    std::string name;
-    std::string tmux = "tmux -L " + socket_name() + " ";
-    explicit Session(const std::string& program) {
-        static int count = 0;
-        name = "k" + std::to_string(++count);
-        std::string shell =
-            "cd " + shell_quoted(fs::current_path().string()) + " && LANG=C.UTF-8 ./" + program + "; sleep 600";
-        std::system((tmux + "new-session -d -s " + name + " -x 80 -y 25 " + shell_quoted(shell)).c_str());
-    }
-    ~Session() { std::system((tmux + "kill-session -t " + name + " 2>/dev/null").c_str()); }
-    void keys(const std::string& names) { std::system((tmux + "send-keys -t " + name + " " + names).c_str()); }
-    void text(const std::string& literal) {
-        std::system((tmux + "send-keys -t " + name + " -l " + shell_quoted(literal)).c_str());
-    }
-    std::string screen() { return command_output(tmux + "capture-pane -p -t " + name); }
-    std::string screen_with_colours() { return command_output(tmux + "capture-pane -e -p -t " + name); }
-    bool shows(const std::string& what) {
-        return eventually([&] { return screen().find(what) != std::string::npos; });
-    }
-    bool gone(const std::string& what) {
-        return eventually([&] { return screen().find(what) == std::string::npos; });
-    }
-    // Two fields through the add screen; `more` answers "Add another record?".
-    void add_record(const std::string& first, const std::string& second, const char* more) {
-        text(first);
-        keys("Enter");
-        text(second);
-        keys("Enter");
-        ASSERT_TRUE(shows("Add another record? (Y/N)")) << screen();
-        text(more);
-    }
-};
 
 void write_program(Design& d) {
     ScriptedTerminal term;
@@ -123,15 +77,15 @@ TEST_F(KeptData, RemovingBlanksKeepsTheRecordsOfADesignWithoutStrings) {
     ASSERT_EQ(compile("stock"), 0) << test::slurp("compile.log");
     ASSERT_EQ(compile("look"), 0) << test::slurp("compile.log");
 
-    Session s("STOCK");
+    test::ProgramSession s("STOCK");
     ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.add_record("3", "2.5", "y"));
+    ASSERT_NO_FATAL_FAILURE(add_record(s, "3", "2.5", "y"));
     ASSERT_TRUE(s.shows("Record      2")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.add_record("7", "1.25", "y"));
+    ASSERT_NO_FATAL_FAILURE(add_record(s, "7", "1.25", "y"));
     ASSERT_TRUE(s.shows("Record      3")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.add_record("11", "9.5", "n"));
+    ASSERT_NO_FATAL_FAILURE(add_record(s, "11", "9.5", "n"));
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
 
     // The browser's delete on record 2.
@@ -192,7 +146,7 @@ TEST_F(KeptData, ReportCriteriaOnLargeReals) {
     ASSERT_EQ(std::system("./seed five 5 large 100000000 huge 9e99 > /dev/null 2>&1"), 0);
     write_text("BIG.CNF", "PRINTER=OUT.TXT\n");
 
-    Session s("BIG");
+    test::ProgramSession s("BIG");
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     s.keys("Up");  // REPORT
     struct Case {
@@ -253,11 +207,11 @@ TEST_F(KeptData, TheMenuBarIsOnOneEntryAfterF8) {
     Design d = test::typical_design();
     write_program(d);
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s("ABC");
+    test::ProgramSession s("ABC");
     ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.add_record("Smith", "42", "n"));
+    ASSERT_NO_FATAL_FAILURE(add_record(s, "Smith", "42", "n"));
     ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
 
     constexpr int red = 41;
