@@ -27,7 +27,8 @@ void blank_tests(TextOut& out, const Design& d) {
     if (any_string) return;
     for (int i = 1; i <= d.field_count(); ++i) {
         const std::string& decl = d.fields[i].declaration;
-        if (is_numeric(field_kind(decl))) out.line("      if " + field_name_blank(decl) + " <> 0 then deleted := false;");
+        if (is_numeric(field_kind(decl)))
+            out.line("      if " + field_name_blank(decl) + " <> 0 then deleted := false;");
     }
 }
 
