@@ -28,5 +28,11 @@ std::vector<std::string> text_lines(std::string_view data, std::size_t max);
 std::string key_comparison_line(const Design& d);
 // "      outrec.city  := inrec.city ;" or the reset of a new or changed field.
 std::string conversion_line(const Field& f);
+// The same, except that a changed field declared as one of the old fields
+// (letter case and the blanks around the colon aside) is copied by name:
+// only its prompt or place changed.
+std::string conversion_line(const Design& d, const Field& f);
+// Whether one of the old field declarations equals `declaration` so.
+bool in_old_layout(const Design& d, std::string_view declaration);
 
 }  // namespace t6

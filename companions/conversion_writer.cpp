@@ -9,6 +9,39 @@
 
 namespace t6 {
 
+namespace {
+
+// "age : Integer;" as "age:Integer;": the blanks around the colon dropped.
+std::string without_colon_blanks(std::string_view declaration) {
+    const std::size_t colon = declaration.find(':');
+    if (colon == std::string_view::npos) return std::string(declaration);
+    std::string_view name = declaration.substr(0, colon);
+    std::string_view type = declaration.substr(colon + 1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    while (!type.empty() && type.front() == ' ') type.remove_prefix(1);
+    return std::string(name) + ":" + std::string(type);
+}
+
+}  // namespace
+
+bool in_old_layout(const Design& d, std::string_view declaration) {
+    const std::string wanted = without_colon_blanks(declaration);
+    for (int i = 1; i <= max_fields; ++i) {
+        const std::string& old = d.fields[i].old_declaration;
+        if (!old.empty() && same_ignoring_case(without_colon_blanks(old), wanted)) return true;
+    }
+    return false;
+}
+
+std::string conversion_line(const Design& d, const Field& f) {
+    if (f.changed != 0 && in_old_layout(d, f.declaration)) {
+        Field kept = f;
+        kept.changed = 0;
+        return conversion_line(kept);
+    }
+    return conversion_line(f);
+}
+
 std::string conversion_line(const Field& f) {
     const std::string name = field_name_blank(f.declaration);
     if (f.changed == 0) return "      outrec." + name + " := inrec." + name + ";";
@@ -64,15 +97,15 @@ begin { Convert }
    begin
       read(filein,inrec);
 )");
-    for (int i = 1; i <= n; ++i) out.line(conversion_line(d.fields[i]));
+    for (int i = 1; i <= n; ++i) out.line(conversion_line(d, d.fields[i]));
     block(out, R"(
       write(fileout,outrec);
    end;
    close(filein);
-   erase(filein);
 )");
     out.line("   close(fileout); ");  // with its blank after the semicolon
     out.line("   assign(fileout,'" + name + ".TMP');");
+    // The rename replaces the old data file in one step, so it is not erased first.
     out.line("   rename(fileout,'" + name + ".DAT');");
     block(out, R"(
    Writeln(' Done.');
@@ -91,7 +124,7 @@ void write_conversion_program(Design& d) {
     goto_xy(25, 16);
     put("Creating CONV.PAS");
     TextOut out;
-    open_out(out, "conv.pas", false);
+    open_out(out, "conv.pas", true);
     write_conversion_text(out, d);
     out.close();
 }

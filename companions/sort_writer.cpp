@@ -205,7 +205,7 @@ void write_sort_program(Design& d) {
     // include file leaves it as it was.
     const std::vector<std::string> record_include = read_record_include(d);
     TextOut out;
-    open_out(out, d.name + "s.pas", false);
+    open_out(out, d.name + "s.pas", true);
     write_sort_text(out, d, record_include);
     out.close();
 }

@@ -20,9 +20,11 @@ std::string read_file(std::string_view name);
 
 // A text file being written, line by line with CR LF. With `atomic`, the
 // lines go to a temporary file in the same directory that is flushed and
-// renamed over the old file on close, so a failure leaves the old file.
-// Without it, every entry of the same name (in any case) is removed and the
-// file created under the spelling asked for.
+// renamed over the old file on close, so a failure leaves the old file and
+// no temporary one; a link of that name is replaced, not followed. Every
+// file the generator writes goes this way. Without it, every entry of the
+// same name (in any case) is removed and the file created under the
+// spelling asked for.
 struct TextOut {
     std::string name;
     std::string temp_name;

@@ -118,7 +118,6 @@ begin { Convert }
       write(fileout,outrec);
    end;
    close(filein);
-   erase(filein);
    close(fileout);~
    assign(fileout,'ABC.TMP');
    rename(fileout,'ABC.DAT');
@@ -136,7 +135,7 @@ TEST_F(ConversionWriterTest, UnchangedDesignCopiesEveryField) {
     term.type("Y");
     write_conversion_program(d);
     std::vector<std::string> lines = text_lines(test::slurp("conv.pas"), 1000);
-    ASSERT_EQ(lines.size(), 44u);
+    ASSERT_EQ(lines.size(), 43u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 14),
               (std::vector<std::string>{"recs = record", "   city : String20;", "   amount : real;", "End;",
                                         "recout = record", "   city : String20;", "   amount : real;", "End;"}));
@@ -144,7 +143,7 @@ TEST_F(ConversionWriterTest, UnchangedDesignCopiesEveryField) {
     EXPECT_EQ(lines[34], "      outrec.amount  := inrec.amount ;");
     EXPECT_EQ(lines[25], "   Write('Converting SHOP.DAT');");
     EXPECT_EQ(lines[28], "   assign(fileout,'SHOP.TMP');");
-    EXPECT_EQ(lines[41], "   rename(fileout,'SHOP.DAT');");
+    EXPECT_EQ(lines[40], "   rename(fileout,'SHOP.DAT');");
 }
 
 TEST_F(ConversionWriterTest, AssignmentLineByMarkAndKind) {
@@ -170,6 +169,34 @@ TEST_F(ConversionWriterTest, AssignmentLineByMarkAndKind) {
         f.declaration = c.declaration;
         f.changed = static_cast<int16_t>(c.changed);
         EXPECT_EQ(conversion_line(f), c.line);
+    }
+}
+
+// A changed field declared as one of the old fields is copied by name:
+// letter case and the blanks around the colon do not count, the type does.
+TEST_F(ConversionWriterTest, AChangedFieldDeclaredAsBeforeIsCopied) {
+    struct Case {
+        const char* declaration;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"city : String10;", "      outrec.city  := inrec.city ;"},
+        {"City : string10;", "      outrec.City  := inrec.City ;"},
+        {"city:String10;", "      outrec.city := inrec.city;"},
+        {"age : Integer;", "      outrec.age  := inrec.age ;"},  // an old field of another slot
+        {"city : String20;", "      outrec.city  := '';"},
+        {"town : String10;", "      outrec.town  := '';"},
+        {"age : real;", "      outrec.age  := 0;"},
+        {"city : String10 ;", "      outrec.city  := '';"},  // a blank elsewhere is a difference
+    };
+    Design d = loaded_design("ABC", {{"name : String20;", "", 0}, {"city  :  String10;", "", 0},
+                                     {"age : Integer;", "", 0}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        Field f;
+        f.declaration = c.declaration;
+        f.changed = 1;
+        EXPECT_EQ(conversion_line(d, f), c.line);
     }
 }
 

@@ -260,8 +260,9 @@ TEST(WriterGolden, FileFailuresEndTheRun) {
     const Case cases[] = {
         {"record include file cannot be created", FileOp::create, EACCES, 0, err::access_denied, false, false},
         {"program file cannot be created", FileOp::create, EACCES, 1, err::access_denied, true, false},
-        {"disk full in the middle of the program", FileOp::write, ENOSPC, 400, err::disk_write, true, true},
-        {"flush of the program fails", FileOp::flush, EIO, 1, err::disk_write, true, true},
+        // No fragment of the program is left behind.
+        {"disk full in the middle of the program", FileOp::write, ENOSPC, 400, err::disk_write, true, false},
+        {"flush of the program fails", FileOp::flush, EIO, 1, err::disk_write, true, false},
     };
     for (const Case& c : cases) {
         test::ScratchDir dir;

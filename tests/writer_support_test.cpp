@@ -100,7 +100,7 @@ begin
 end;
 {$I IBMLIB1.INC}
 )"},
-    {"only numeric fields: empty always true",
+    {"no String field: empty tests the numbers, which a deleted record has at 0",
      {"qty : Integer;", "price : real;"},
      R"(
 Procedure Init;
@@ -125,6 +125,40 @@ begin
    deleted := true;
    with rec do
    begin
+      if qty  <> 0 then deleted := false;
+      if price  <> 0 then deleted := false;
+   end;
+   empty := deleted;
+end;
+{$I IBMLIB1.INC}
+)"},
+    {"no String field: a char gives no test, the numbers in field order",
+     {"n : Integer;", "tag : char;", "x : real;"},
+     R"(
+Procedure Init;
+var
+   i : Integer;
+
+begin
+      menu[1]  := ' EDIT RECORD';
+      menu[2]  := ' ADD RECORD';
+      menu[3]  := ' REPORT';
+ with rec do
+    begin  
+       n  := 0;
+       x  := 0;
+    end;
+end;
+
+function empty:boolean;
+var
+   deleted : boolean;
+begin
+   deleted := true;
+   with rec do
+   begin
+      if n  <> 0 then deleted := false;
+      if x  <> 0 then deleted := false;
    end;
    empty := deleted;
 end;
@@ -217,6 +251,16 @@ TEST(WriterSupport, QueryAndOpenFileAreFixed) {
         at = std::find(at, query.end(), line);
         ASSERT_NE(at, query.end()) << "missing or out of order: " << line;
     }
+    // F8 and F9 leave at once, so the bar comes off before the keys are told apart.
+    EXPECT_EQ(between(query, "      input := ReadKey;", "      case input of"), expected(R"(
+      input := ReadKey;
+      if input in [F8,F9] then
+      begin
+         GoToXY(col,row+answer);
+         if Color_Monitor then textbackground(b) else textbackground(black);
+         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
+      end;
+      case input of)"));
     std::vector<std::string> tail(small.end() - 8, small.end());
     EXPECT_EQ(tail, expected(R"(
 procedure open_file;

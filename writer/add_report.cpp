@@ -65,9 +65,11 @@ void label_list(TextOut& out, const Design& d) {
     out.line();
 }
 
+// A number's text goes into a full-length String: str of a real writes past
+// the declared length of a shorter one.
 std::string criteria_declaration(const Field& f) {
     const std::string name = field_name(f.declaration);
-    std::string type = ": String10;";
+    std::string type = ": String;";
     switch (field_kind(f.declaration)) {
     case FieldKind::String: type = field_type_part(f.declaration); break;
     case FieldKind::Char: type = ": String1;"; break;
@@ -84,7 +86,7 @@ int entry_limit(const Field& f) {
     case FieldKind::Integer:
     case FieldKind::Real: break;
     }
-    return 10;  // the length of a numeric field's criteria variables
+    return 10;  // what a typed number criterion needs
 }
 
 std::string prompt_line(const Field& f) {

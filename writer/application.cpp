@@ -46,7 +46,7 @@ void write_program_files(Design& d, int key) {
     write_program_record_include(d);  // still under the name as typed
     announce_program(d);
     TextOut out;
-    open_out(out, d.name + ".pas", false);
+    open_out(out, d.name + ".pas", true);
     write_program_text(out, d, k);
     out.close();
 }

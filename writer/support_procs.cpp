@@ -12,12 +12,23 @@ void zero_lines(TextOut& out, const Design& d) {
     }
 }
 
-// empty is false as soon as a String field holds more than one blank.
+// empty is false as soon as a String field holds more than one blank. A
+// design without String fields is told blank by its numbers instead, all 0
+// after a delete; otherwise every record would count as blank.
 void blank_tests(TextOut& out, const Design& d) {
+    bool any_string = false;
     for (int i = 1; i <= d.field_count(); ++i) {
         const std::string& decl = d.fields[i].declaration;
-        if (field_kind(decl) == FieldKind::String)
+        if (field_kind(decl) == FieldKind::String) {
+            any_string = true;
             out.line("      if " + field_name_blank(decl) + " <> ' ' then deleted := false;");
+        }
+    }
+    if (any_string) return;
+    for (int i = 1; i <= d.field_count(); ++i) {
+        const std::string& decl = d.fields[i].declaration;
+        if (is_numeric(field_kind(decl)))
+            out.line("      if " + field_name_blank(decl) + " <> 0 then deleted := false;");
     }
 }
 
@@ -80,7 +91,9 @@ end;)");
 }
 
 // The same for every design. Up and Down step the answer first; the one
-// wrap-around line then brings 0 to 3 and 4 to 1.
+// wrap-around line then brings 0 to 3 and 4 to 1. F8 and F9 leave at once,
+// so they take the bar off first: the menu is shown again with the bar on
+// the entry they chose.
 constexpr std::string_view query_and_open_file = R"(
 procedure Query(Menu:choices;var answer:Integer);
 { Get cursor keystrokes and return with answer }
@@ -109,6 +122,12 @@ begin
       if ch = #0 then
       begin
       input := ReadKey;
+      if input in [F8,F9] then
+      begin
+         GoToXY(col,row+answer);
+         if Color_Monitor then textbackground(b) else textbackground(black);
+         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
+      end;
       case input of
          F1 : Help(1);
          F2 : setprn(compress,can);
