@@ -47,7 +47,6 @@ begin { Convert }
       write(fileout,outrec);
    end;
    close(filein);
-   erase(filein);
    close(fileout); 
    assign(fileout,'STOCK.TMP');
    rename(fileout,'STOCK.DAT');

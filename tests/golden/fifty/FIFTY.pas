@@ -270,6 +270,12 @@ begin
       if ch = #0 then
       begin
       input := ReadKey;
+      if input in [F8,F9] then
+      begin
+         GoToXY(col,row+answer);
+         if Color_Monitor then textbackground(b) else textbackground(black);
+         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
+      end;
       case input of
          F1 : Help(1);
          F2 : setprn(compress,can);
@@ -1257,53 +1263,53 @@ var
    up, q, printer : boolean;
    ch : char;
    fld011,fld012: String20;
-   fld021,fld022: String10;
-   fld031,fld032: String10;
+   fld021,fld022: String;
+   fld031,fld032: String;
    fld041,fld042: String5;
    fld051,fld052: String10;
    fld061,fld062: String20;
-   fld071,fld072: String10;
-   fld081,fld082: String10;
+   fld071,fld072: String;
+   fld081,fld082: String;
    fld091,fld092: String5;
    fld101,fld102: String10;
    fld111,fld112: String20;
-   fld121,fld122: String10;
+   fld121,fld122: String;
    fld131,fld132: String1;
    fld141,fld142: String5;
    fld151,fld152: String10;
    fld161,fld162: String20;
-   fld171,fld172: String10;
-   fld181,fld182: String10;
+   fld171,fld172: String;
+   fld181,fld182: String;
    fld191,fld192: String5;
    fld201,fld202: String10;
    fld211,fld212: String20;
-   fld221,fld222: String10;
-   fld231,fld232: String10;
+   fld221,fld222: String;
+   fld231,fld232: String;
    fld241,fld242: String5;
    fld251,fld252: String10;
    fld261,fld262: String20;
-   fld271,fld272: String10;
-   fld281,fld282: String10;
+   fld271,fld272: String;
+   fld281,fld282: String;
    fld291,fld292: String5;
    fld301,fld302: String10;
    fld311,fld312: String20;
-   fld321,fld322: String10;
-   fld331,fld332: String10;
+   fld321,fld322: String;
+   fld331,fld332: String;
    fld341,fld342: String5;
    fld351,fld352: String10;
    fld361,fld362: String20;
-   fld371,fld372: String10;
-   fld381,fld382: String10;
+   fld371,fld372: String;
+   fld381,fld382: String;
    fld391,fld392: String5;
    fld401,fld402: String10;
    fld411,fld412: String20;
-   fld421,fld422: String10;
-   fld431,fld432: String10;
+   fld421,fld422: String;
+   fld431,fld432: String;
    fld441,fld442: String5;
    fld451,fld452: String10;
    fld461,fld462: String20;
-   fld471,fld472: String10;
-   fld481,fld482: String10;
+   fld471,fld472: String;
+   fld481,fld482: String;
    fld491,fld492: String5;
    fld501,fld502: String10;
 

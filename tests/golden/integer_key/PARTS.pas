@@ -175,6 +175,12 @@ begin
       if ch = #0 then
       begin
       input := ReadKey;
+      if input in [F8,F9] then
+      begin
+         GoToXY(col,row+answer);
+         if Color_Monitor then textbackground(b) else textbackground(black);
+         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
+      end;
       case input of
          F1 : Help(1);
          F2 : setprn(compress,can);
@@ -641,7 +647,7 @@ label
 var
    up, q, printer : boolean;
    ch : char;
-   partno1,partno2: String10;
+   partno1,partno2: String;
    descr1,descr2: String30;
 
 begin

@@ -127,6 +127,9 @@ begin
    deleted := true;
    with rec do
    begin
+      if width  <> 0 then deleted := false;
+      if count  <> 0 then deleted := false;
+      if depth  <> 0 then deleted := false;
    end;
    empty := deleted;
 end;
@@ -177,6 +180,12 @@ begin
       if ch = #0 then
       begin
       input := ReadKey;
+      if input in [F8,F9] then
+      begin
+         GoToXY(col,row+answer);
+         if Color_Monitor then textbackground(b) else textbackground(black);
+         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
+      end;
       case input of
          F1 : Help(1);
          F2 : setprn(compress,can);
@@ -654,9 +663,9 @@ label
 var
    up, q, printer : boolean;
    ch : char;
-   width1,width2: String10;
-   count1,count2: String10;
-   depth1,depth2: String10;
+   width1,width2: String;
+   count1,count2: String;
+   depth1,depth2: String;
 
 begin
    printer := false;

@@ -173,6 +173,12 @@ begin
       if ch = #0 then
       begin
       input := ReadKey;
+      if input in [F8,F9] then
+      begin
+         GoToXY(col,row+answer);
+         if Color_Monitor then textbackground(b) else textbackground(black);
+         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
+      end;
       case input of
          F1 : Help(1);
          F2 : setprn(compress,can);

@@ -177,6 +177,12 @@ begin
       if ch = #0 then
       begin
       input := ReadKey;
+      if input in [F8,F9] then
+      begin
+         GoToXY(col,row+answer);
+         if Color_Monitor then textbackground(b) else textbackground(black);
+         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
+      end;
       case input of
          F1 : Help(1);
          F2 : setprn(compress,can);
@@ -671,8 +677,8 @@ var
    up, q, printer : boolean;
    ch : char;
    item1,item2: String30;
-   price1,price2: String10;
-   qty1,qty2: String10;
+   price1,price2: String;
+   qty1,qty2: String;
 
 begin
    printer := false;

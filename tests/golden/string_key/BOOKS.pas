@@ -179,6 +179,12 @@ begin
       if ch = #0 then
       begin
       input := ReadKey;
+      if input in [F8,F9] then
+      begin
+         GoToXY(col,row+answer);
+         if Color_Monitor then textbackground(b) else textbackground(black);
+         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
+      end;
       case input of
          F1 : Help(1);
          F2 : setprn(compress,can);
@@ -649,7 +655,7 @@ var
    up, q, printer : boolean;
    ch : char;
    shelf1,shelf2: String5;
-   copies1,copies2: String10;
+   copies1,copies2: String;
    grade1,grade2: String1;
    book1,book2: String80;
 
