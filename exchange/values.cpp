@@ -80,10 +80,39 @@ std::string store_real(char* rec, const FieldLayout& f, std::string_view text, b
 }  // namespace
 
 void append_real(std::string& out, double v) {
-    char buf[400];  // the longest double in fixed notation is some 330 characters
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (ec != std::errc()) end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    out.append(buf, end);
+    // The shortest digits that read back the same, written out without an
+    // exponent (fixed notation alone would spell large values out exactly).
+    char buf[32];
+    const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+    const std::string_view sci(buf, static_cast<std::size_t>(end - buf));
+    const auto e = sci.find('e');
+    if (e == std::string_view::npos) {  // inf, nan
+        out += sci;
+        return;
+    }
+    std::string_view mantissa = sci.substr(0, e);
+    if (mantissa.front() == '-') {
+        out += '-';
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits += c;
+    int exponent = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+    const int point = exponent + 1;  // digits before the decimal point
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (point >= static_cast<int>(digits.size())) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(point));
+    }
 }
 
 void append_value(std::string& out, const char* rec, const FieldLayout& f) {
