@@ -8,6 +8,7 @@
 #include "exchange/csv.h"
 #include "exchange/data_file.h"
 #include "exchange/exchange.h"
+#include "exchange/records.h"
 #include "exchange/values.h"
 
 namespace t6 {
@@ -49,8 +50,7 @@ long long copy_old_records(const DataDesign& dd, AtomicOut& out) {
     RecordReader r;
     open_records(r, dd.data_name, dd.layout.size);
     if (r.leftover)
-        data_error(dd.data_name + " ends with " + std::to_string(r.leftover) +
-                   " bytes that are not a whole record, so records cannot be added to it (tolvan6 check " +
+        data_error(leftover_text(dd, r.leftover) + ", so records cannot be added to it (tolvan6 check " +
                    dd.design.name + " tells more; --replace writes a new file)");
     while (r.next()) out.write(r.block.data(), r.in_block * r.record_size);
     return r.records();

@@ -7,15 +7,11 @@ std::string bad_record_text(long long number, const char* rec, const FieldLayout
            std::to_string(string_length(rec, f)) + " characters; the field holds " + std::to_string(f.capacity);
 }
 
-namespace {
-
 std::string leftover_text(const DataDesign& dd, std::size_t leftover) {
-    return dd.data_name + " ends with " + std::to_string(leftover) + " byte" + (leftover == 1 ? "" : "s") +
-           " that are not a whole record (a record of this design is " + std::to_string(dd.layout.size) +
+    return dd.data_name + " ends with " + std::to_string(leftover) + (leftover == 1 ? " byte that is" : " bytes that are") +
+           " not a whole record (a record of this design is " + std::to_string(dd.layout.size) +
            " bytes)";
 }
-
-}  // namespace
 
 WalkResult walk_records(const DataDesign& dd, bool lenient,
                         const std::function<void(long long number, const char* rec)>& each) {

@@ -24,6 +24,9 @@ WalkResult walk_records(const DataDesign& dd, bool lenient,
 // What walk_records counted, as lines for the end of an export.
 void report_left_out(const WalkResult& w, const DataDesign& dd, std::FILE* err);
 
+// "NAME.DAT ends with 3 bytes that are not a whole record (...)".
+std::string leftover_text(const DataDesign& dd, std::size_t leftover);
+
 // "record 17, field name: ..." for a String length byte past its field.
 std::string bad_record_text(long long number, const char* rec, const FieldLayout& f);
 
