@@ -16,7 +16,7 @@ using test::file_bytes;
 using test::run_data;
 using test::write_text;
 
-// name : String20 (key), age : Integer, rate : real, mark : char; 40 bytes.
+// name : String20 (key), age : Integer, rate : real, mark : char; 48 bytes.
 const std::vector<std::string> declarations = {"name : String20;", "age : Integer;", "rate : real;",
                                                "mark : char;"};
 
@@ -115,7 +115,7 @@ TEST(ExchangeImport, AppendRefusedToAFileOfAnotherLayout) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err,
               "tolvan6 import: ABC.DAT ends with 1 byte that is not a whole record (a record of this design is "
-              "40 bytes), so records cannot be added to it (tolvan6 check abc tells more; --replace writes a new file); nothing was imported\n");
+              "48 bytes), so records cannot be added to it (tolvan6 check abc tells more; --replace writes a new file); nothing was imported\n");
     EXPECT_EQ(file_bytes("ABC.DAT"), odd);
 }
 
