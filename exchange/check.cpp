@@ -54,7 +54,7 @@ int check_data(const std::string& name, std::FILE* out) {
         }
     }
 
-    std::fprintf(out, "%s, as %s.var describes it\n", dd.data_name.c_str(), name.c_str());
+    std::fprintf(out, "%s, as %s describes it\n", dd.data_name.c_str(), dd.var_name.c_str());
     std::fprintf(out, "Record size: %zu bytes\n", dd.layout.size);
     std::fprintf(out, "Records: %lld\n", r.records());
     if (r.leftover)

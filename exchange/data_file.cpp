@@ -38,6 +38,7 @@ DataDesign open_design(const std::string& name) {
     }
     std::string why;
     if (!record_layout(dd.design, dd.layout, why)) data_error(var_name + ": " + why);
+    dd.var_name = var_name;
     dd.program = upper_copy(name);
     dd.data_name = find_file(dd.program + ".DAT");
     dd.data_exists = !dd.data_name.empty();

@@ -22,6 +22,7 @@ struct DataError {
 struct DataDesign {
     Design design;
     RecordLayout layout;
+    std::string var_name;   // the design file as found
     std::string program;    // upper case, as the generated program names itself
     std::string data_name;  // the data file as found, or NAME.DAT when there is none
     bool data_exists = false;

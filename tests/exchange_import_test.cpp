@@ -45,6 +45,8 @@ std::string records_bytes(const std::vector<Record>& records) {
     return bytes;
 }
 
+long entries() { return std::distance(fs::directory_iterator("."), fs::directory_iterator()); }
+
 struct Fixture : test::ScratchDir {
     Fixture() { test::write_design(test::design_of("abc", declarations)); }
 };
@@ -164,10 +166,7 @@ TEST_P(ExchangeBadCsv, NamesTheFaultAndLeavesTheDataFile) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(file_bytes("ABC.DAT"), before) << mode;
     }
-    // Nothing else is left in the folder.
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(".")) ++entries;
-    EXPECT_EQ(entries, 3);
+    EXPECT_EQ(entries(), 3);  // nothing else is left in the folder
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ExchangeBadCsv, ::testing::ValuesIn(bad_inputs),
@@ -196,9 +195,7 @@ TEST(ExchangeImport, FullDiskLeavesTheOldFile) {
     EXPECT_EQ(file_bytes("err.txt"),
               "tolvan6 import: cannot write ABC.DAT: File too large; nothing was imported\n");
     EXPECT_EQ(file_bytes("ABC.DAT"), before);
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(".")) ++entries;
-    EXPECT_EQ(entries, 5);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt
+    EXPECT_EQ(entries(), 5);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt
 }
 
 }  // namespace
