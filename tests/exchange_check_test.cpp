@@ -164,6 +164,17 @@ TEST(ExchangeExportFiles, CsvFileAndSqliteTableReplaced) {
     EXPECT_EQ(file_bytes("notes.txt"), "not a database, just text that is long enough to have a header.............");
 }
 
+// Names from the design reach SQL only as quoted identifiers; a field that
+// takes the name rowid leaves the record number to oid.
+TEST(ExchangeExportFiles, SqliteNamesFromTheDesignAreQuoted) {
+    test::ScratchDir scratch;
+    test::write_design(test::design_of("q", {"we\"ird : String3;", "rowid : Integer;"}));
+    write_text("Q.DAT", rec("a", 7) + rec("b", 9));
+    const test::Ran r = run_data({"export", "q", "--sqlite", "q.db"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(test::command_output("sqlite3 q.db 'SELECT oid, \"we\"\"ird\", \"rowid\" FROM Q'"), "1|a|7\n2|b|9\n");
+}
+
 TEST(ExchangeExportFiles, NoDataFileYetGivesTheHeader) {
     Fixture f;
     const test::Ran r = run_data({"export", "abc"});
