@@ -69,7 +69,8 @@ CsvReader::Result CsvReader::next_row(std::vector<std::string>& fields) {
                 }
                 c = peek();
                 if (c >= 0 && c != separator && c != '\r' && c != '\n') {
-                    error = "column " + std::to_string(fields.size() + 1) + ": text after the closing quote";
+                    error = "text after the closing quote";
+                    error_column = fields.size() + 1;
                     return failed;
                 }
                 continue;

@@ -20,6 +20,7 @@ struct CsvReader {
     long line = 1;       // of the next character
     long row_line = 0;   // where the row last read begins
     std::string error;   // why next_row failed
+    std::size_t error_column = 0;  // 1-based, 0 when the fault is the row's
     int read_errno = 0;  // when reading the file failed
 
     std::vector<char> buffer = std::vector<char>(1 << 20);

@@ -127,11 +127,12 @@ void AtomicOut::commit() {
     if (std::rename(temp_name.c_str(), name.c_str()) != 0) file_error("cannot replace", name, errno);
     temp_name.clear();
     // The rename itself is only lasting once the folder is synced.
+    // (Some file systems cannot sync a folder: EINVAL.)
     const int dir = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        ::close(dir);
-    }
+    if (dir < 0) file_error("cannot sync the folder of", name, errno);
+    const int synced = fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    if (synced != 0 && synced != EINVAL) file_error("cannot sync the folder of", name, synced);
 }
 
 AtomicOut::~AtomicOut() {

@@ -73,7 +73,9 @@ long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& o
         const CsvReader::Result r = reader.next_row(row);
         if (r != CsvReader::failed) return r == CsvReader::row;
         if (reader.read_errno) file_error("cannot read", csv_name, reader.read_errno);
-        data_error(csv_name + " row " + std::to_string(reader.row_line) + ": " + reader.error);
+        const std::size_t column = reader.error_column;
+        data_error(csv_name + " row " + std::to_string(reader.row_line) +
+                   (column ? ", column " + std::to_string(column) : std::string()) + ": " + reader.error);
     };
     if (!read_row()) data_error(csv_name + " is empty: its first row must name the fields");
     const std::vector<const FieldLayout*> columns = match_columns(dd, row, csv_name);

@@ -147,7 +147,7 @@ const std::vector<BadCsv> bad_inputs = {
     {"ragged_row", "name,age\nx,1\ny\n", "in.csv row 3: 1 value where the header has 2 columns"},
     {"ragged_long_row", "name,age\nx,1,2\n", "in.csv row 2: 3 values where the header has 2 columns"},
     {"quote_not_closed", "name\n\"x\n\n", "in.csv row 2: a quoted value is not closed before the end of the file"},
-    {"text_after_quote", "name,age\n\"x\"y,1\n", "in.csv row 2: column 1: text after the closing quote"},
+    {"text_after_quote", "name,age\n\"x\"y,1\n", "in.csv row 2, column 1: text after the closing quote"},
     {"empty_file", "", "in.csv is empty: its first row must name the fields"},
     {"only_blank_lines", "\r\n\r\n", "in.csv is empty: its first row must name the fields"},
 };
