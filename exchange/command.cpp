@@ -61,7 +61,7 @@ puts those in order). Run it in the folder of the design.
 Exit code: 0 the file fits the design, 1 it does not, 2 wrong usage.
 )";
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool takes_value;
 };
@@ -81,7 +81,7 @@ struct Parsed {
     bool has(const char* name) const { return value(name) != nullptr; }
 };
 
-Parsed parse(const std::vector<std::string>& args, std::initializer_list<OptionSpec> specs) {
+Parsed parse(const std::vector<std::string>& args, std::initializer_list<OptionRule> rules) {
     Parsed p;
     bool options_end = false;
     for (std::size_t i = 2; i < args.size(); ++i) {
@@ -100,15 +100,15 @@ Parsed parse(const std::vector<std::string>& args, std::initializer_list<OptionS
         }
         const auto eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs)
-            if (name == s.name) spec = &s;
-        if (!spec) {
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& s : rules)
+            if (name == s.name) rule = &s;
+        if (!rule) {
             p.error = "unknown option " + name;
             return p;
         }
         std::string value;
-        if (spec->takes_value) {
+        if (rule->takes_value) {
             if (eq != std::string::npos) value = a.substr(eq + 1);
             else if (i + 1 < args.size()) value = args[++i];
             else {
@@ -119,11 +119,11 @@ Parsed parse(const std::vector<std::string>& args, std::initializer_list<OptionS
             p.error = name + " takes no value";
             return p;
         }
-        if (p.has(spec->name)) {
+        if (p.has(rule->name)) {
             p.error = name + " is given twice";
             return p;
         }
-        p.options.emplace_back(spec->name, value);
+        p.options.emplace_back(rule->name, value);
     }
     return p;
 }
