@@ -4,8 +4,10 @@
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "design/main_flow.h"
+#include "exchange/exchange.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (int code = t6::run_data_command(argc, argv); code >= 0) return code;
     auto terminal = t6::open_curses_terminal();
     t6::attach_terminal(*terminal);
     t6::RunEnd end = t6::run_generator();

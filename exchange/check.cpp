@@ -1,0 +1,77 @@
+// check NAME: whether NAME.DAT is a whole number of records of this design,
+// every String length byte within its field, the records in key order.
+#include <cstring>
+
+#include "exchange/data_file.h"
+#include "exchange/exchange.h"
+#include "exchange/records.h"
+
+namespace t6 {
+namespace {
+
+constexpr int listed_at_most = 5;
+
+// a < b in the sort program's order: "<" on the key field.
+bool key_less(const char* a, const char* b, const FieldLayout& f) {
+    switch (f.kind) {
+        case FieldKind::Integer: return integer_value(a, f) < integer_value(b, f);
+        case FieldKind::Real: return real_value(a, f) < real_value(b, f);
+        case FieldKind::Char:
+            return static_cast<unsigned char>(a[f.offset]) < static_cast<unsigned char>(b[f.offset]);
+        case FieldKind::String: break;
+    }
+    const std::size_t la = std::min<int>(string_length(a, f), f.capacity);
+    const std::size_t lb = std::min<int>(string_length(b, f), f.capacity);
+    const int c = std::memcmp(a + f.offset + 1, b + f.offset + 1, std::min(la, lb));
+    return c < 0 || (c == 0 && la < lb);
+}
+
+}  // namespace
+
+int check_data(const std::string& name, std::FILE* out) {
+    const DataDesign dd = open_design(name);
+    if (!dd.data_exists) data_error("there is no " + dd.data_name + " in this folder");
+    RecordReader r;
+    open_records(r, dd.data_name, dd.layout.size);
+    const FieldLayout& key = dd.layout.fields[dd.layout.key];
+
+    std::vector<std::string> bad;  // the first few
+    long long bad_count = 0, unordered = 0, first_unordered = 0;
+    std::vector<char> previous(dd.layout.size);
+    while (r.next()) {
+        for (std::size_t i = 0; i < r.in_block; ++i) {
+            const char* rec = r.record(i);
+            const long long number = r.first + static_cast<long long>(i);
+            bool counted = false;
+            for (const FieldLayout& f : dd.layout.fields) {
+                if (field_fits(rec, f)) continue;
+                if (!counted) ++bad_count;
+                counted = true;
+                if (static_cast<int>(bad.size()) < listed_at_most) bad.push_back(bad_record_text(number, rec, f));
+            }
+            if (number > 1 && key_less(rec, previous.data(), key) && unordered++ == 0) first_unordered = number;
+            std::memcpy(previous.data(), rec, dd.layout.size);
+        }
+    }
+
+    std::fprintf(out, "%s, as %s describes it\n", dd.data_name.c_str(), dd.var_name.c_str());
+    std::fprintf(out, "Record size: %zu bytes\n", dd.layout.size);
+    std::fprintf(out, "Records: %lld\n", r.records());
+    if (r.leftover)
+        std::fprintf(out, "Left over: %zu byte%s after the last whole record\n", r.leftover,
+                     r.leftover == 1 ? "" : "s");
+    if (bad_count) {
+        std::fprintf(out, "String length bytes too large: %lld record%s\n", bad_count, bad_count == 1 ? "" : "s");
+        for (const std::string& b : bad) std::fprintf(out, "  %s\n", b.c_str());
+    }
+    if (unordered)
+        std::fprintf(out, "Out of key order (%s): %lld record%s, the first is record %lld; the sort program %ss sorts them\n",
+                     key.name.c_str(), unordered, unordered == 1 ? "" : "s", first_unordered, dd.program.c_str());
+    const bool fits = r.leftover == 0 && bad_count == 0;
+    if (fits) std::fprintf(out, "The file fits the design.\n");
+    else
+        std::fprintf(out, "The file does not fit the design: was it written for another layout? The conversion program carries records over to a changed design.\n");
+    return fits ? 0 : 1;
+}
+
+}  // namespace t6

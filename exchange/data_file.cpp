@@ -1,0 +1,143 @@
+#include "exchange/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "design/design_file.h"
+#include "design/files.h"
+#include "design/run_end.h"
+
+namespace t6 {
+
+void data_error(std::string message) { throw DataError{std::move(message)}; }
+
+void file_error(const std::string& what, const std::string& name, int error) {
+    data_error(what + " " + name + ": " + std::strerror(error));
+}
+
+std::string existing_name(const std::string& path) {
+    if (path.find('/') != std::string::npos) return path;
+    std::string found = find_file(path);
+    return found.empty() ? path : found;
+}
+
+DataDesign open_design(const std::string& name) {
+    DataDesign dd;
+    const std::string var_name = find_file(name + ".var");
+    if (var_name.empty()) data_error("there is no " + name + ".var (the design) in this folder");
+    dd.design = start_design();
+    dd.design.name = name;
+    try {
+        parse_design(dd.design, read_file(var_name), var_name);
+    } catch (const RunEnd& e) {
+        data_error(e.message);
+    }
+    std::string why;
+    if (!record_layout(dd.design, dd.layout, why)) data_error(var_name + ": " + why);
+    dd.var_name = var_name;
+    dd.program = upper_copy(name);
+    dd.data_name = find_file(dd.program + ".DAT");
+    dd.data_exists = !dd.data_name.empty();
+    if (!dd.data_exists) dd.data_name = dd.program + ".DAT";
+    return dd;
+}
+
+RecordReader::~RecordReader() {
+    if (file) std::fclose(file);
+}
+
+void open_records(RecordReader& r, const std::string& name, std::size_t record_size) {
+    r.name = name;
+    r.record_size = record_size;
+    r.file = std::fopen(name.c_str(), "rb");
+    if (!r.file) file_error("cannot open", name, errno);
+    struct stat st;
+    if (fstat(fileno(r.file), &st) != 0) file_error("cannot read", name, errno);
+    if (S_ISDIR(st.st_mode)) file_error("cannot read", name, EISDIR);
+    r.file_size = st.st_size;
+    r.leftover = static_cast<std::size_t>(r.file_size % static_cast<long long>(record_size));
+    const std::size_t per_block = std::max<std::size_t>(1, (1 << 20) / record_size);
+    r.block.resize(per_block * record_size);
+    r.first = 1;
+    r.in_block = 0;
+}
+
+bool RecordReader::next() {
+    first += static_cast<long long>(in_block);
+    const long long left = records() - (first - 1);
+    if (left <= 0) return false;
+    const std::size_t want = std::min<std::size_t>(block.size() / record_size, static_cast<std::size_t>(left));
+    const std::size_t got = std::fread(block.data(), record_size, want, file);
+    if (got != want) file_error("cannot read", name, std::ferror(file) && errno ? errno : EIO);
+    in_block = got;
+    return true;
+}
+
+namespace {
+
+std::string folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+}  // namespace
+
+void open_atomic(AtomicOut& out, const std::string& name) {
+    out.name = name;
+    const auto slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string pattern = prefix + "." + base + ".XXXXXX";
+    out.fd = mkstemp(pattern.data());
+    if (out.fd < 0) file_error("cannot create a file beside", name, errno);
+    out.temp_name = pattern;
+    struct stat st;
+    const mode_t mode = stat(name.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    if (fchmod(out.fd, mode) != 0) file_error("cannot create a file beside", name, errno);
+}
+
+void AtomicOut::flush_pending() {
+    std::size_t done = 0;
+    while (done < pending.size()) {
+        const ssize_t n = ::write(fd, pending.data() + done, pending.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            file_error("cannot write", name, errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    pending.clear();
+}
+
+void AtomicOut::write(const char* data, std::size_t n) {
+    pending.append(data, n);
+    if (pending.size() >= (1 << 20)) flush_pending();
+}
+
+void AtomicOut::commit() {
+    flush_pending();
+    if (fsync(fd) != 0) file_error("cannot write", name, errno);
+    const int fd_was = fd;
+    fd = -1;
+    if (::close(fd_was) != 0) file_error("cannot write", name, errno);
+    if (std::rename(temp_name.c_str(), name.c_str()) != 0) file_error("cannot replace", name, errno);
+    temp_name.clear();
+    // The rename itself is only lasting once the folder is synced.
+    // (Some file systems cannot sync a folder: EINVAL.)
+    const int dir = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0) file_error("cannot sync the folder of", name, errno);
+    const int synced = fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    if (synced != 0 && synced != EINVAL) file_error("cannot sync the folder of", name, synced);
+}
+
+AtomicOut::~AtomicOut() {
+    if (fd >= 0) ::close(fd);
+    if (!temp_name.empty()) ::unlink(temp_name.c_str());
+}
+
+}  // namespace t6

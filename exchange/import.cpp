@@ -1,0 +1,129 @@
+// import NAME FILE.csv: every row checked and turned into a record before
+// NAME.DAT is touched; the result replaces NAME.DAT in one rename.
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "exchange/cp437.h"
+#include "exchange/csv.h"
+#include "exchange/data_file.h"
+#include "exchange/exchange.h"
+#include "exchange/records.h"
+#include "exchange/values.h"
+
+namespace t6 {
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const auto a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// The field of each column, from the header row.
+std::vector<const FieldLayout*> match_columns(const DataDesign& dd, const std::vector<std::string>& header,
+                                              const std::string& where) {
+    std::vector<const FieldLayout*> columns;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        const std::string name = trimmed(header[c]);
+        const FieldLayout* field = nullptr;
+        for (const FieldLayout& f : dd.layout.fields) {
+            std::string utf8;
+            append_utf8(utf8, f.name);
+            if (same_ignoring_case(utf8, name)) field = &f;
+        }
+        const std::string at = where + " row 1, column " + std::to_string(c + 1) + ": \"" + header[c] + "\"";
+        if (!field) {
+            std::string names;
+            for (const FieldLayout& f : dd.layout.fields) names += (names.empty() ? "" : ", ") + f.name;
+            data_error(at + " is not a field of " + dd.program + " (its fields: " + names + ")");
+        }
+        for (const FieldLayout* earlier : columns)
+            if (earlier == field) data_error(at + " names the field " + field->name + " a second time");
+        columns.push_back(field);
+    }
+    return columns;
+}
+
+// The old records for an append; they must be whole records of this design.
+long long copy_old_records(const DataDesign& dd, AtomicOut& out) {
+    RecordReader r;
+    open_records(r, dd.data_name, dd.layout.size);
+    if (r.leftover)
+        data_error(leftover_text(dd, r.leftover) + ", so records cannot be added to it (tolvan6 check " +
+                   dd.design.name + " tells more; --replace writes a new file)");
+    while (r.next()) out.write(r.block.data(), r.in_block * r.record_size);
+    return r.records();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& out, long long& old_records) {
+    const std::string csv_name = existing_name(o.csv);
+    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(csv_name.c_str(), "rb"));
+    if (!in) file_error("cannot open", csv_name, errno);
+
+    CsvReader reader;
+    reader.file = in.get();
+    reader.separator = o.separator;
+    std::vector<std::string> row;
+    const auto read_row = [&] {
+        const CsvReader::Result r = reader.next_row(row);
+        if (r != CsvReader::failed) return r == CsvReader::row;
+        if (reader.read_errno) file_error("cannot read", csv_name, reader.read_errno);
+        const std::size_t column = reader.error_column;
+        data_error(csv_name + " row " + std::to_string(reader.row_line) +
+                   (column ? ", column " + std::to_string(column) : std::string()) + ": " + reader.error);
+    };
+    if (!read_row()) data_error(csv_name + " is empty: its first row must name the fields");
+    const std::vector<const FieldLayout*> columns = match_columns(dd, row, csv_name);
+
+    const bool append = o.mode == ImportOptions::append || (o.mode == ImportOptions::automatic && dd.data_exists);
+    old_records = 0;
+    if (append && dd.data_exists) old_records = copy_old_records(dd, out);
+    const bool decimal_comma = o.separator != ',';
+    std::vector<char> rec(dd.layout.size);
+    long long imported = 0;
+    while (read_row()) {
+        if (row.size() != columns.size())
+            data_error(csv_name + " row " + std::to_string(reader.row_line) + ": " + std::to_string(row.size()) +
+                       " value" + (row.size() == 1 ? "" : "s") + " where the header has " +
+                       std::to_string(columns.size()) + " column" + (columns.size() == 1 ? "" : "s"));
+        std::fill(rec.begin(), rec.end(), '\0');
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string problem = store_value(rec.data(), *columns[c], row[c], decimal_comma);
+            if (!problem.empty())
+                data_error(csv_name + " row " + std::to_string(reader.row_line) + ", column " + std::to_string(c + 1) +
+                           " (" + columns[c]->name + "): \"" + row[c] + "\" " + problem);
+        }
+        out.write(rec.data(), rec.size());
+        ++imported;
+    }
+    return imported;
+}
+
+}  // namespace
+
+int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
+    (void)err;
+    const DataDesign dd = open_design(o.name);
+    AtomicOut data;
+    long long imported = 0, old_records = 0;
+    try {
+        open_atomic(data, dd.data_name);
+        imported = import_rows(o, dd, data, old_records);
+        data.commit();
+    } catch (DataError& e) {
+        e.message += "; nothing was imported";
+        throw;
+    }
+    std::fprintf(out, "%lld record%s imported into %s, which now holds %lld\n", imported, imported == 1 ? "" : "s",
+                 dd.data_name.c_str(), old_records + imported);
+    std::fprintf(out, "Find needs the records in key order: run the sort program %ss to sort them.\n",
+                 dd.program.c_str());
+    return 0;
+}
+
+}  // namespace t6

@@ -1,0 +1,94 @@
+#include "exchange/layout.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace t6 {
+namespace {
+
+// What Free Pascal 3.2 on x86-64 gives these types in a program compiled
+// with -Mtp against our Crt (the layout test asks the compiler itself).
+constexpr std::size_t integer_size = 4;  // Crt's Integer = LongInt
+constexpr std::size_t real_size = 8;     // real is a double
+
+std::size_t round_up(std::size_t n, std::size_t align) { return (n + align - 1) / align * align; }
+
+// The type name after the colon, without blanks or the semicolon, upper case.
+std::string type_name(std::string_view declaration) {
+    std::string t;
+    const auto colon = declaration.find(':');
+    if (colon == std::string_view::npos) return t;
+    for (char c : upper_copy(declaration.substr(colon + 1)))
+        if (c != ' ' && c != ';') t += c;
+    return t;
+}
+
+}  // namespace
+
+bool type_shape(std::string_view declaration, TypeShape& shape) {
+    const std::string t = type_name(declaration);
+    if (t == "INTEGER") {
+        shape = {FieldKind::Integer, 0, integer_size, integer_size};
+        return true;
+    }
+    if (t == "REAL") {
+        shape = {FieldKind::Real, 0, real_size, real_size};
+        return true;
+    }
+    if (t == "CHAR") {
+        shape = {FieldKind::Char, 0, 1, 1};
+        return true;
+    }
+    for (int i = 1; i < static_cast<int>(type_table.size()); ++i) {
+        const TypeEntry& e = type_table[i];
+        if (!e.suffix.starts_with(" : String")) continue;
+        if (t == type_name(e.suffix)) {
+            shape = {FieldKind::String, e.length, static_cast<std::size_t>(e.length) + 1, 1};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool record_layout(const Design& d, RecordLayout& layout, std::string& error) {
+    layout = {};
+    const int n = fields_in(d);
+    if (n == 0) {
+        error = "the design has no fields";
+        return false;
+    }
+    std::size_t offset = 0, align = 1;
+    for (int i = 1; i <= n; ++i) {
+        const std::string& decl = d.fields[i].declaration;
+        TypeShape s;
+        if (!type_shape(decl, s)) {
+            error = "field " + std::to_string(i) + " (" + decl + ") has a type the generated program does not declare";
+            return false;
+        }
+        offset = round_up(offset, s.align);
+        layout.fields.push_back({field_name(decl), s.kind, offset, s.size, s.capacity});
+        offset += s.size;
+        align = std::max(align, s.align);
+    }
+    layout.size = round_up(offset, align);
+    // As the sort program: a key number that names no field means field 1.
+    layout.key = (d.key_field >= 1 && d.key_field <= n) ? d.key_field - 1 : 0;
+    return true;
+}
+
+int32_t integer_value(const char* rec, const FieldLayout& f) {
+    int32_t v;
+    std::memcpy(&v, rec + f.offset, sizeof v);
+    return v;
+}
+
+double real_value(const char* rec, const FieldLayout& f) {
+    double v;
+    std::memcpy(&v, rec + f.offset, sizeof v);
+    return v;
+}
+
+void set_integer(char* rec, const FieldLayout& f, int32_t v) { std::memcpy(rec + f.offset, &v, sizeof v); }
+void set_real(char* rec, const FieldLayout& f, double v) { std::memcpy(rec + f.offset, &v, sizeof v); }
+
+}  // namespace t6

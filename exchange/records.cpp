@@ -1,0 +1,54 @@
+#include "exchange/records.h"
+
+namespace t6 {
+
+std::string bad_record_text(long long number, const char* rec, const FieldLayout& f) {
+    return "record " + std::to_string(number) + ", field " + f.name + ": its length byte says " +
+           std::to_string(string_length(rec, f)) + " characters; the field holds " + std::to_string(f.capacity);
+}
+
+std::string leftover_text(const DataDesign& dd, std::size_t leftover) {
+    return dd.data_name + " ends with " + std::to_string(leftover) + (leftover == 1 ? " byte that is" : " bytes that are") +
+           " not a whole record (a record of this design is " + std::to_string(dd.layout.size) +
+           " bytes)";
+}
+
+WalkResult walk_records(const DataDesign& dd, bool lenient,
+                        const std::function<void(long long number, const char* rec)>& each) {
+    WalkResult w;
+    if (!dd.data_exists) return w;
+    RecordReader r;
+    open_records(r, dd.data_name, dd.layout.size);
+    w.leftover = r.leftover;
+    if (w.leftover && !lenient)
+        data_error(leftover_text(dd, w.leftover) + "; nothing exported (--lenient exports the whole records)");
+    while (r.next()) {
+        for (std::size_t i = 0; i < r.in_block; ++i) {
+            const char* rec = r.record(i);
+            const long long number = r.first + static_cast<long long>(i);
+            const FieldLayout* bad = nullptr;
+            for (const FieldLayout& f : dd.layout.fields)
+                if (!field_fits(rec, f)) {
+                    bad = &f;
+                    break;
+                }
+            if (!bad) {
+                each(number, rec);
+                ++w.exported;
+                continue;
+            }
+            if (!lenient) data_error(bad_record_text(number, rec, *bad) + " (--lenient leaves such records out)");
+            if (w.left_out++ == 0) w.first_left_out = number;
+        }
+    }
+    return w;
+}
+
+void report_left_out(const WalkResult& w, const DataDesign& dd, std::FILE* err) {
+    if (w.left_out)
+        std::fprintf(err, "%lld record%s did not fit the design and %s left out (the first: record %lld)\n",
+                     w.left_out, w.left_out == 1 ? "" : "s", w.left_out == 1 ? "was" : "were", w.first_left_out);
+    if (w.leftover) std::fprintf(err, "%s; they were left out\n", leftover_text(dd, w.leftover).c_str());
+}
+
+}  // namespace t6

@@ -1,0 +1,33 @@
+// Walking the records of NAME.DAT for an export: every record checked
+// against the design first.
+#pragma once
+#include <functional>
+
+#include "exchange/data_file.h"
+
+namespace t6 {
+
+struct WalkResult {
+    long long exported = 0;
+    long long left_out = 0;        // records that do not fit (lenient only)
+    long long first_left_out = 0;
+    std::size_t leftover = 0;      // bytes after the last whole record
+};
+
+// Calls `each` with the number and bytes of every record that fits. A
+// record that does not fit, or bytes after the last whole record, stop the
+// walk with a DataError naming them, unless `lenient`: then they are
+// counted and left out.
+WalkResult walk_records(const DataDesign& dd, bool lenient,
+                        const std::function<void(long long number, const char* rec)>& each);
+
+// What walk_records counted, as lines for the end of an export.
+void report_left_out(const WalkResult& w, const DataDesign& dd, std::FILE* err);
+
+// "NAME.DAT ends with 3 bytes that are not a whole record (...)".
+std::string leftover_text(const DataDesign& dd, std::size_t leftover);
+
+// "record 17, field name: ..." for a String length byte past its field.
+std::string bad_record_text(long long number, const char* rec, const FieldLayout& f);
+
+}  // namespace t6

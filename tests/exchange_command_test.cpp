@@ -1,0 +1,102 @@
+// The data subcommands through the real binary: help, usage errors, option
+// order, and no terminal needed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "tests/exchange_fixtures.h"
+
+namespace t6 {
+namespace {
+
+using test::file_bytes;
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+// The binary with `args`, no terminal anywhere: standard input from
+// /dev/null, output to files, TERM unset.
+Result tolvan6(const std::string& args) {
+    const std::string command = "env -u TERM " + std::string(T6_BINARY) + " " + args +
+                                " < /dev/null > cmd.out 2> cmd.err";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes("cmd.out"), file_bytes("cmd.err")};
+}
+
+std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+struct UsageCase {
+    const char* args;
+    int code;
+    bool on_stdout;
+    const char* first;
+};
+
+const std::vector<UsageCase> usage_cases = {
+    {"export --help", 0, true, "Usage: tolvan6 export NAME [--csv FILE | --sqlite FILE] [--separator C] [--lenient]"},
+    {"import -h", 0, true, "Usage: tolvan6 import NAME FILE.csv [--append | --replace] [--separator C]"},
+    {"check abc --help", 0, true, "Usage: tolvan6 check NAME"},
+    {"export", 2, false, "tolvan6 export: NAME is missing"},
+    {"export abc --csv", 2, false, "tolvan6 export: --csv needs a value"},
+    {"export abc --csv a.csv --sqlite a.db", 2, false, "tolvan6 export: --csv or --sqlite, not both"},
+    {"export abc --sqlite a.db --separator ';'", 2, false, "tolvan6 export: --separator is for CSV only"},
+    {"export abc --separator ab", 2, false,
+     "tolvan6 export: --separator takes one ASCII character other than a quote or a line break"},
+    {"export abc --colour", 2, false, "tolvan6 export: unknown option --colour"},
+    {"export abc def", 2, false, "tolvan6 export: one NAME only"},
+    {"export ../abc", 2, false,
+     "tolvan6 export: NAME is a program name, not a path: run the command in the design's folder"},
+    {"import abc", 2, false, "tolvan6 import: NAME and FILE.csv are needed"},
+    {"import abc a.csv --append --replace", 2, false, "tolvan6 import: --append or --replace, not both"},
+    {"import abc a.csv --lenient", 2, false, "tolvan6 import: unknown option --lenient"},
+    {"import abc a.csv b.csv", 2, false, "tolvan6 import: too many operands"},
+    {"check", 2, false, "tolvan6 check: NAME is missing"},
+    {"check abc --append", 2, false, "tolvan6 check: unknown option --append"},
+    {"check abc --lenient=x", 2, false, "tolvan6 check: unknown option --lenient"},
+};
+
+class ExchangeUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(ExchangeUsage, ExitCodeStreamAndFirstLine) {
+    test::ScratchDir scratch;
+    const UsageCase& c = GetParam();
+    const Result r = tolvan6(c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(first_line(c.on_stdout ? r.out : r.err), c.first);
+    EXPECT_EQ(c.on_stdout ? r.err : r.out, "");
+    if (c.code == 2) {  // the usage follows the problem
+        EXPECT_NE(r.err.find("\nUsage: tolvan6 "), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ExchangeUsage, ::testing::ValuesIn(usage_cases));
+
+TEST(ExchangeCommand, OptionsBeforeOrAfterOperands) {
+    test::ScratchDir scratch;
+    test::write_design(test::design_of("abc", {"name : String10;", "n : Integer;"}));
+    test::write_text("in.csv", "n,name\n3,three\n1,one\n");
+    Result r = tolvan6("import --replace abc in.csv");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "2 records imported into ABC.DAT, which now holds 2\n"
+              "Find needs the records in key order: run the sort program ABCs to sort them.\n");
+    r = tolvan6("import abc --append in.csv");
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = tolvan6("export --separator ';' abc");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "name;n\r\nthree;3\r\none;1\r\nthree;3\r\none;1\r\n");
+    r = tolvan6("export abc --csv=out.csv --separator=';'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(file_bytes("out.csv"), "name;n\r\nthree;3\r\none;1\r\nthree;3\r\none;1\r\n");
+    r = tolvan6("check abc");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("Out of key order (name): 2 records, the first is record 2;"), std::string::npos) << r.out;
+    r = tolvan6("export -- abc");
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+}  // namespace
+}  // namespace t6

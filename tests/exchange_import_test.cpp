@@ -1,0 +1,202 @@
+// Import: what a good CSV becomes in NAME.DAT, and a table of bad inputs
+// that each name their row, column and value and leave NAME.DAT alone.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "exchange/layout.h"
+#include "tests/exchange_fixtures.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::file_bytes;
+using test::run_data;
+using test::write_text;
+
+// name : String20 (key), age : Integer, rate : real, mark : char; 48 bytes.
+const std::vector<std::string> declarations = {"name : String20;", "age : Integer;", "rate : real;",
+                                               "mark : char;"};
+
+struct Record {
+    std::string name;
+    int32_t age = 0;
+    double rate = 0;
+    char mark = 0;
+};
+
+// The bytes the generated program would hold for these records.
+std::string records_bytes(const std::vector<Record>& records) {
+    RecordLayout layout;
+    std::string error;
+    EXPECT_TRUE(record_layout(test::design_of("abc", declarations), layout, error));
+    std::string bytes;
+    for (const Record& r : records) {
+        std::string rec(layout.size, '\0');
+        rec[0] = static_cast<char>(r.name.size());
+        std::memcpy(rec.data() + 1, r.name.data(), r.name.size());
+        set_integer(rec.data(), layout.fields[1], r.age);
+        set_real(rec.data(), layout.fields[2], r.rate);
+        rec[layout.fields[3].offset] = r.mark;
+        bytes += rec;
+    }
+    return bytes;
+}
+
+long entries() { return std::distance(fs::directory_iterator("."), fs::directory_iterator()); }
+
+struct Fixture : test::ScratchDir {
+    Fixture() { test::write_design(test::design_of("abc", declarations)); }
+};
+
+TEST(ExchangeImport, NewFileFromCsv) {
+    Fixture f;
+    write_text("in.csv",
+               "\xEF\xBB\xBFMARK,Name,rate,Age\r\n"
+               "x,Zoë,1.5,42\r\n"
+               "\n"
+               ",\"a,\"\"b\"\"\r\nc\",-0.25, -7 \n"
+               ",,,\r\n");
+    const test::Ran r = run_data({"import", "abc", "in.csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "3 records imported into ABC.DAT, which now holds 3\n"
+              "Find needs the records in key order: run the sort program ABCs to sort them.\n");
+    EXPECT_EQ(file_bytes("ABC.DAT"),
+              records_bytes({{"Zo\x89", 42, 1.5, 'x'}, {"a,\"b\"\r\nc", -7, -0.25, 0}, {"", 0, 0, 0}}));
+}
+
+TEST(ExchangeImport, MissingColumnsAreEmptyOrZero) {
+    Fixture f;
+    write_text("in.csv", "age\n5\n");
+    ASSERT_EQ(run_data({"import", "abc", "in.csv"}).code, 0);
+    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"", 5, 0, 0}}));
+}
+
+TEST(ExchangeImport, AppendsUnlessToldToReplace) {
+    Fixture f;
+    write_text("ABC.DAT", records_bytes({{"old", 1, 0, 0}}));
+    write_text("in.csv", "name\nnew\n");
+    const test::Ran r = run_data({"import", "in.csv", "abc"});  // operands name the design first
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("there is no in.csv.var"), std::string::npos) << r.err;
+
+    ASSERT_EQ(run_data({"import", "abc", "in.csv"}).code, 0);
+    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"old", 1, 0, 0}, {"new", 0, 0, 0}}));
+    ASSERT_EQ(run_data({"import", "--append", "abc", "in.csv"}).code, 0);
+    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"old", 1, 0, 0}, {"new", 0, 0, 0}, {"new", 0, 0, 0}}));
+    ASSERT_EQ(run_data({"import", "abc", "in.csv", "--replace"}).code, 0);
+    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"new", 0, 0, 0}}));
+}
+
+TEST(ExchangeImport, DataFileAndCsvNamesIgnoreCase) {
+    Fixture f;
+    fs::rename("abc.var", "ABC.VAR");
+    write_text("abc.dat", records_bytes({{"old", 1, 0, 0}}));
+    write_text("In.CSV", "name\nnew\n");
+    ASSERT_EQ(run_data({"import", "Abc", "in.csv"}).code, 0);
+    EXPECT_EQ(file_bytes("abc.dat"), records_bytes({{"old", 1, 0, 0}, {"new", 0, 0, 0}}));
+    EXPECT_FALSE(fs::exists("ABC.DAT"));
+}
+
+TEST(ExchangeImport, SemicolonsAndDecimalCommas) {
+    Fixture f;
+    write_text("in.csv", "name;rate\n\"x;y\";2,5\n");
+    ASSERT_EQ(run_data({"import", "abc", "in.csv", "--separator=;"}).code, 0);
+    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"x;y", 0, 2.5, 0}}));
+}
+
+TEST(ExchangeImport, AppendRefusedToAFileOfAnotherLayout) {
+    Fixture f;
+    const std::string odd = records_bytes({{"old", 1, 0, 0}}) + "x";
+    write_text("ABC.DAT", odd);
+    write_text("in.csv", "name\nnew\n");
+    const test::Ran r = run_data({"import", "abc", "in.csv"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "tolvan6 import: ABC.DAT ends with 1 byte that is not a whole record (a record of this design is "
+              "48 bytes), so records cannot be added to it (tolvan6 check abc tells more; --replace writes a new file); nothing was imported\n");
+    EXPECT_EQ(file_bytes("ABC.DAT"), odd);
+}
+
+struct BadCsv {
+    const char* what;
+    const char* csv;
+    const char* error;  // after "tolvan6 import: "
+};
+
+const std::vector<BadCsv> bad_inputs = {
+    {"too_long", "name,age\nfine,1\n123456789012345678901,2\n",
+     "in.csv row 3, column 1 (name): \"123456789012345678901\" is 21 characters long; the field holds 20"},
+    {"bad_number", "name,age\nx,12x\n", "in.csv row 2, column 2 (age): \"12x\" is not a whole number"},
+    {"integer_too_big", "age\n2147483648\n",
+     "in.csv row 2, column 1 (age): \"2147483648\" does not fit an Integer field (-2147483648 to 2147483647)"},
+    {"bad_real", "rate\n1.5.2\n", "in.csv row 2, column 1 (rate): \"1.5.2\" is not a number"},
+    {"real_too_big", "rate\n1e999\n", "in.csv row 2, column 1 (rate): \"1e999\" does not fit a real field"},
+    {"unknown_column", "name,colour\nx,red\n",
+     "in.csv row 1, column 2: \"colour\" is not a field of ABC (its fields: name, age, rate, mark)"},
+    {"column_twice", "name,NAME\nx,y\n", "in.csv row 1, column 2: \"NAME\" names the field name a second time"},
+    {"not_cp437", "name\nok\n\"price 5 €\"\n",
+     "in.csv row 3, column 1 (name): \"price 5 €\" holds \"€\", which code page 437 (the data file's character "
+     "set) does not have"},
+    {"not_utf8", "name\nGr\xFCn\n", "in.csv row 2, column 1 (name): \"Gr\xFCn\" is not UTF-8 text"},
+    {"char_too_long", "mark\nxy\n",
+     "in.csv row 2, column 1 (mark): \"xy\" is more than the one character of a char field"},
+    {"ragged_row", "name,age\nx,1\ny\n", "in.csv row 3: 1 value where the header has 2 columns"},
+    {"ragged_long_row", "name,age\nx,1,2\n", "in.csv row 2: 3 values where the header has 2 columns"},
+    {"quote_not_closed", "name\n\"x\n\n", "in.csv row 2: a quoted value is not closed before the end of the file"},
+    {"text_after_quote", "name,age\n\"x\"y,1\n", "in.csv row 2, column 1: text after the closing quote"},
+    {"empty_file", "", "in.csv is empty: its first row must name the fields"},
+    {"only_blank_lines", "\r\n\r\n", "in.csv is empty: its first row must name the fields"},
+};
+
+class ExchangeBadCsv : public ::testing::TestWithParam<BadCsv> {};
+
+TEST_P(ExchangeBadCsv, NamesTheFaultAndLeavesTheDataFile) {
+    Fixture f;
+    const std::string before = records_bytes({{"kept", 3, 0.5, 'k'}});
+    write_text("ABC.DAT", before);
+    write_text("in.csv", GetParam().csv);
+    for (const char* mode : {"--append", "--replace"}) {
+        const test::Ran r = run_data({"import", "abc", "in.csv", mode});
+        EXPECT_EQ(r.code, 1) << mode;
+        EXPECT_EQ(r.err, "tolvan6 import: " + std::string(GetParam().error) + "; nothing was imported\n") << mode;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(file_bytes("ABC.DAT"), before) << mode;
+    }
+    EXPECT_EQ(entries(), 3);  // nothing else is left in the folder
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ExchangeBadCsv, ::testing::ValuesIn(bad_inputs),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ExchangeImport, MissingCsv) {
+    Fixture f;
+    const test::Ran r = run_data({"import", "abc", "none.csv"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tolvan6 import: cannot open none.csv: No such file or directory; nothing was imported\n");
+    EXPECT_FALSE(fs::exists("ABC.DAT"));
+}
+
+// A full disk while the new file is written (a file size limit here)
+// leaves the old data file as it was.
+TEST(ExchangeImport, FullDiskLeavesTheOldFile) {
+    Fixture f;
+    const std::string before = records_bytes({{"kept", 3, 0.5, 'k'}});
+    write_text("ABC.DAT", before);
+    std::string csv = "name,age\n";
+    for (int i = 0; i < 20000; ++i) csv += "someone," + std::to_string(i) + "\n";
+    write_text("in.csv", csv);
+    const std::string command = "trap '' XFSZ; ulimit -f 100; " + std::string(T6_BINARY) +
+                                " import abc in.csv > out.txt 2> err.txt";
+    EXPECT_NE(std::system(("bash -c " + test::shell_quoted(command)).c_str()), 0);
+    EXPECT_EQ(file_bytes("err.txt"),
+              "tolvan6 import: cannot write ABC.DAT: File too large; nothing was imported\n");
+    EXPECT_EQ(file_bytes("ABC.DAT"), before);
+    EXPECT_EQ(entries(), 5);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt
+}
+
+}  // namespace
+}  // namespace t6

@@ -1,0 +1,165 @@
+// Records written by a Pascal probe that declares the generated program's
+// record go out as CSV (and SQLite) and come back in byte for byte.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "tests/exchange_fixtures.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::file_bytes;
+using test::run_data;
+using test::write_text;
+
+// One record: a Pascal statement list under "with rec do".
+using Row = std::string;
+
+// Compiles and runs a probe that writes the rows into ABC.DAT.
+void write_records(const Design& d, const std::vector<Row>& rows) {
+    std::string program = "program probe;\nuses Crt;\n" + test::string_types() + test::record_declaration(d) +
+                          "var d : file of recs; rec : recs;\n"
+                          "procedure put; begin Write(d, rec); FillChar(rec, SizeOf(rec), 0) end;\n"
+                          "begin\n  Assign(d, 'ABC.DAT'); Rewrite(d); FillChar(rec, SizeOf(rec), 0);\n";
+    for (const Row& r : rows) program += "  with rec do begin " + r + " end; put;\n";
+    program += "  Close(d)\nend.\n";
+    test::compile_and_run(program);
+    ASSERT_TRUE(fs::exists("ABC.DAT"));
+}
+
+struct RoundTrip {
+    const char* what;
+    std::vector<std::string> declarations;
+    std::vector<Row> rows;
+    const char* csv;  // what export writes
+};
+
+const std::vector<RoundTrip> cases = {
+    {"typical",
+     {"name : String20;", "age : Integer;"},
+     {"name := 'Smith, John'; age := 42;", "name := 'O''Brien \"Ob\"'; age := -2147483648;",
+      "name := ''; age := 2147483647;", "name := 'Gr'#129'n '#196#205' '#224'%'; age := 0;"},
+     "name,age\r\n\"Smith, John\",42\r\n\"O'Brien \"\"Ob\"\"\",-2147483648\r\n,2147483647\r\n"
+     "Grün ─═ α%,0\r\n"},
+    {"reals and chars",
+     {"amount : real;", "mark : char;", "code : String1;", "rate : real;"},
+     {"amount := 0.1; mark := 'x'; code := 'A'; rate := 1/3;",
+      "amount := -1e300; mark := ','; code := ''; rate := 5e-324;",
+      "amount := 0; mark := #0; code := #34; rate := -2.5;",
+      "amount := 123456789.125; mark := #227; code := ';'; rate := 1e22;"},
+     nullptr},
+    {"every length",
+     {"a : String80;", "b : String75;", "c : String65;", "d : String60;", "e : String50;", "f : String40;",
+      "g : String30;", "h : String25;", "i : String15;", "j : String12;", "k : String10;", "l : String6;",
+      "m : String5;", "n : String4;", "o : String3;", "p : String2;", "q : Integer;"},
+     {"a := 'line'#10'break'#13'and'#0'zero'; b := 'b'; e := 'full fifty .........................................'; "
+      "p := '12'; q := -1;",
+      "c := '\"'; l := '6chars'; o := 'x,y'; q := 7;"},
+     nullptr},
+};
+
+class ExchangeRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ExchangeRoundTrip, CsvOutAndBackByteForByte) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir scratch;
+    const RoundTrip& c = GetParam();
+    test::write_design(test::design_of("abc", c.declarations));
+    write_records(test::design_of("abc", c.declarations), c.rows);
+    const std::string original = file_bytes("ABC.DAT");
+
+    for (const char* separator : {",", ";"}) {
+        SCOPED_TRACE(separator);
+        const test::Ran out = run_data({"export", "abc", "--separator", separator});
+        ASSERT_EQ(out.code, 0) << out.err;
+        if (c.csv && std::string(separator) == ",") {
+            EXPECT_EQ(out.out, c.csv);
+        }
+        write_text("data.csv", out.out);
+        fs::rename("ABC.DAT", "old.dat");
+        const test::Ran in = run_data({"import", "abc", "data.csv", "--separator", separator});
+        ASSERT_EQ(in.code, 0) << in.err;
+        EXPECT_EQ(file_bytes("ABC.DAT"), original);
+        fs::remove("old.dat");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, ExchangeRoundTrip, ::testing::ValuesIn(cases),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+TEST(ExchangeRoundTripReals, ReadBackAsWritten) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir scratch;
+    const RoundTrip& c = cases[1];
+    test::write_design(test::design_of("abc", c.declarations));
+    write_records(test::design_of("abc", c.declarations), c.rows);
+    const test::Ran out = run_data({"export", "abc"});
+    ASSERT_EQ(out.code, 0) << out.err;
+    EXPECT_EQ(out.out,
+              "amount,mark,code,rate\r\n"
+              "0.1,x,A,0.3333333333333333\r\n"
+              "-1" + std::string(300, '0') + ",\",\",,0." + std::string(323, '0') + "5\r\n"
+              "0,,\"\"\"\",-2.5\r\n"
+              "123456789.125,π,;,10000000000000000000000\r\n");
+}
+
+// Column name, declared type, and the value of row 1 as SQLite gives it back.
+struct Column {
+    std::string name, type;
+};
+
+TEST(ExchangeSqlite, TableReadBackWithTheLibrary) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir scratch;
+    const std::vector<std::string> decls = {"name : String20;", "age : Integer;", "amount : real;", "mark : char;"};
+    test::write_design(test::design_of("abc", decls));
+    write_records(test::design_of("abc", decls),
+                  {"name := 'Gr'#129'n'; age := -5; amount := 0.1; mark := 'y';",
+                   "name := 'x''; DROP TABLE t; --'; age := 2147483647; amount := -1e300; mark := #0;"});
+    const test::Ran r = run_data({"export", "abc", "--sqlite", "abc.db"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "2 records of ABC.DAT written to table ABC of abc.db\n");
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2("abc.db", &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info('ABC')", -1, &st, nullptr), SQLITE_OK);
+    std::vector<std::pair<std::string, std::string>> columns;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                             reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    EXPECT_EQ(columns, (std::vector<std::pair<std::string, std::string>>{
+                           {"name", "TEXT"}, {"age", "INTEGER"}, {"amount", "REAL"}, {"mark", "TEXT"}}));
+
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rowid, * FROM \"ABC\" ORDER BY rowid", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))), "Grün");
+    EXPECT_EQ(sqlite3_column_type(st, 2), SQLITE_INTEGER);
+    EXPECT_EQ(sqlite3_column_int(st, 2), -5);
+    EXPECT_EQ(sqlite3_column_type(st, 3), SQLITE_FLOAT);
+    EXPECT_EQ(sqlite3_column_double(st, 3), 0.1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 4))), "y");
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))), "x'; DROP TABLE t; --");
+    EXPECT_EQ(sqlite3_column_int(st, 2), 2147483647);
+    EXPECT_EQ(sqlite3_column_double(st, 3), -1e300);
+    EXPECT_EQ(sqlite3_column_type(st, 4), SQLITE_TEXT);
+    EXPECT_EQ(sqlite3_column_bytes(st, 4), 0);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+}  // namespace
+}  // namespace t6
