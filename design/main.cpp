@@ -3,9 +3,12 @@
 
 #include "console/console.h"
 #include "console/curses_terminal.h"
+#include "design/command_line.h"
 #include "design/main_flow.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // The data subcommands (export, import, check) are tried first, here.
+    if (const int code = t6::answer_command_line(argc, argv); code >= 0) return code;
     auto terminal = t6::open_curses_terminal();
     t6::attach_terminal(*terminal);
     t6::RunEnd end = t6::run_generator();
