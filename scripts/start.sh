@@ -9,17 +9,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd -P)"
 bash "$root/scripts/setup.sh"
 
-build="${BUILD:-$root/build}"
-mkdir -p "$build"
-log="$build/start.log"
-# Release without tests: the tests build in build-test (scripts/test.sh).
-if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT6_TESTS=OFF -DT6_BENCH=OFF &&
-       cmake --build "$build"; } >"$log" 2>&1; then
-  tail -n 40 "$log" >&2
-  echo "start.sh: the build failed; its whole output is in $log" >&2
-  exit 1
-fi
-
 if [ -n "${PREFIX:-}" ]; then
   prefix="$PREFIX"
 else
@@ -31,6 +20,18 @@ if ! mkdir -p "$prefix" 2>/dev/null || [ ! -w "$prefix" ]; then
   exit 1
 fi
 prefix="$(cd "$prefix" && pwd -P)"
+
+build="${BUILD:-$root/build}"
+mkdir -p "$build"
+log="$build/start.log"
+# Release without tests: the tests build in build-test (scripts/test.sh).
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT6_TESTS=OFF -DT6_BENCH=OFF &&
+       cmake --build "$build"; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "start.sh: the build failed; its whole output is in $log" >&2
+  exit 1
+fi
+
 if ! cmake --install "$build" --prefix "$prefix" >>"$log" 2>&1; then
   tail -n 20 "$log" >&2
   echo "start.sh: installing into $prefix failed; the output is in $log" >&2
