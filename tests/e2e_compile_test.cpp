@@ -46,10 +46,7 @@ void write_stock(const std::vector<std::string>& formulas) {
     ScriptedTerminal term;
     attach_terminal(term);
     write_program_files(d, d.key_field);
-    TextOut out;
-    open_out(out, d.name + "s.pas", false);
-    write_sort_text(out, d);
-    out.close();
+    write_sort_program(d);
     save_design(d);
 }
 

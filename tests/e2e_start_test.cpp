@@ -17,8 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The files git would see as new in the clone (start.sh changes no tracked
+// file; edits made meanwhile to tracked ones do not count).
 std::string clone_status() {
-    return test::command_output("git -C " + test::shell_quoted(T6_SOURCE_DIR) + " status --porcelain 2>&1");
+    return test::command_output("git -C " + test::shell_quoted(T6_SOURCE_DIR) +
+                                " status --porcelain --untracked-files=all 2>&1 | grep '^[?][?]'");
 }
 
 int start(const fs::path& build, const fs::path& prefix) {
@@ -44,7 +47,13 @@ TEST(StartScript, CreatesANewPrefixInstallsThereAndLeavesTheCloneClean) {
     EXPECT_EQ(out.substr(0, out.find('\n')),
               "Installed tolvan6 and compile in " + bin.string() + ", not on your PATH: export PATH=\"" +
                   bin.string() + ":$PATH\"");
-    EXPECT_NE(out.find("Not starting tolvan6 without a terminal; start it with  cd "), std::string::npos) << out;
+    // Started from the clone, tolvan6 would write its files into work/, which git ignores.
+    const std::string work = std::string(T6_SOURCE_DIR) + "/work";
+    EXPECT_NE(out.find("Not starting tolvan6 without a terminal; start it with  cd " + work + " && tolvan6\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(std::system(("git -C " + test::shell_quoted(T6_SOURCE_DIR) + " check-ignore -q work/STOCK.var").c_str()),
+              0);
     EXPECT_EQ(test::slurp("err.txt"), "");
     for (const char* file : {"bin/tolvan6", "bin/compile", "bin/COMPILE", "share/man/man1/tolvan6.1",
                              "share/man/man1/compile.1", "share/tolvan6/support/windows.pas"})
