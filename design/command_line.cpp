@@ -17,9 +17,9 @@ constexpr const char* synopsis = R"(Usage: tolvan6
 )";
 
 constexpr const char* description = R"(
-Without arguments tolvan6 opens its full screen (80x25 or larger): name a
-program, define the fields of its record, place them on the screen, and it
-writes a menu-driven data-entry program in Pascal. Build it with
+Without arguments tolvan6 opens its full screen (80x25 or larger), where you
+name a program, define the fields of its record and place them on the screen;
+it then writes a menu-driven data-entry program in Pascal. Build it with
 compile NAME, then start it with ./NAME.
 
   export   writes the records of NAME.DAT as CSV (standard output by default)
@@ -37,7 +37,7 @@ Files, all in the current folder (NAME is the program name):
 Environment:
   TERM          the terminal type; it must be able to place the cursor
   ESCDELAY      milliseconds a lone Esc waits for the rest of a key (default 25)
-  LANG, LC_ALL  the locale (any UTF-8 or 8-bit one)
+  LANG, LC_ALL  the locale; the screen is drawn in UTF-8 whatever it names
 
 The manual: man tolvan6, man compile.
 )";
