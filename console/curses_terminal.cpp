@@ -335,18 +335,51 @@ void choose_locale() {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
 }
 
+[[noreturn]] void refuse_terminal(const std::string& why) {
+    std::fprintf(stderr, "tolvan6: %s\n", why.c_str());
+    std::exit(2);
+}
+
+// A terminal that cannot place the cursor would show a blank screen: it is
+// refused before anything is drawn. Fewer than 16 colours is no reason to
+// refuse; the user is told what stands in for the bright colours.
+void check_terminal_type(int fd) {
+    const char* term = std::getenv("TERM");
+    if (!term || !*term)
+        refuse_terminal("TERM is not set; set it to your terminal's type, e.g. xterm-256color");
+    const std::string name = term;
+    int found = 0;
+    if (setupterm(term, fd, &found) != OK) {
+        if (found == 1) refuse_terminal("TERM=" + name + " is a printing terminal; try TERM=xterm-256color");
+        if (found == -1) refuse_terminal("no terminfo database to look up TERM=" + name + " in");
+        refuse_terminal("TERM=" + name + " is unknown to terminfo; try TERM=xterm-256color");
+    }
+    const bool places_cursor = !capability("cup").empty();
+    const int colours = tigetnum("colors");
+    const bool bold = !capability("bold").empty();
+    del_curterm(cur_term);
+    if (!places_cursor)
+        refuse_terminal("TERM=" + name + " cannot place the cursor; try TERM=xterm-256color");
+    if (colours >= 16) return;
+    std::string note = "TERM=" + name;
+    if (colours > 0)
+        note += " has " + std::to_string(colours) + " colours: bright colours are shown " +
+                (bold ? "in bold" : "as the plain ones");
+    else
+        note += " has no colours: shown in black and white, with bold and reverse video";
+    std::fprintf(stderr, "tolvan6: %s\n", note.c_str());
+}
+
 std::unique_ptr<Terminal> open_on(int fd, FILE* in, FILE* out, FILE* owned) {
     if (current) {
         std::fputs("tolvan6: the terminal is already taken\n", stderr);
         std::exit(1);
     }
     choose_locale();
+    check_terminal_type(fd);
     emergency.have_saved = tcgetattr(fd, &emergency.saved) == 0;
     SCREEN* screen = newterm(nullptr, out, in);
-    if (!screen) {
-        std::fputs("tolvan6: cannot use this terminal (is TERM set?)\n", stderr);
-        std::exit(1);
-    }
+    if (!screen) refuse_terminal("cannot use the terminal of TERM=" + std::string(std::getenv("TERM")));
     set_term(screen);
     raw();
     noecho();
@@ -369,10 +402,9 @@ std::unique_ptr<Terminal> open_on(int fd, FILE* in, FILE* out, FILE* owned) {
 }  // namespace
 
 std::unique_ptr<Terminal> open_curses_terminal() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fputs("tolvan6: standard input and output must be a terminal\n", stderr);
-        std::exit(1);
-    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        refuse_terminal(std::string(isatty(STDIN_FILENO) ? "standard output" : "standard input") +
+                        " is not a terminal (tolvan6 --help tells more)");
     return open_on(STDIN_FILENO, stdin, stdout, nullptr);
 }
 

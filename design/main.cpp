@@ -3,11 +3,14 @@
 
 #include "console/console.h"
 #include "console/curses_terminal.h"
+#include "design/command_line.h"
 #include "design/main_flow.h"
 #include "exchange/exchange.h"
 
 int main(int argc, char** argv) {
-    if (int code = t6::run_data_command(argc, argv); code >= 0) return code;
+    // The data subcommands (export, import, check) first, then the options.
+    if (const int code = t6::run_data_command(argc, argv); code >= 0) return code;
+    if (const int code = t6::answer_command_line(argc, argv); code >= 0) return code;
     auto terminal = t6::open_curses_terminal();
     t6::attach_terminal(*terminal);
     t6::RunEnd end = t6::run_generator();

@@ -1,12 +1,57 @@
 #!/usr/bin/env bash
-# Set up, build, install on PATH and start the generator in the current directory.
+# Set up, build, install and start the generator.
+#   PREFIX  where to install: created when it does not exist (default
+#           /usr/local, or ~/.local when /usr/local is not writable)
+#   BUILD   the build folder (default: build/ in the clone)
+# tolvan6 writes its files in the current folder; started from inside the
+# clone it runs in work/, which git ignores, so the clone stays clean.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/.." && pwd -P)"
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DT6_TESTS=OFF -DT6_BENCH=OFF >/dev/null
-cmake --build "$root/build"
-prefix="${PREFIX:-/usr/local}"
-[ -w "$prefix" ] || prefix="$HOME/.local"
-cmake --install "$root/build" --prefix "$prefix" >/dev/null
-export PATH="$prefix/bin:$PATH"
-exec tolvan6
+
+if [ -n "${PREFIX:-}" ]; then
+  prefix="$PREFIX"
+else
+  prefix=/usr/local
+  [ -w "$prefix" ] || prefix="$HOME/.local"
+fi
+if ! mkdir -p "$prefix" 2>/dev/null || [ ! -w "$prefix" ]; then
+  echo "start.sh: cannot install into $prefix: it is not writable (choose another PREFIX)" >&2
+  exit 1
+fi
+prefix="$(cd "$prefix" && pwd -P)"
+
+build="${BUILD:-$root/build}"
+mkdir -p "$build"
+log="$build/start.log"
+# Release without tests: the tests build in build-test (scripts/test.sh).
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT6_TESTS=OFF -DT6_BENCH=OFF &&
+       cmake --build "$build"; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "start.sh: the build failed; its whole output is in $log" >&2
+  exit 1
+fi
+
+if ! cmake --install "$build" --prefix "$prefix" >>"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  echo "start.sh: installing into $prefix failed; the output is in $log" >&2
+  exit 1
+fi
+bin="$prefix/bin"
+case ":$PATH:" in
+  *":$bin:"*) echo "Installed tolvan6 and compile in $bin (on your PATH)." ;;
+  *) echo "Installed tolvan6 and compile in $bin, not on your PATH: export PATH=\"$bin:\$PATH\"" ;;
+esac
+export PATH="$bin:$PATH"
+
+here="$(pwd -P)"
+case "$here/" in
+  "$root/"*) work="$root/work"; mkdir -p "$work"; where="$work (in the clone; git ignores it)" ;;
+  *) work="$here"; where="$work, the current folder" ;;
+esac
+if [ -t 0 ] && [ -t 1 ]; then
+  echo "Starting tolvan6 in $where."
+  cd "$work"
+  exec tolvan6
+fi
+echo "Not starting tolvan6 without a terminal; start it with  cd $work && tolvan6"

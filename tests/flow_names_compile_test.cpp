@@ -70,7 +70,7 @@ TEST(RefusedNames, WouldNotCompile) {
         EXPECT_TRUE(refused);
         test::ScratchDir dir;
         EXPECT_NE(write_and_compile(d), 0) << test::slurp("compile.log");
-        EXPECT_NE(test::slurp("compile.log").find("Error"), std::string::npos) << test::slurp("compile.log");
+        EXPECT_NE(test::slurp("compile.log").find("did not compile"), std::string::npos) << test::slurp("compile.log");
     }
 }
 

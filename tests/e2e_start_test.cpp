@@ -1,0 +1,78 @@
+// scripts/start.sh as a newcomer runs it from the clone, here with no
+// terminal so that it stops short of starting tolvan6: a PREFIX that does not
+// exist is created and used, and the clone is left as it was.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/command_output.h"
+#include "tests/test_support.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files git would see as new in the clone (start.sh changes no tracked
+// file; edits made meanwhile to tracked ones do not count).
+std::string clone_status() {
+    return test::command_output("git -C " + test::shell_quoted(T6_SOURCE_DIR) +
+                                " status --porcelain --untracked-files=all 2>&1 | grep '^[?][?]'");
+}
+
+int start(const fs::path& build, const fs::path& prefix) {
+    const std::string command = "cd " + test::shell_quoted(T6_SOURCE_DIR) + " && BUILD=" +
+                                test::shell_quoted(build.string()) + " PREFIX=" +
+                                test::shell_quoted(prefix.string()) + " bash scripts/start.sh </dev/null >" +
+                                test::shell_quoted((fs::current_path() / "out.txt").string()) + " 2>" +
+                                test::shell_quoted((fs::current_path() / "err.txt").string());
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(StartScript, CreatesANewPrefixInstallsThereAndLeavesTheCloneClean) {
+    if (std::system(("git -C " + test::shell_quoted(T6_SOURCE_DIR) + " rev-parse >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "the sources are not a git checkout";
+    test::ScratchDir dir;
+    const std::string before = clone_status();
+    const fs::path prefix = dir.dir / "not" / "there" / "yet";
+    ASSERT_EQ(start(dir.dir / "build", prefix), 0) << test::slurp("out.txt") << test::slurp("err.txt");
+
+    const fs::path bin = fs::canonical(prefix) / "bin";
+    const std::string out = test::slurp("out.txt");
+    EXPECT_EQ(out.substr(0, out.find('\n')),
+              "Installed tolvan6 and compile in " + bin.string() + ", not on your PATH: export PATH=\"" +
+                  bin.string() + ":$PATH\"");
+    // Started from the clone, tolvan6 would write its files into work/, which git ignores.
+    const std::string work = std::string(T6_SOURCE_DIR) + "/work";
+    EXPECT_NE(out.find("Not starting tolvan6 without a terminal; start it with  cd " + work + " && tolvan6\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(std::system(("git -C " + test::shell_quoted(T6_SOURCE_DIR) + " check-ignore -q work/STOCK.var").c_str()),
+              0);
+    EXPECT_EQ(test::slurp("err.txt"), "");
+    for (const char* file : {"bin/tolvan6", "bin/compile", "bin/COMPILE", "share/man/man1/tolvan6.1",
+                             "share/man/man1/compile.1", "share/tolvan6/support/windows.pas"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    EXPECT_EQ(test::command_output(test::shell_quoted((bin / "tolvan6").string()) + " --version"),
+              test::command_output(test::shell_quoted(T6_BINARY) + " --version"));
+    // The build log stays in the build folder, out of sight.
+    EXPECT_TRUE(fs::exists(dir.dir / "build" / "start.log"));
+    EXPECT_EQ(clone_status(), before);
+}
+
+TEST(StartScript, APrefixThatCannotBeMadeIsRefusedBeforeTheBuild) {
+    test::ScratchDir dir;
+    std::ofstream("file") << "";  // a file where the PREFIX's folder would go
+    EXPECT_EQ(start(dir.dir / "build", dir.dir / "file" / "prefix"), 1);
+    EXPECT_EQ(test::slurp("err.txt"), "start.sh: cannot install into " + (dir.dir / "file" / "prefix").string() +
+                                          ": it is not writable (choose another PREFIX)\n");
+    EXPECT_FALSE(fs::exists(dir.dir / "build"));
+}
+
+}  // namespace
+}  // namespace t6
