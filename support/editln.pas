@@ -21,6 +21,11 @@ function get_key: Integer;
 procedure halt_with_message(message: string);
 procedure EditLine(var s: OpenString; maxlen, x, y: Integer;
                    LegalChars, Term: CharSet; var Tc: Char);
+{ EditLine for a number: a key that would not fit gets the tone, nothing
+  is pushed out at the end.  again: editing goes on after a refusal, at
+  the end of the text, and the first key does not clear it. }
+procedure EditNumber(var s: OpenString; maxlen, x, y: Integer;
+                     LegalChars, Term: CharSet; var Tc: Char; again: Boolean);
 
 implementation
 
@@ -51,35 +56,40 @@ begin
   get_key := k;
 end;
 
-procedure EditLine(var s: OpenString; maxlen, x, y: Integer;
-                   LegalChars, Term: CharSet; var Tc: Char);
+procedure edit(var s: OpenString; maxlen, x, y: Integer;
+               LegalChars, Term: CharSet; var Tc: Char; number, again: Boolean);
 var p, key: Integer; first: Boolean;
 begin
   { Never more than the caller's string can hold. }
   if maxlen > High(s) then maxlen := High(s);
   if maxlen < 0 then maxlen := 0;
-  first := True;
+  first := not again;
   GoToXY(x, y);
   Write(s);
-  p := 0;
+  if again then p := length(s) else p := 0;
+  if p > maxlen then p := maxlen;
   repeat
     GoToXY(x + p, y);
     key := get_key;
     if UpCase(Chr(key)) in Term then break;
     case key of
       32..126:
-        if (p < maxlen) and (Chr(key) in LegalChars) then
+        if first and (Chr(key) in LegalChars) and (maxlen > 0) then
         begin
-          if first then
-          begin
-            Write(spaces(maxlen));
-            Delete(s, p + 1, maxlen);
-            GoToXY(x + p, y);
-          end;
-          if length(s) = maxlen then Delete(s, maxlen, 1);
+          { The first character typed replaces the whole old text. }
+          Write(spaces(maxlen));
+          s := Chr(key);
+          p := 1;
+          GoToXY(x, y);
+          Write(s);
+        end
+        else if (p < maxlen) and (Chr(key) in LegalChars) and
+                not (number and (length(s) >= maxlen)) then
+        begin
+          if length(s) >= maxlen then Delete(s, maxlen, 255);
           Inc(p);
           Insert(Chr(key), s, p);
-          Write(copy(s, p, maxlen));
+          Write(copy(s, p, maxlen - p + 1));
         end
         else
           beep;
@@ -91,28 +101,41 @@ begin
         if p < length(s) then
         begin
           Delete(s, p + 1, 1);
-          Write(copy(s, p + 1, maxlen), ' ');
+          Write(copy(s, p + 1, maxlen - p), ' ');
         end;
       8:
         if p > 0 then
         begin
           Delete(s, p, 1);
           GoToXY(x + p - 1, y);
-          Write(copy(s, p, maxlen), ' ');
+          Write(copy(s, p, maxlen - p + 1), ' ');
           Dec(p);
         end;
       25:
         begin
-          Write(spaces(maxlen));
-          Delete(s, p + 1, maxlen);
+          Write(spaces(maxlen - p));
+          Delete(s, p + 1, 255);
         end;
     end;
     first := False;
   until False;
   p := length(s);
+  if p > maxlen then p := maxlen;
   GoToXY(x + p, y);
   if maxlen - p > 0 then Write(spaces(maxlen - p));
   Tc := UpCase(Chr(key));
+end;
+
+procedure EditLine(var s: OpenString; maxlen, x, y: Integer;
+                   LegalChars, Term: CharSet; var Tc: Char);
+begin
+  edit(s, maxlen, x, y, LegalChars, Term, Tc, False, False);
+end;
+
+procedure EditNumber(var s: OpenString; maxlen, x, y: Integer;
+                     LegalChars, Term: CharSet; var Tc: Char; again: Boolean);
+begin
+  edit(s, maxlen, x, y, LegalChars, Term, Tc, True, again);
 end;
 
 end.
