@@ -27,6 +27,18 @@ procedure EditLine(var s: OpenString; maxlen, x, y: Integer;
 procedure EditNumber(var s: OpenString; maxlen, x, y: Integer;
                      LegalChars, Term: CharSet; var Tc: Char; again: Boolean);
 
+{ An Integer or a real typed at x,y of the current window.  The input
+  takes the width of the area that the program blanked at that cell for
+  the field (its places before and after the point and one more), or,
+  where none was blanked (the find question), the rest of the window
+  line up to what the type can need.  A key that would not fit gets the
+  tone; at Enter, a number the type cannot hold (out of range, too
+  large or too small for a real) or that does not read is refused with
+  the tone and the editing goes on.  Up and Esc leave a refused number
+  with the old value.  An untouched entry keeps the value as it was. }
+procedure getintval(var v: Integer; x, y: Integer; LegalChars, Term: CharSet; var Tc: Char);
+procedure getrealval(var v: Real; x, y: Integer; LegalChars, Term: CharSet; var Tc: Char);
+
 implementation
 
 uses Windows;
@@ -136,6 +148,152 @@ procedure EditNumber(var s: OpenString; maxlen, x, y: Integer;
                      LegalChars, Term: CharSet; var Tc: Char; again: Boolean);
 begin
   edit(s, maxlen, x, y, LegalChars, Term, Tc, True, again);
+end;
+
+function number_width(x, y, most: Integer): Integer;
+var w: Integer;
+begin
+  w := input_width(x, y);
+  if w <= 0 then
+  begin
+    w := Lo(WindMax) - Lo(WindMin) + 2 - x;
+    if w > most then w := most;
+  end;
+  if w > 80 then w := 80;
+  if w < 1 then w := 1;
+  number_width := w;
+end;
+
+function finite(v: Real): Boolean;
+begin
+  finite := v - v = 0;     { false for an infinity and for NaN }
+end;
+
+{ Without the trailing zeros of its decimals, and the point with them. }
+function without_zeros(s: string): string;
+begin
+  if pos('.', s) > 0 then
+  begin
+    while s[length(s)] = '0' do Dec(s[0]);
+    if s[length(s)] = '.' then Dec(s[0]);
+  end;
+  without_zeros := s;
+end;
+
+{ v in at most w characters, in a form that val reads back: fixed point
+  with the decimals that fit, else mantissa and exponent; stars when
+  not even that fits.  (Fixed point only below 1e15, so that str never
+  writes more than the string holds.) }
+function real_text(v: Real; w: Integer): string;
+var s: string; d, e: Integer; m: Real; es: string[12];
+begin
+  real_text := Strings(w, '*');
+  if not finite(v) then exit;
+  if Abs(v) < 1e15 then
+    for d := 6 downto 0 do
+    begin
+      str(v:0:d, s);
+      s := without_zeros(s);
+      if (length(s) <= w) and ((v = 0) or ((s <> '0') and (s <> '-0'))) then
+      begin
+        real_text := s;
+        exit;
+      end;
+    end;
+  m := Abs(v);
+  e := 0;
+  while m >= 10 do begin m := m / 10; Inc(e); end;
+  while (m < 1) and (e > -400) do begin m := m * 10; Dec(e); end;
+  for d := 6 downto 0 do
+  begin
+    str(m:0:d, s);
+    if copy(s, 1, 2) = '10' then
+    begin
+      str(m / 10:0:d, s);
+      str(e + 1, es);
+    end
+    else
+      str(e, es);
+    s := without_zeros(s) + 'E' + es;
+    if v < 0 then s := '-' + s;
+    if length(s) <= w then
+    begin
+      real_text := s;
+      exit;
+    end;
+  end;
+end;
+
+function read_int(s: string; var v: Integer): Boolean;
+var value: Int64; code: Word;
+begin
+  s := trim_blanks(s);
+  if s = '' then s := '0';
+  val(s, value, code);
+  read_int := False;
+  if (code <> 0) or (value < Low(Integer)) or (value > High(Integer)) then exit;
+  v := value;
+  read_int := True;
+end;
+
+{ Not an infinity, and not a number too small for the type that would
+  be stored as 0. }
+function read_real(s: string; var v: Real): Boolean;
+var value: Real; code: Word; i: Integer; digit: Boolean;
+begin
+  s := trim_blanks(s);
+  if s = '' then s := '0';
+  val(s, value, code);
+  digit := False;
+  i := 1;
+  while (i <= length(s)) and (UpCase(s[i]) <> 'E') do
+  begin
+    if s[i] in ['1'..'9'] then digit := True;
+    Inc(i);
+  end;
+  read_real := False;
+  if (code <> 0) or not finite(value) or ((value = 0) and digit) then exit;
+  v := value;
+  read_real := True;
+end;
+
+procedure getintval(var v: Integer; x, y: Integer; LegalChars, Term: CharSet; var Tc: Char);
+var s, shown: string; w: Integer; again: Boolean;
+begin
+  w := number_width(x, y, 11);
+  str(v, s);
+  if length(s) > w then s := Strings(w, '*');
+  shown := s;
+  again := False;
+  repeat
+    GoToXY(x, y);
+    Write(spaces(w));
+    EditNumber(s, w, x, y, LegalChars, Term, Tc, again);
+    if trim_blanks(s) = shown then exit;
+    if read_int(s, v) then exit;
+    if (Tc = UpKey) or (Tc = #27) then exit;
+    beep;
+    again := True;
+  until False;
+end;
+
+procedure getrealval(var v: Real; x, y: Integer; LegalChars, Term: CharSet; var Tc: Char);
+var s, shown: string; w: Integer; again: Boolean;
+begin
+  w := number_width(x, y, 24);
+  s := real_text(v, w);
+  shown := s;
+  again := False;
+  repeat
+    GoToXY(x, y);
+    Write(spaces(w));
+    EditNumber(s, w, x, y, LegalChars, Term, Tc, again);
+    if trim_blanks(s) = shown then exit;
+    if read_real(s, v) then exit;
+    if (Tc = UpKey) or (Tc = #27) then exit;
+    beep;
+    again := True;
+  until False;
 end;
 
 end.

@@ -24,10 +24,8 @@ procedure beep;
 function yes: Boolean;
 function yyes: Boolean;
 
-procedure say(s: string);
-procedure say_line(s: string);
+procedure help_line(s: string);
 function lines_of(s: string; width: Integer): Integer;
-procedure message_box(s: string; fg, bg: Integer; wait: Boolean);
 function input_width(x, y: Integer): Integer;
 
 function spaces(n: Integer): string;
@@ -40,7 +38,7 @@ function find_name(name: string): string;
 function exist(name: string): Boolean;
 procedure exec(name: string);
 
-function open_printer(target: string): Boolean;
+function open_printer(target: string; fg, bg: Integer): Boolean;
 procedure close_printer;
 function replace_file(tempname, name: string): Boolean;
 procedure end_screen(message: string);
@@ -49,8 +47,6 @@ function run_error_words(code: Integer): string;
 var
   { Said on the restored terminal at the end, after the screen is gone. }
   parting_words: string;
-  { Colours of the library's own message windows (the program's, once known). }
-  MessageFg, MessageBg: Integer;
 
 implementation
 
@@ -306,9 +302,9 @@ begin
   until False;
 end;
 
-{ say, then the next line; a text that filled the last column is not
-  followed by an empty line. }
-procedure say_line(s: string);
+{ A line of help or of a message: said, then the next line; a text
+  that filled the last column is not followed by an empty line. }
+procedure help_line(s: string);
 begin
   say(s);
   if (s = '') or (WhereX > 1) then Writeln;
@@ -329,26 +325,19 @@ begin
   lines_of := count;
 end;
 
-{ A message in a window of its own, as high as the text needs; shown for
-  a second, or until a key when wait is set. }
-procedure message_box(s: string; fg, bg: Integer; wait: Boolean);
+{ A message in a window of its own, as high as the text needs, until
+  a key is pressed. }
+procedure message_box(s: string; fg, bg: Integer);
 var rows: Integer; c: Char;
 begin
-  rows := lines_of(s, 59);
-  if wait then rows := rows + 2;
-  if rows < 2 then rows := 2;
+  rows := lines_of(s, 59) + 2;
   make_window(10, 10, 70, 11 + rows, fg, bg);
   TextColor(fg);
   say(s);
-  if wait then
-  begin
-    GoToXY(1, rows);
-    Write(' Press any key.');
-    c := ReadKey;
-    if (c = #0) and KeyPressed then ReadKey;
-  end
-  else
-    Delay(1000);
+  GoToXY(1, rows);
+  Write(' Press any key.');
+  c := ReadKey;
+  if (c = #0) and KeyPressed then ReadKey;
   remove_window;
 end;
 
@@ -495,6 +484,7 @@ end;
   the way ends the program; it is said in a window when the job ends. }
 var
   prn_target: string;          { as set; '' prints nowhere }
+  message_fg, message_bg: Integer;   { colours of its messages }
   prn_fd: cint;                { where the job writes; -1 none }
   prn_pid: TPid;               { the print command; 0 for a file }
   prn_err_fd: cint;            { what the command says on its error output }
@@ -704,7 +694,7 @@ var trouble: string;
 begin
   if (prn_level = 0) or (depth >= prn_level) then exit;
   trouble := finish_job;
-  if trouble <> '' then message_box(trouble, MessageFg, MessageBg, True);
+  if trouble <> '' then message_box(trouble, message_fg, message_bg);
 end;
 
 procedure prn_close(var t: TextRec);
@@ -748,11 +738,14 @@ begin
 end;
 
 { A file target in a folder that can be written, or a command.  Nothing
-  is opened here: that waits for the first line printed. }
-function open_printer(target: string): Boolean;
+  is opened here: that waits for the first line printed.  fg and bg are
+  the colours of what it has to say. }
+function open_printer(target: string; fg, bg: Integer): Boolean;
 var z: array[0..255] of Char; dir: string; i: Integer;
 begin
   close_printer;
+  message_fg := fg;
+  message_bg := bg;
   target := trim_blanks(target);
   prn_target := target;
   if is_command(target) then
@@ -887,8 +880,8 @@ begin
   depth := 0;
   parting_words := '';
   area_count := 0;
-  MessageFg := White;
-  MessageBg := Blue;
+  message_fg := White;
+  message_bg := Blue;
   prn_target := '';
   prn_fd := -1;
   prn_pid := 0;

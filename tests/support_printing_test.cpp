@@ -124,7 +124,7 @@ TEST(PrintingLibrary, ACommandThatStopsReadingDoesNotEndTheProgram) {
     write_text("pipe.pas", R"(program pipe;
 uses Crt, Printer, Windows;
 begin
-   if not open_printer('|exec 0<&-; sleep 1') then writeln('not taken');
+   if not open_printer('|exec 0<&-; sleep 1', 7, 0) then writeln('not taken');
    make_window(1, 1, 80, 25, 7, 0);
    writeln(lst, 'first');
    Delay(300);

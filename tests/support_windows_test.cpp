@@ -174,7 +174,7 @@ var t : text; r, width, code : Integer;
    Window(1, 1, width, 10);
    ClrScr;
    if ParamStr(3) <> '' then write(ParamStr(3));
-   say_line(ParamStr(2));
+   help_line(ParamStr(2));
    write('next');
    assign(t, 'result.txt');
    rewrite(t);
