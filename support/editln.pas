@@ -257,12 +257,22 @@ begin
   read_real := True;
 end;
 
-procedure getintval(var v: Integer; x, y: Integer; LegalChars, Term: CharSet; var Tc: Char);
-var s, shown: string; w: Integer; again: Boolean;
+{ Either kind: iv when is_real is false, rv when it is true. }
+procedure enter_number(var iv: Integer; var rv: Real; is_real: Boolean; x, y: Integer;
+                       LegalChars, Term: CharSet; var Tc: Char);
+var s, shown: string; w: Integer; again, taken: Boolean;
 begin
-  w := number_width(x, y, 11);
-  str(v, s);
-  if length(s) > w then s := Strings(w, '*');
+  if is_real then
+  begin
+    w := number_width(x, y, 24);
+    s := real_text(rv, w);
+  end
+  else
+  begin
+    w := number_width(x, y, 11);
+    str(iv, s);
+    if length(s) > w then s := Strings(w, '*');
+  end;
   shown := s;
   again := False;
   repeat
@@ -270,30 +280,25 @@ begin
     Write(spaces(w));
     EditNumber(s, w, x, y, LegalChars, Term, Tc, again);
     if trim_blanks(s) = shown then exit;
-    if read_int(s, v) then exit;
-    if (Tc = UpKey) or (Tc = #27) then exit;
+    if is_real then taken := read_real(s, rv) else taken := read_int(s, iv);
+    if taken or (Tc = UpKey) or (Tc = #27) then exit;
     beep;
     again := True;
   until False;
 end;
 
-procedure getrealval(var v: Real; x, y: Integer; LegalChars, Term: CharSet; var Tc: Char);
-var s, shown: string; w: Integer; again: Boolean;
+procedure getintval(var v: Integer; x, y: Integer; LegalChars, Term: CharSet; var Tc: Char);
+var unused: Real;
 begin
-  w := number_width(x, y, 24);
-  s := real_text(v, w);
-  shown := s;
-  again := False;
-  repeat
-    GoToXY(x, y);
-    Write(spaces(w));
-    EditNumber(s, w, x, y, LegalChars, Term, Tc, again);
-    if trim_blanks(s) = shown then exit;
-    if read_real(s, v) then exit;
-    if (Tc = UpKey) or (Tc = #27) then exit;
-    beep;
-    again := True;
-  until False;
+  unused := 0;
+  enter_number(v, unused, False, x, y, LegalChars, Term, Tc);
+end;
+
+procedure getrealval(var v: Real; x, y: Integer; LegalChars, Term: CharSet; var Tc: Char);
+var unused: Integer;
+begin
+  unused := 0;
+  enter_number(unused, v, True, x, y, LegalChars, Term, Tc);
 end;
 
 end.

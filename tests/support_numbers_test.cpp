@@ -100,14 +100,23 @@ void enter(const ProgramSession& s, const Typed& t) {
     }
 }
 
-TEST_F(NumberInput, AFormulaDividingByAZeroFieldShowsAValue) {
-    Design d = number_design(5, 1, {"x/n:5:1"});
+// The programs of the design compiled in the current directory.
+void compiled(Design d) {
     test::write_design_programs(d);
     ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
-    ProgramSession s("ABC");
-    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+}
+
+// From the start to the add screen, at its first record.
+bool at_add_screen(const ProgramSession& s) {
+    if (!s.shows("EDIT RECORD")) return false;
     s.keys("F9");
-    ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+    return s.shows("Record      1");
+}
+
+TEST_F(NumberInput, AFormulaDividingByAZeroFieldShowsAValue) {
+    ASSERT_NO_FATAL_FAILURE(compiled(number_design(5, 1, {"x/n:5:1"})));
+    ProgramSession s("ABC");
+    ASSERT_TRUE(at_add_screen(s)) << s.screen();
     enter(s, {"0", false});
     enter(s, {"5", false});  // the record and its formula are shown: 5/0
     ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
@@ -158,13 +167,10 @@ TEST_F(NumberInput, ANumberIsStoredAsTypedOrRefused) {
     for (const Places& p : designs) {
         SCOPED_TRACE("places " + std::to_string(p.before) + ":" + std::to_string(p.after));
         test::ScratchDir inner;
-        Design d = number_design(p.before, p.after);
-        test::write_design_programs(d);
-        ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
+        ASSERT_NO_FATAL_FAILURE(compiled(number_design(p.before, p.after)));
         {
             ProgramSession s("ABC");
-            ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
-            s.keys("F9");
+            ASSERT_TRUE(at_add_screen(s)) << s.screen();
             for (std::size_t i = 0; i < p.cases.size(); ++i) {
                 ASSERT_TRUE(s.shows("Record  " + std::string(5 - std::to_string(i + 1).size(), ' ') +
                                     std::to_string(i + 1)))
@@ -189,14 +195,10 @@ TEST_F(NumberInput, ANumberIsStoredAsTypedOrRefused) {
 }
 
 TEST_F(NumberInput, TheFirstKeyReplacesTheWholeOldValue) {
-    Design d = number_design(5, 1);
-    test::write_design_programs(d);
-    ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
+    ASSERT_NO_FATAL_FAILURE(compiled(number_design(5, 1)));
     {
         ProgramSession s("ABC");
-        ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
-        s.keys("F9");
-        ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+        ASSERT_TRUE(at_add_screen(s)) << s.screen();
         enter(s, {"7", false});
         enter(s, {"1e9", false});
         ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
@@ -210,9 +212,7 @@ TEST_F(NumberInput, TheFirstKeyReplacesTheWholeOldValue) {
         ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
         s.keys("Enter");               // n untouched
         enter(s, {"5", false});
-        s.keys("Escape");
-        ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-        s.text("y");
+        ASSERT_TRUE(s.quit_browser()) << s.screen();
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
         s.exit_program();
         EXPECT_EQ(s.exit_code(), 1) << s.screen();  // as every normal end

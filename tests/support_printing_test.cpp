@@ -61,9 +61,7 @@ TEST_F(Printing, ACommandIsRunOnlyWhenPrintingAndHasPrintedAllWhenTheRecordIsDon
     EXPECT_TRUE(ProgramSession::eventually([] { return test::slurp("out.txt").find("Smith") != std::string::npos; }))
         << test::slurp("out.txt");
     // The report to the printer: the print is there when the menu is back.
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.text("y");
+    ASSERT_TRUE(s.quit_browser()) << s.screen();
     ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
     write_text("out.txt", "");
     s.keys("Down Down Enter");
@@ -107,9 +105,7 @@ TEST_F(Printing, AFailingTargetIsSaidInAWindowAndTheProgramGoesOn) {
         s.text("x");
         ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
         ASSERT_TRUE(s.shows("Name: Smith")) << s.screen();
-        s.keys("Escape");
-        ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-        s.text("y");
+        ASSERT_TRUE(s.quit_browser()) << s.screen();
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
         s.exit_program();
         EXPECT_EQ(s.exit_code(), 1);

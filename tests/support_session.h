@@ -72,6 +72,13 @@ struct ProgramSession {
         });
         return code;
     }
+    // Esc in the record browser, answered Y: back at the menu.
+    bool quit_browser() const {
+        keys("Escape");
+        if (!shows("Quit? (Y/N)")) return false;
+        text("y");
+        return gone("Quit? (Y/N)");
+    }
     // Esc at the menu, answered Y.
     void exit_program() const {
         keys("Escape");
