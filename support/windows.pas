@@ -258,9 +258,10 @@ begin
 end;
 
 { How much of s goes on a line of room columns: all of it, or what lies
-  before the last blank that lets the words before it fit; 0 when the
-  first word alone is too long. }
-function line_part(const s: string; room: Integer): Integer;
+  before the last blank that lets the words before it fit (not a blank
+  of its first lead characters, the indentation); 0 when the first word
+  alone is too long. }
+function line_part(const s: string; room, lead: Integer): Integer;
 var k: Integer;
 begin
   if length(s) <= room then
@@ -269,37 +270,56 @@ begin
     exit;
   end;
   k := room + 1;
-  while (k > 1) and (s[k] <> ' ') do Dec(k);
-  line_part := k - 1;
+  while (k > lead + 1) and (s[k] <> ' ') do Dec(k);
+  if k <= lead + 1 then line_part := 0 else line_part := k - 1;
 end;
 
-{ Writes s at the cursor and goes on to the next line of the window at a
-  blank, never inside a word; only a word wider than the window is cut. }
-procedure say(s: string);
-var room, n: Integer;
+{ Lays s out from column col of lines width wide, going on to the next
+  line at a blank, never inside a word; only a word wider than a line is
+  cut.  The lines after the first keep the indentation of the first.
+  Writes it at the cursor when emit is set; the number of lines. }
+function lay_out(s: string; width, col: Integer; emit: Boolean): Integer;
+var room, n, indent, lead, lines: Integer;
 begin
+  indent := 0;
+  while (indent < length(s)) and (s[indent + 1] = ' ') do Inc(indent);
+  lead := indent;
+  if indent * 2 > width then indent := 0;
+  lines := 1;
   repeat
-    room := Lo(WindMax) - Lo(WindMin) + 2 - WhereX;
-    n := line_part(s, room);
+    room := width + 1 - col;
+    n := line_part(s, room, lead);
+    lead := 0;
     if n = length(s) then
     begin
-      Write(s);
+      if emit then Write(s);
+      lay_out := lines;
       exit;
     end;
-    if (n = 0) and (WhereX > 1) then
-      Writeln
-    else if n = 0 then
+    if n = 0 then
     begin
-      Write(copy(s, 1, room));        { the cursor goes on by itself }
-      s := copy(s, room + 1, 255);
+      if col <= indent + 1 then
+      begin
+        if emit then Write(copy(s, 1, room));
+        s := copy(s, room + 1, 255);
+      end;
     end
     else
     begin
-      Write(copy(s, 1, n));
+      if emit then Write(copy(s, 1, n));
       s := copy(s, n + 2, 255);
-      if WhereX > 1 then Writeln;
     end;
+    { The cursor is on the next line by itself when the line was full. }
+    if emit and (WhereX > 1) then Writeln;
+    Inc(lines);
+    col := indent + 1;
+    if emit then Write(spaces(indent));
   until False;
+end;
+
+procedure say(s: string);
+begin
+  lay_out(s, Lo(WindMax) - Lo(WindMin) + 1, WhereX, True);
 end;
 
 { A line of help or of a message: said, then the next line; a text
@@ -313,16 +333,8 @@ end;
 { The lines that say takes for s from the first column of a window
   width columns wide. }
 function lines_of(s: string; width: Integer): Integer;
-var n, count: Integer;
 begin
-  count := 1;
-  while length(s) > width do
-  begin
-    n := line_part(s, width);
-    if n = 0 then s := copy(s, width + 1, 255) else s := copy(s, n + 2, 255);
-    Inc(count);
-  end;
-  lines_of := count;
+  lines_of := lay_out(s, width, 1, False);
 end;
 
 { A message in a window of its own, as high as the text needs, until

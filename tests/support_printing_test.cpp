@@ -145,7 +145,7 @@ TEST_F(Printing, TheColourHelpWrapsAtBlanks) {
     ASSERT_TRUE(s.shows("Up/Down picks a colour")) << s.screen();
     std::string screen = s.screen();
     EXPECT_NE(screen.find("Esc leaves them as they"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("\u2502were."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u2502 were."), std::string::npos) << screen;
     s.keys("Escape");
     ASSERT_TRUE(s.gone("Up/Down picks a colour")) << s.screen();
     s.exit_program();

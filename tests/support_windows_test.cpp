@@ -200,8 +200,11 @@ end.
         {6, "aaaaaa", "xx", "[xx    ]\n[aaaaaa]\n[next  ]\n1\n"},
         {51, " Enter keeps the colours, Esc leaves them as they were.", "",
          "[ Enter keeps the colours, Esc leaves them as they  ]\n"
-         "[were.                                              ]\n"
+         "[ were.                                             ]\n"
          "[next                                               ]\n2\n"},
+        {8, "  ab cd ef gh", "", "[  ab cd ]\n[  ef gh ]\n[next    ]\n2\n"},     // the indentation stays
+        {6, "  abcdefgh", "", "[  abcd]\n[  efgh]\n[next  ]\n2\n"},
+        {9, "  ab abcdefghij", "xx", "[xx  ab   ]\n[  abcdefg]\n[  hij    ]\n[next     ]\n3\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
