@@ -3,6 +3,7 @@
 // library made of them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -86,6 +87,11 @@ begin
       EditLine(t, n, 1, 1, [#32..#122], [#13, #27, UpKey, DownKey, Tab], tc);
       s := t;
    end
+   else if (ParamStr(3) = 'number') or (ParamStr(3) = 'again') then
+   begin
+      s := ParamStr(1);
+      EditNumber(s, n, 1, 1, [#32..#122], [#13, #27, UpKey, DownKey, Tab], tc, ParamStr(3) = 'again');
+   end
    else
    begin
       s := ParamStr(1);
@@ -127,6 +133,8 @@ TEST_F(LibraryProgram, LineEditorKeys) {
         {"Down ends it", "ab", 5, "\x1b[B", "[ab] 208\n"},
         {"a lone Esc ends it", "ab", 5, "x\x1b", "[x] 27\n"},
         {"the caller's string is never overrun", "", -5, "abcdef\r", "[abc] 13\n"},
+        {"the first character replaces a text longer than the field", "1000000000", 7, "5\r", "[5] 13\n"},
+        {"Ctrl-Y clears all after the cursor", "abcdef", 6, right + right + "\x19\r", "[ab] 13\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +143,44 @@ TEST_F(LibraryProgram, LineEditorKeys) {
                               (c.maxlen < 0 ? " short" : "");
         EXPECT_EQ(result_of(run_with_input(command, c.keys)), c.result);
     }
+}
+
+TEST_F(LibraryProgram, NumberEditorRefusesWhatWouldNotFit) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    ASSERT_TRUE(build("ed", editor_program)) << test::slurp("compile.log");
+    const std::string home = "\x1b[H", end = "\x1b[F";
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* mode;  // number: a fresh entry; again: after a refusal
+        std::string keys;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"typed in full up to the width", "0", "number", "1234567\r", "[1234567] 13\n"},
+        {"a key past the width is refused, nothing dropped", "0", "number", "12345678\r", "[1234567] 13\n"},
+        {"inserting into a full field is refused", "1234567", "number", end + "\x7f" + home + "98\r",
+         "[9123456] 13\n"},
+        {"the first key replaces a long old value", "1000000000", "number", "5\r", "[5] 13\n"},
+        {"after a refusal the text stays and the cursor is at its end", "4x", "again", "\x7f" "2\r",
+         "[42] 13\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string command = std::string("./ed '") + c.text + "' 7 " + c.mode;
+        EXPECT_EQ(result_of(run_with_input(command, c.keys)), c.result);
+    }
+}
+
+// A paste into a field that refuses every key: one tone, no pause per key.
+TEST_F(LibraryProgram, RefusedKeysOfAPasteAreNotHeldUp) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    ASSERT_TRUE(build("ed", editor_program)) << test::slurp("compile.log");
+    auto start = std::chrono::steady_clock::now();
+    std::string out = run_with_input("./ed '' 0", std::string(50, 'x') + "\r");
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result_of(out), "[] 13\n");
+    EXPECT_LT(took, std::chrono::seconds(5));  // a pause per key would be 10 s
 }
 
 TEST_F(LibraryProgram, CtrlCEndsTheProgramFromTheEditor) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/command_output.h"
 #include "tests/support_fixtures.h"
@@ -156,6 +157,93 @@ end.
               "2,3 30\n"       // cursor after the 6; yellow on blue
               "2,3\n"          // a position outside the window is ignored
               "[ 1      ]\n");
+}
+
+// Texts said in a window of a given width: broken at blanks, a word cut
+// only when it is wider than the window.
+TEST(SupportScreen, SaidTextWrapsAtBlanks) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    std::ofstream("say.pas") << R"(program say;
+uses Crt, Windows;
+var t : text; r, width, code : Integer;
+)" << row_text_function << R"(begin
+   AssignCrt(Output);
+   Rewrite(Output);
+   val(ParamStr(1), width, code);
+   Window(1, 1, width, 10);
+   ClrScr;
+   if ParamStr(3) <> '' then write(ParamStr(3));
+   help_line(ParamStr(2));
+   write('next');
+   assign(t, 'result.txt');
+   rewrite(t);
+   for r := 0 to 5 do
+      if trim_blanks(row_text(r, 0, width - 1)) <> '' then writeln(t, '[', row_text(r, 0, width - 1), ']');
+   writeln(t, lines_of(ParamStr(2), width));
+   close(t);
+end.
+)";
+    ASSERT_EQ(compile("say"), 0) << test::slurp("compile.log");
+    struct Case {
+        int width;
+        const char* text;
+        const char* before;  // written first on the line
+        const char* rows;
+    };
+    const std::vector<Case> cases = {
+        {10, "ab cd", "", "[ab cd     ]\n[next      ]\n1\n"},
+        {8, "one two three", "", "[one two ]\n[three   ]\n[next    ]\n2\n"},
+        {4, "abcd efgh", "", "[abcd]\n[efgh]\n[next]\n2\n"},
+        {4, "abcdefghij", "", "[abcd]\n[efgh]\n[ij  ]\n[next]\n3\n"},
+        {6, "aaa bbb", "xx", "[xxaaa ]\n[bbb   ]\n[next  ]\n2\n"},
+        {6, "aaaaaa", "xx", "[xx    ]\n[aaaaaa]\n[next  ]\n1\n"},
+        {51, " Enter keeps the colours, Esc leaves them as they were.", "",
+         "[ Enter keeps the colours, Esc leaves them as they  ]\n"
+         "[ were.                                             ]\n"
+         "[next                                               ]\n2\n"},
+        {8, "  ab cd ef gh", "", "[  ab cd ]\n[  ef gh ]\n[next    ]\n2\n"},     // the indentation stays
+        {6, "  abcdefgh", "", "[  abcd]\n[  efgh]\n[next  ]\n2\n"},
+        {9, "  ab abcdefghij", "xx", "[xx  ab   ]\n[  abcdefg]\n[  hij    ]\n[next     ]\n3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(std::system(("./say " + std::to_string(c.width) + " '" + c.text + "' '" + c.before +
+                               "' < /dev/null > /dev/null").c_str()),
+                  0);
+        EXPECT_EQ(test::slurp("result.txt"), c.rows);
+    }
+}
+
+// The number input's width: the blank area that fwrite cleared at that
+// cell, in the window it was cleared in.
+TEST(SupportScreen, InputAreasAreTheBlankRunsOfTheirWindow) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    std::ofstream("area.pas") << R"(program area;
+uses Crt, Windows;
+begin
+   Init_Windows;
+   make_window(1, 1, 79, 25, 0, 0);
+   fwrite(10, 5, 31, spaces(12));
+   fwrite(10, 7, 31, 'x  ');
+   fwrite(75, 9, 31, spaces(20));
+   writeln('cleared ', input_width(10, 5), ' ', input_width(11, 5), ' ', input_width(10, 7), ' ',
+           input_width(75, 9));
+   make_window(5, 4, 40, 8, 7, 1);
+   write('over it ', input_width(5, 1));
+   remove_window;
+   writeln(' back ', input_width(10, 5));
+   remove_window;
+   make_window(1, 1, 79, 25, 0, 0);
+   writeln('a new screen ', input_width(10, 5));
+end.
+)";
+    ASSERT_EQ(compile("area"), 0) << test::slurp("compile.log");
+    EXPECT_EQ(test::command_output("./area < /dev/null"),
+              "cleared 12 0 0 5\n"
+              "over it 0 back 12\n"
+              "a new screen 0\n");
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// The printer of compiled generated programs, in a pseudo-terminal: its
+// target is opened when the first line is printed and the print is
+// complete when the record or the report is done; a target that fails is
+// said in a window and the program goes on; and the library's help and
+// messages wrap at blanks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support_fixtures.h"
+#include "tests/support_session.h"
+
+namespace t6 {
+namespace {
+
+using test::compile;
+using test::ProgramSession;
+using test::write_text;
+
+struct Printing : ::testing::Test {
+    test::ScratchDir dir;
+    void SetUp() override {
+        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+        Design d = test::typical_design();
+        test::write_design_programs(d);
+        ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
+    }
+    // The settings file with only the printer in it.
+    static void printer(const std::string& target) { write_text("ABC.CNF", "PRINTER=" + target + "\n"); }
+    static void add_record(const ProgramSession& s, const std::string& name, const std::string& age) {
+        s.keys("F9");
+        ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+        s.text(name);
+        s.keys("Enter");
+        s.text(age);
+        s.keys("Enter");
+        ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+        s.text("n");
+        ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    }
+};
+
+TEST_F(Printing, ACommandIsRunOnlyWhenPrintingAndHasPrintedAllWhenTheRecordIsDone) {
+    printer("|sort > out.txt");  // sort writes only once its input has ended
+    write_text("out.txt", "old print\n");
+    {
+        ProgramSession s("ABC");
+        ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+        ASSERT_NO_FATAL_FAILURE(add_record(s, "Smith", "42"));
+        s.exit_program();
+        EXPECT_EQ(s.exit_code(), 1);  // as every normal end
+    }
+    EXPECT_EQ(test::slurp("out.txt"), "old print\n");
+
+    ProgramSession s("ABC");
+    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    s.text("P");
+    EXPECT_TRUE(ProgramSession::eventually([] { return test::slurp("out.txt").find("Smith") != std::string::npos; }))
+        << test::slurp("out.txt");
+    // The report to the printer: the print is there when the menu is back.
+    ASSERT_TRUE(s.quit_browser()) << s.screen();
+    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    write_text("out.txt", "");
+    s.keys("Down Down Enter");
+    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+    s.keys("Enter Enter");
+    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    EXPECT_NE(test::slurp("out.txt").find("Smith"), std::string::npos) << test::slurp("out.txt");
+    s.exit_program();
+    EXPECT_EQ(s.exit_code(), 1);
+}
+
+TEST_F(Printing, AFailingTargetIsSaidInAWindowAndTheProgramGoesOn) {
+    {
+        ProgramSession s("ABC");
+        ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+        ASSERT_NO_FATAL_FAILURE(add_record(s, "Smith", "42"));
+        s.exit_program();
+    }
+    struct Case {
+        std::string target;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"|false", "The print command false failed (exit code 1)."},
+        {"|nosuchcommand", "The print command nosuchcommand failed (exit code 127)"},
+        {"/dev/full", "Printing to /dev/full failed: the disk is full."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::filesystem::remove("rc.txt");
+        printer(c.target);
+        ProgramSession s("ABC");
+        ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+        s.keys("F8");
+        ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+        s.text("P");
+        ASSERT_TRUE(s.shows(c.said)) << s.screen();
+        ASSERT_TRUE(s.shows("Press any key.")) << s.screen();
+        s.text("x");
+        ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
+        ASSERT_TRUE(s.shows("Name: Smith")) << s.screen();
+        ASSERT_TRUE(s.quit_browser()) << s.screen();
+        ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+        s.exit_program();
+        EXPECT_EQ(s.exit_code(), 1);
+    }
+}
+
+// A command that stops reading while the program still prints: the write
+// fails (SIGPIPE does not end the program) and the window says so.
+TEST(PrintingLibrary, ACommandThatStopsReadingDoesNotEndTheProgram) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    write_text("pipe.pas", R"(program pipe;
+uses Crt, Printer, Windows;
+begin
+   if not open_printer('|exec 0<&-; sleep 1', 7, 0) then writeln('not taken');
+   make_window(1, 1, 80, 25, 7, 0);
+   writeln(lst, 'first');
+   Delay(300);
+   writeln(lst, 'second');
+   remove_window;
+   writeln;
+   writeln('RESULT alive');
+end.
+)");
+    ASSERT_EQ(compile("pipe"), 0) << test::slurp("compile.log");
+    write_text("keys.txt", "x");
+    std::string out = test::command_output("./pipe < keys.txt 2>&1; echo rc=$?");
+    EXPECT_NE(out.find("stopped reading."), std::string::npos) << out;
+    EXPECT_NE(out.find("RESULT alive"), std::string::npos) << out;
+    EXPECT_NE(out.find("rc=0"), std::string::npos) << out;
+}
+
+TEST_F(Printing, TheColourHelpWrapsAtBlanks) {
+    ProgramSession s("ABC");
+    ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
+    s.keys("F3");
+    ASSERT_TRUE(s.shows("Up/Down picks a colour")) << s.screen();
+    std::string screen = s.screen();
+    EXPECT_NE(screen.find("Esc leaves them as they"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u2502 were."), std::string::npos) << screen;
+    s.keys("Escape");
+    ASSERT_TRUE(s.gone("Up/Down picks a colour")) << s.screen();
+    s.exit_program();
+    EXPECT_EQ(s.exit_code(), 1);
+}
+
+}  // namespace
+}  // namespace t6
