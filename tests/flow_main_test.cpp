@@ -209,7 +209,7 @@ TEST_F(MainFlow, DesignThatCannotBeWrittenIsSavedWithTheReason) {
         {"2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nF\r\nf : String5;\r\n",
          "No program written: the name f cannot be compiled."},
         {"3\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nX\r\nx : String5;\r\n"
-         "1\r\n2\r\n0\r\n0\r\n5\r\n2\r\n150\r\nX1\r\nX1 : Integer;\r\n",
+         "3\r\n2\r\n0\r\n0\r\n5\r\n2\r\n150\r\nX1\r\nX1 : Integer;\r\n",
          "No program written: the name x cannot be compiled."},
         {"2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nL\r\nmy field : String5;\r\n",
          "No program written: the name my field cannot be compiled."},
