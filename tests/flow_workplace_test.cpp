@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "design/design_file.h"
 #include "design/files.h"
 #include "design/main_flow.h"
 #include "design/workplace.h"
@@ -153,6 +154,59 @@ TEST_F(Workplace, DesignKeptAfterAFailureIsWrittenByTheNextRun) {
     EXPECT_EQ(slurp("ABC.var"), typed_design);
     EXPECT_NE(slurp("ABC.pas").find("Program ABC;"), std::string::npos);
     EXPECT_EQ(dir_entries(), (std::vector<std::string>{"ABC.pas", "ABC.var", "ABCs.pas", "abc.rcd", "rcd.inc"}));
+}
+
+// What the dialogues write at their edges loads again: a prompt at the right
+// edge with its input area placed unmoved past it, the next prompt placed
+// unmoved there, an area at the bottom row, a formula placed unmoved, and a
+// field inserted after the last one and placed unmoved at column 0.
+TEST_F(Workplace, DesignsTheDialoguesWriteAtTheirEdgesLoadAgain) {
+    auto ext = [&](int scan_code, int times) {
+        for (int i = 0; i < times; ++i) term.ext(scan_code);
+    };
+    auto loads_unchanged = [](const std::string& name) {
+        const std::string text = slurp(name);
+        Design d = start_design();
+        try {
+            parse_design(d, text, name);
+        } catch (const RunEnd& e) {
+            ADD_FAILURE() << e.message;
+            return;
+        }
+        EXPECT_EQ(design_file_text(d), text);
+    };
+    term.type("abc\r");
+    term.type("AA\r20\ry");  // real
+    term.type("BB\r20\ry");
+    term.type("CC\r20\rn");
+    term.type("\r\r");      // places 5 and 1
+    term.type("1\r");       // sort key
+    term.type("y");         // write program
+    term.type("T\r");       // title
+    ext(scan::right, 39);   // column 79, row 12
+    term.type("\r" + std::string(40, 'a') + "\r\r");  // input placed unmoved at column 119
+    term.type("\rB\r\r");   // prompt unmoved at 119, input at 120
+    ext(scan::left, 1);     // back on the screen at column 79
+    ext(scan::down, 20);    // row 23
+    term.type("\rC\r\r");
+    term.type("y\rCC*2\rn");  // one formula, placed unmoved
+    const RunEnd first = run_generator();
+    ASSERT_EQ(first.exit_code, 0) << first.message;
+    EXPECT_NE(slurp("ABC.var").find("\r\n119\r\n11\r\n"), std::string::npos);
+    loads_unchanged("ABC.var");
+
+    attach_terminal(term);
+    term.type("abc\rn");     // the design again
+    term.type("I4\rDD\r\r");  // insert after the last: String1
+    term.type("\r\r\r");     // prompt placed unmoved at column 0, row 1, left empty; input unmoved
+    term.type("nQ");         // no other insert; quit the menu
+    term.type("n");          // no program
+    const RunEnd second = run_generator();
+    ASSERT_EQ(second.exit_code, 0) << second.message;
+    // Saved under the name as typed this time: no program was written.
+    EXPECT_NE(slurp("abc.var").find("\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n\r\nDD : String1;\r\n"), std::string::npos)
+        << slurp("abc.var");
+    loads_unchanged("abc.var");
 }
 
 }  // namespace
