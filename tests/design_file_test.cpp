@@ -14,6 +14,7 @@
 
 #include "design/files.h"
 #include "design/run_end.h"
+#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -22,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ScratchDir;
+using test::dir_entries;
 using test::slurp;
+using test::write_bytes;
 
 // The RunEnd thrown by fn, if any.
 std::optional<RunEnd> run_end_of(const std::function<void()>& fn) {
@@ -34,16 +37,7 @@ std::optional<RunEnd> run_end_of(const std::function<void()>& fn) {
     return std::nullopt;
 }
 
-void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
 
-std::vector<std::string> dir_entries() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Two fields, three formulas, every item set to something recognisable.
 Design sample_design() {
@@ -463,7 +457,9 @@ TEST(DesignFile, FuzzSeedsLoadOrAreRefusedAsMeant) {
             continue;
         }
         ASSERT_FALSE(end) << name << ": " << end->message;
-        if (as_written.count(name)) EXPECT_EQ(design_file_text(d), text) << name;
+        if (as_written.count(name)) {
+            EXPECT_EQ(design_file_text(d), text) << name;
+        }
     }
     EXPECT_GE(seen, 8);
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::slurp;
+using test::write_bytes;
 using test::TmuxSession;
 
 bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
@@ -30,7 +32,6 @@ bool can_run_as_nobody() {
     return ::geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
 }
 
-void write_bytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // Every entry with its size, change time and inode: what "touched" means.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
@@ -57,6 +58,23 @@ int generator_pid(const TmuxSession& t) {
     return child.empty() ? -1 : std::stoi(child);
 }
 
+// From the name to the sort program's question, on the design that
+// ABC.var holds: not new, nothing changed, the title kept. The design file
+// has been saved (renamed over) by then.
+void rewrite_loaded_design(const TmuxSession& t, const std::string& name) {
+    ASSERT_TRUE(t.shows("PROGRAM NAME:")) << t.screen();
+    t.line(name);
+    ASSERT_TRUE(t.shows("be a new program?")) << t.screen();
+    t.type("n");
+    ASSERT_TRUE(t.shows("<Q>uit")) << t.screen();
+    t.type("Q");
+    ASSERT_TRUE(t.shows("Write program? (Y/N)")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.shows("Title for program:")) << t.screen();
+    t.keys("Enter");
+    ASSERT_TRUE(t.shows("rewrite the sort program?")) << t.screen();
+}
+
 const std::string one_field =
     "2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n6\r\n4\r\n0\r\n0\r\n7\r\n4\r\n20\r\nName:\r\nNAME : String20;\r\n";
 
@@ -70,17 +88,7 @@ TEST(E2eWorkplace, SecondRunOnADesignEndsAndTouchesNothing) {
     // The first run gets past its save of ABC.var (a rename over it) and
     // waits at the sort program's question.
     TmuxSession first(dir.dir, {"", true});
-    ASSERT_TRUE(first.shows("PROGRAM NAME:")) << first.screen();
-    first.line("ABC");
-    ASSERT_TRUE(first.shows("be a new program?")) << first.screen();
-    first.type("n");
-    ASSERT_TRUE(first.shows("<Q>uit")) << first.screen();
-    first.type("Q");
-    ASSERT_TRUE(first.shows("Write program? (Y/N)")) << first.screen();
-    first.type("y");
-    ASSERT_TRUE(first.shows("Title for program:")) << first.screen();
-    first.keys("Enter");
-    ASSERT_TRUE(first.shows("rewrite the sort program?")) << first.screen();
+    ASSERT_NO_FATAL_FAILURE(rewrite_loaded_design(first, "ABC"));
     ASSERT_NE(inode_of("ABC.var"), first_inode);  // replaced under the lock
 
     const auto before = snapshot(dir.dir);
@@ -170,17 +178,7 @@ TEST(E2eWorkplace, UnwritableProgramFileKeepsTheDesignForTheNextRun) {
     // Once the way is clear, a rerun on the kept design writes the programs.
     fs::remove("ABC.pas");
     TmuxSession again(dir.dir, {as_nobody, true});
-    ASSERT_TRUE(again.shows("PROGRAM NAME:")) << again.screen();
-    again.line("abc");
-    ASSERT_TRUE(again.shows("be a new program?")) << again.screen();
-    again.type("n");
-    ASSERT_TRUE(again.shows("<Q>uit")) << again.screen();
-    again.type("Q");
-    ASSERT_TRUE(again.shows("Write program? (Y/N)")) << again.screen();
-    again.type("y");
-    ASSERT_TRUE(again.shows("Title for program:")) << again.screen();
-    again.keys("Enter");
-    ASSERT_TRUE(again.shows("rewrite the sort program?")) << again.screen();
+    ASSERT_NO_FATAL_FAILURE(rewrite_loaded_design(again, "abc"));
     again.type("y");
     ASSERT_TRUE(again.shows("convert your old data?")) << again.screen();
     again.type("n");

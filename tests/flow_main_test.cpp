@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -18,20 +19,13 @@ namespace fs = std::filesystem;
 using test::screen_attr;
 using test::screen_row;
 using test::screen_text;
+using test::dir_entries;
 using test::slurp;
+using test::write_bytes;
 
 const std::string placeholders(7, '\xFE');
 
-std::vector<std::string> dir_entries() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
-void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
 
 struct MainFlow : ::testing::Test {
     test::ScratchDir dir;

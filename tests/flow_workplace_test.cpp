@@ -15,24 +15,18 @@
 #include "design/files.h"
 #include "design/main_flow.h"
 #include "design/workplace.h"
+#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::dir_entries;
 using test::slurp;
+using test::write_bytes;
 
-std::vector<std::string> dir_entries() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
-void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
 
 struct Workplace : ::testing::Test {
     test::ScratchDir dir;
@@ -132,8 +126,12 @@ TEST_F(Workplace, FailedProgramWriteKeepsTheTypedDesign) {
         EXPECT_EQ(end.message, c.message);
         EXPECT_EQ(dir_entries(), c.left) << c.message;
         // Never a record file newer than the design file.
-        if (c.creates_before > 0) EXPECT_EQ(slurp("ABC.var"), typed_design) << c.message;
-        if (c.creates_before > 1) EXPECT_EQ(slurp("abc.rcd"), typed_record) << c.message;
+        if (c.creates_before > 0) {
+            EXPECT_EQ(slurp("ABC.var"), typed_design) << c.message;
+        }
+        if (c.creates_before > 1) {
+            EXPECT_EQ(slurp("abc.rcd"), typed_record) << c.message;
+        }
     }
 }
 
