@@ -176,7 +176,11 @@ void save_design(const Design& d) {
 
 void load_design(Design& d) {
     const std::string name = d.name + ".var";
-    parse_design(d, read_file(name), name);
+    const std::string text = read_file(name);
+    // The messages name the file as it stands in the folder, whatever the
+    // case the name was typed in.
+    const std::string on_disk = find_file(name);
+    parse_design(d, text, on_disk.empty() ? name : on_disk);
     write_program_record_include(d);
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
@@ -184,6 +185,23 @@ TEST(E2eWorkplace, UnwritableProgramFileKeepsTheDesignForTheNextRun) {
     again.type("n");
     EXPECT_EQ(again.exit_code(), 0) << again.screen();
     EXPECT_NE(slurp("ABC.pas").find("Program ABC;"), std::string::npos);
+}
+
+TEST(E2eWorkplace, HandEditedDesignIsRefusedOnTheNormalScreen) {
+    if (!have_tmux()) GTEST_SKIP() << "no tmux";
+    test::ScratchDir dir;
+    std::string edited = one_field;
+    edited.replace(edited.find("String20;"), 9, "Foo99;");
+    write_bytes("ABC.var", edited);
+    TmuxSession t(dir.dir, {"", true});
+    ASSERT_TRUE(t.shows("PROGRAM NAME:")) << t.screen();
+    t.line("abc");
+    ASSERT_TRUE(t.shows("be a new program?")) << t.screen();
+    t.type("n");
+    EXPECT_EQ(t.exit_code(), 2) << t.screen();
+    EXPECT_TRUE(t.shows("ABC.var line 16: type Foo99 is not in the type table")) << t.screen();
+    EXPECT_EQ(test::dir_entries(), std::vector<std::string>{"ABC.var"});
+    EXPECT_EQ(slurp("ABC.var"), edited);
 }
 
 TEST(E2eWorkplace, PasteIntoTheNameFieldIsAnsweredAtOnce) {

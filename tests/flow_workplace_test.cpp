@@ -81,7 +81,7 @@ TEST_F(Workplace, HandEditedDesignIsRefusedWritingNothing) {
     for (const Case& c : cases) {
         attach_terminal(term);
         write_bytes("ABC.var", c.file);
-        term.type("ABC\rn");  // not new: loaded
+        term.type("abc\rn");  // not new: loaded
         const RunEnd end = run_generator();
         EXPECT_EQ(end.exit_code, c.exit_code) << c.message;
         EXPECT_EQ(end.message, c.message);
