@@ -134,6 +134,12 @@ void claim_workplace(DesignLock& lock, const std::string& name) {
     const std::string problem = folder_write_problem();
     if (!problem.empty())
         throw RunEnd{exit_refused, "No files can be written in " + current_folder() + ": " + problem + "."};
+    // The design file is the first file written after the design work: if
+    // it cannot be replaced, everything typed would be lost.
+    const std::string design_file = name + ".var";
+    const std::string kept = replace_problem(design_file);
+    if (!kept.empty())
+        throw RunEnd{exit_refused, find_file(design_file) + " cannot be replaced: " + kept + "."};
     if (state == LockState::failed)
         throw RunEnd{exit_refused, "The design " + name + " cannot be locked (" + lock_file_name(name) +
                                        "): " + std::strerror(error) + "."};

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "design/files.h"
 #include "design/model.h"
 
 namespace t6 {
@@ -93,6 +94,17 @@ std::string folder_write_problem() {
     }
     ::unlink(other.c_str());
     return problem;
+}
+
+std::string replace_problem(std::string_view name) {
+    const std::string real = find_file(name);
+    struct stat file, folder;
+    if (real.empty() || ::lstat(real.c_str(), &file) != 0 || ::stat(".", &folder) != 0) return {};
+    if (S_ISDIR(file.st_mode)) return std::strerror(EISDIR);
+    const uid_t me = ::geteuid();
+    const bool owners_only = (folder.st_mode & S_ISVTX) != 0;
+    if (owners_only && me != 0 && file.st_uid != me && folder.st_uid != me) return std::strerror(EPERM);
+    return {};
 }
 
 }  // namespace t6

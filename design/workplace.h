@@ -31,4 +31,10 @@ std::string lock_file_name(std::string_view program_name);
 // system's text for the error), or empty when they can. Leaves nothing.
 std::string folder_write_problem();
 
+// Why the file `name` (any letter case), where there is one, cannot be
+// replaced by a new file in a folder that takes new files: it is a folder
+// itself, or another user's in a folder where only owners may replace (the
+// sticky bit, as in /tmp). Empty when it can, or when there is none.
+std::string replace_problem(std::string_view name);
+
 }  // namespace t6

@@ -124,18 +124,34 @@ TEST(E2eWorkplace, SecondRunOnADesignEndsAndTouchesNothing) {
     EXPECT_TRUE(fourth.shows("be a new program?")) << fourth.screen();
 }
 
-TEST(E2eWorkplace, ReadOnlyFolderIsSaidRightAfterTheName) {
+TEST(E2eWorkplace, FolderThatCannotTakeTheDesignIsSaidRightAfterTheName) {
     if (!have_tmux()) GTEST_SKIP() << "no tmux";
     if (!can_run_as_nobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    test::ScratchDir dir;
-    fs::permissions(dir.dir, fs::perms(0755));  // nobody may enter and read, not write
-    TmuxSession t(dir.dir, {as_nobody, true});
-    ASSERT_TRUE(t.shows("PROGRAM NAME:")) << t.screen();
-    t.line("abc");
-    EXPECT_EQ(t.exit_code(), 2) << t.screen();
-    EXPECT_TRUE(t.shows("No files can be written in " + dir.dir.string() + ": Permission denied."))
-        << t.screen();
-    EXPECT_TRUE(fs::is_empty(dir.dir));
+    struct Case {
+        fs::perms folder;
+        bool roots_design;  // an ABC.var of root's
+        const char* message;  // after the folder's path for the first
+    };
+    const Case cases[] = {
+        // nobody may enter and read, not write
+        {fs::perms(0755), false, "No files can be written in "},
+        // anybody may add files, only owners replace them, as in /tmp
+        {fs::perms(01777), true, "ABC.var cannot be replaced: Operation not permitted."},
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir dir;
+        if (c.roots_design) write_bytes("ABC.var", one_field);
+        fs::permissions(dir.dir, c.folder);
+        const auto before = test::dir_entries();
+        TmuxSession t(dir.dir, {as_nobody, true});
+        ASSERT_TRUE(t.shows("PROGRAM NAME:")) << t.screen();
+        t.line("abc");
+        EXPECT_EQ(t.exit_code(), 2) << t.screen();
+        const std::string message = c.roots_design ? std::string(c.message)
+                                                   : c.message + dir.dir.string() + ": Permission denied.";
+        EXPECT_TRUE(t.shows(message)) << t.screen();
+        EXPECT_EQ(test::dir_entries(), before) << message;
+    }
 }
 
 TEST(E2eWorkplace, UnwritableProgramFileKeepsTheDesignForTheNextRun) {
