@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -157,11 +158,17 @@ public:
         if (!too_small_) draw();
     }
 
-    // The tone lasts 200 ms; keys typed meanwhile wait in the input.
+    // The bell rings and the run goes on at once, so keys already typed are
+    // never held up. A tone asked for within a tone's length of the last
+    // one rings no bell of its own: a burst of refused keys (a paste)
+    // sounds once.
     void tone() override {
         if (!active_) return;
-        ::beep();
-        napms(200);
+        const auto now = std::chrono::steady_clock::now();
+        const bool in_burst = toned_ && now - last_tone_ < tone_length;
+        toned_ = true;
+        last_tone_ = now;
+        if (!in_burst) ::beep();
     }
 
     void deactivate() { active_ = false; }
@@ -313,6 +320,9 @@ private:
     bool shown_block_ = false, shape_set_ = false;
     short pairs_[256] = {};
     int next_pair_ = 1;
+    static constexpr std::chrono::milliseconds tone_length{200};
+    bool toned_ = false;
+    std::chrono::steady_clock::time_point last_tone_{};
 };
 
 CursesTerminal* current = nullptr;

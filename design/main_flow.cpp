@@ -1,5 +1,7 @@
 #include "design/main_flow.h"
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "design/files.h"
 #include "design/model.h"
 #include "design/run_end.h"
+#include "design/workplace.h"
 #include "dialogs/dialogs.h"
 #include "writer/writer.h"
 
@@ -103,10 +106,43 @@ std::string write_programs(Design& d) {
         return refusal;
     }
     d.program_written = true;
-    write_application(d, d.key_field);
+    capture_layout(d);
+    // The design is complete now. Kept before any program file, so that a
+    // failure there loses nothing typed, and NAME.rcd, written next, never
+    // describes a design newer than NAME.var. The writer names it in upper
+    // case, as the save at the end does.
+    save_design_file(d, upper_copy(d.name));
+    write_program_files(d, d.key_field);
     write_sort_program(d);
     if (!d.new_design) write_conversion_program(d);
     return {};
+}
+
+std::string current_folder() {
+    std::error_code ec;
+    const std::string path = std::filesystem::current_path(ec).string();
+    return ec ? "this folder" : path;
+}
+
+// Right after the name: another run on the same design, or a folder that
+// takes no files, ends the run before anything is typed or written.
+void claim_workplace(DesignLock& lock, const std::string& name) {
+    int error = 0;
+    const LockState state = lock_design(lock, name, error);
+    if (state == LockState::held_elsewhere)
+        throw RunEnd{exit_refused, "The design " + name + " is in use by another tolvan6 run in this folder."};
+    const std::string problem = folder_write_problem();
+    if (!problem.empty())
+        throw RunEnd{exit_refused, "No files can be written in " + current_folder() + ": " + problem + "."};
+    // The design file is the first file written after the design work: if
+    // it cannot be replaced, everything typed would be lost.
+    const std::string design_file = name + ".var";
+    const std::string kept = replace_problem(design_file);
+    if (!kept.empty())
+        throw RunEnd{exit_refused, find_file(design_file) + " cannot be replaced: " + kept + "."};
+    if (state == LockState::failed)
+        throw RunEnd{exit_refused, "The design " + name + " cannot be locked (" + lock_file_name(name) +
+                                       "): " + std::strerror(error) + "."};
 }
 
 RunEnd run(Design& d) {
@@ -124,6 +160,8 @@ RunEnd run(Design& d) {
         clear_screen();
         return {};
     }
+    DesignLock lock;
+    claim_workplace(lock, d.name);
 
     text_background(0);
     goto_xy(14, 15);

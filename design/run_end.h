@@ -11,6 +11,10 @@ struct RunEnd {
     std::string message;  // shown on the normal screen after the run; may be empty
 };
 
+// The run cannot go on with this design or in this folder: the message
+// says why, nothing has been written.
+constexpr int exit_refused = 2;
+
 // "Runtime error <code> at <place>." with <code> as exit code.
 [[noreturn]] void runtime_error(int code, std::string_view place);
 

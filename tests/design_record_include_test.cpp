@@ -22,7 +22,9 @@ Design two_fields(const char* name) {
     d.name = name;
     d.next_field = 3;
     d.fields[1].declaration = "NAME : String20;";
+    d.fields[1].length = 20;
     d.fields[2].declaration = "AGE : Integer;";
+    d.fields[2].length = 150;
     d.fields[3].declaration = "STALE : real;";  // beyond N: never written
     return d;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -18,20 +19,13 @@ namespace fs = std::filesystem;
 using test::screen_attr;
 using test::screen_row;
 using test::screen_text;
+using test::dir_entries;
 using test::slurp;
+using test::write_bytes;
 
 const std::string placeholders(7, '\xFE');
 
-std::vector<std::string> dir_entries() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
-void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
 
 struct MainFlow : ::testing::Test {
     test::ScratchDir dir;
@@ -209,7 +203,7 @@ TEST_F(MainFlow, DesignThatCannotBeWrittenIsSavedWithTheReason) {
         {"2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nF\r\nf : String5;\r\n",
          "No program written: the name f cannot be compiled."},
         {"3\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nX\r\nx : String5;\r\n"
-         "1\r\n2\r\n0\r\n0\r\n5\r\n2\r\n150\r\nX1\r\nX1 : Integer;\r\n",
+         "3\r\n2\r\n0\r\n0\r\n5\r\n2\r\n150\r\nX1\r\nX1 : Integer;\r\n",
          "No program written: the name x cannot be compiled."},
         {"2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nL\r\nmy field : String5;\r\n",
          "No program written: the name my field cannot be compiled."},

@@ -1,6 +1,7 @@
 // The design file loader on arbitrary bytes: it either refuses the file with
-// the runtime error report or stores a design within the model's limits, and
-// what it stored saves and loads back the same.
+// one line naming the line, storing nothing, or stores a design within the
+// model's limits that a program can be made of, and what it stored saves
+// and loads back the same.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,14 @@ void check_limits(const t6::Design& d) {
         check(f.old_declaration == f.declaration);
     }
     for (const auto& f : d.formulas) check(f.text.size() <= t6::formula_max);
+    // What was taken can make a program: a type of the table, on the screen.
+    check(d.default_type >= 1 && d.default_type <= 20);
+    for (int i = 1; i < d.next_field; ++i) {
+        const t6::Field& f = d.fields[i];
+        check(f.declaration.find(" :") != std::string::npos);
+        check(f.prompt_row >= 0 && f.prompt_row <= 24 && f.input_row >= 0 && f.input_row <= 24);
+        check(f.length >= 1 && f.length <= 200);
+    }
 }
 
 }  // namespace
@@ -34,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         t6::parse_design(d, text, "FUZZ.var");
     } catch (const t6::RunEnd& e) {
-        check(e.exit_code == 106 && e.message == "Runtime error 106 at reading FUZZ.var.");
+        // An unreadable number, or a file the dialogues could not have
+        // written: either way one line naming the file and the line.
+        const bool unreadable =
+            e.exit_code == 106 && e.message.starts_with("Runtime error 106 at reading FUZZ.var line ");
+        const bool refused = e.exit_code == t6::exit_refused && e.message.starts_with("FUZZ.var line ");
+        check(unreadable || refused);
         // Refused before anything was stored.
         check(d.next_field == 1 && d.formula_count == 0 && d.title.empty());
         return 0;

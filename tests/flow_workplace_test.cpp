@@ -1,0 +1,211 @@
+// The run's first checks after the name (one run per design, a design file
+// that cannot make a program) and what a failed write leaves: the design
+// the user typed is kept before any program file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "design/design_file.h"
+#include "design/files.h"
+#include "design/main_flow.h"
+#include "design/workplace.h"
+#include "tests/dir_fixtures.h"
+#include "tests/test_support.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::dir_entries;
+using test::slurp;
+using test::write_bytes;
+
+
+
+struct Workplace : ::testing::Test {
+    test::ScratchDir dir;
+    ScriptedTerminal term;
+    Workplace() { attach_terminal(term); }
+    ~Workplace() override { clear_file_faults(); }
+};
+
+const std::string one_field =
+    "2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n6\r\n4\r\n0\r\n0\r\n7\r\n4\r\n20\r\nName:\r\nNAME : String20;\r\n";
+
+TEST_F(Workplace, DesignHeldByAnotherRunEndsAtOnce) {
+    write_bytes("ABC.var", one_field);
+    DesignLock other;  // another run, as far as the lock can tell
+    int error = 0;
+    ASSERT_EQ(lock_design(other, "abc", error), LockState::taken);
+    const auto before = dir_entries();
+    term.type("Abc\r");
+    const RunEnd end = run_generator();
+    EXPECT_EQ(end.exit_code, 2);
+    EXPECT_EQ(end.message, "The design Abc is in use by another tolvan6 run in this folder.");
+    EXPECT_EQ(dir_entries(), before);
+    EXPECT_EQ(slurp("ABC.var"), one_field);
+    EXPECT_TRUE(term.keys.empty());
+}
+
+TEST_F(Workplace, LockIsGoneWhenTheRunEnds) {
+    term.type("abc\r");  // waits in the definition when the keys run out
+    run_generator();
+    EXPECT_TRUE(dir_entries().empty());
+    DesignLock next;
+    int error = 0;
+    EXPECT_EQ(lock_design(next, "ABC", error), LockState::taken);
+    EXPECT_EQ(next.path, ".ABC.var.lock");
+}
+
+TEST_F(Workplace, HandEditedDesignIsRefusedWritingNothing) {
+    struct Case {
+        std::string file;
+        const char* message;
+        int exit_code;
+    };
+    std::string foo = one_field, row = one_field, bad = one_field;
+    foo.replace(foo.find("String20;"), 9, "Foo99;");
+    row.replace(row.find("\r\n4\r\n0\r\n"), 5, "\r\n30\r\n");
+    bad.replace(bad.find("\r\n20\r\n"), 6, "\r\n2O\r\n");
+    const Case cases[] = {
+        {foo, "ABC.var line 16: type Foo99 is not in the type table", 2},
+        {row, "ABC.var line 9: prompt row 30 is outside the screen (0 to 24)", 2},
+        {bad, "Runtime error 106 at reading ABC.var line 14.", 106},
+    };
+    for (const Case& c : cases) {
+        attach_terminal(term);
+        write_bytes("ABC.var", c.file);
+        term.type("abc\rn");  // not new: loaded
+        const RunEnd end = run_generator();
+        EXPECT_EQ(end.exit_code, c.exit_code) << c.message;
+        EXPECT_EQ(end.message, c.message);
+        EXPECT_EQ(dir_entries(), std::vector<std::string>{"ABC.var"}) << c.message;
+        EXPECT_EQ(slurp("ABC.var"), c.file);
+    }
+}
+
+// A new design of one String field, placed unmoved at column 40, row 12.
+void type_one_field_design(ScriptedTerminal& term) {
+    term.type("abc\r");
+    term.type("NAME\r10\rn");  // String20; one field: no key question
+    term.type("y");            // write program
+    term.type("T\r");          // title
+    term.type("\rName:\r\r");  // prompt placed, typed, input placed
+}
+
+const std::string typed_design =
+    "2\r\n0\r\n1\r\n10\r\n0\r\n0\r\nT\r\n45\r\n11\r\n0\r\n0\r\n45\r\n11\r\n20\r\nName:\r\nNAME : String20;\r\n";
+const std::string typed_record = "recs = record\r\n   NAME : String20;\r\nend;\r\n";
+
+TEST_F(Workplace, FailedProgramWriteKeepsTheTypedDesign) {
+    struct Case {
+        int creates_before;  // ABC.var, abc.rcd, ABC.pas, ABCs.pas
+        const char* message;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {0, "Runtime error 5 at creating ABC.var.", {}},
+        {1, "Runtime error 5 at creating abc.rcd.", {"ABC.var"}},
+        {2, "Runtime error 5 at creating ABC.pas.", {"ABC.var", "abc.rcd"}},
+        {3, "Runtime error 5 at creating ABCs.pas.", {"ABC.pas", "ABC.var", "abc.rcd"}},
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir own;
+        attach_terminal(term);
+        type_one_field_design(term);
+        inject_file_fault(FileOp::create, EACCES, c.creates_before);
+        const RunEnd end = run_generator();
+        clear_file_faults();
+        EXPECT_EQ(end.exit_code, 5) << c.message;
+        EXPECT_EQ(end.message, c.message);
+        EXPECT_EQ(dir_entries(), c.left) << c.message;
+        // Never a record file newer than the design file.
+        if (c.creates_before > 0) {
+            EXPECT_EQ(slurp("ABC.var"), typed_design) << c.message;
+        }
+        if (c.creates_before > 1) {
+            EXPECT_EQ(slurp("abc.rcd"), typed_record) << c.message;
+        }
+    }
+}
+
+TEST_F(Workplace, DesignKeptAfterAFailureIsWrittenByTheNextRun) {
+    type_one_field_design(term);
+    inject_file_fault(FileOp::create, ENOSPC, 2);  // ABC.pas
+    EXPECT_EQ(run_generator().exit_code, 101);
+    clear_file_faults();
+    attach_terminal(term);
+    term.type("abc\rn");  // the design kept: not new
+    term.type("Q");       // field editor: nothing to change
+    term.type("y\r");     // write program, keep the title
+    term.type("y");       // the sort program too
+    term.type("n");       // no conversion program
+    const RunEnd end = run_generator();
+    EXPECT_EQ(end.exit_code, 0) << end.message;
+    EXPECT_EQ(end.message, "\n       Type COMPILE ABC to compile.\n\n");
+    EXPECT_EQ(slurp("ABC.var"), typed_design);
+    EXPECT_NE(slurp("ABC.pas").find("Program ABC;"), std::string::npos);
+    EXPECT_EQ(dir_entries(), (std::vector<std::string>{"ABC.pas", "ABC.var", "ABCs.pas", "abc.rcd", "rcd.inc"}));
+}
+
+// What the dialogues write at their edges loads again: a prompt at the right
+// edge with its input area placed unmoved past it, the next prompt placed
+// unmoved there, an area at the bottom row, a formula placed unmoved, and a
+// field inserted after the last one and placed unmoved at column 0.
+TEST_F(Workplace, DesignsTheDialoguesWriteAtTheirEdgesLoadAgain) {
+    auto ext = [&](int scan_code, int times) {
+        for (int i = 0; i < times; ++i) term.ext(scan_code);
+    };
+    auto loads_unchanged = [](const std::string& name) {
+        const std::string text = slurp(name);
+        Design d = start_design();
+        try {
+            parse_design(d, text, name);
+        } catch (const RunEnd& e) {
+            ADD_FAILURE() << e.message;
+            return;
+        }
+        EXPECT_EQ(design_file_text(d), text);
+    };
+    term.type("abc\r");
+    term.type("AA\r20\ry");  // real
+    term.type("BB\r20\ry");
+    term.type("CC\r20\rn");
+    term.type("\r\r");      // places 5 and 1
+    term.type("1\r");       // sort key
+    term.type("y");         // write program
+    term.type("T\r");       // title
+    ext(scan::right, 39);   // column 79, row 12
+    term.type("\r" + std::string(40, 'a') + "\r\r");  // input placed unmoved at column 119
+    term.type("\rB\r\r");   // prompt unmoved at 119, input at 120
+    ext(scan::left, 1);     // back on the screen at column 79
+    ext(scan::down, 20);    // row 23
+    term.type("\rC\r\r");
+    term.type("y\rCC*2\rn");  // one formula, placed unmoved
+    const RunEnd first = run_generator();
+    ASSERT_EQ(first.exit_code, 0) << first.message;
+    EXPECT_NE(slurp("ABC.var").find("\r\n119\r\n11\r\n"), std::string::npos);
+    loads_unchanged("ABC.var");
+
+    attach_terminal(term);
+    term.type("abc\rn");     // the design again
+    term.type("I4\rDD\r\r");  // insert after the last: String1
+    term.type("\r\r\r");     // prompt placed unmoved at column 0, row 1, left empty; input unmoved
+    term.type("nQ");         // no other insert; quit the menu
+    term.type("n");          // no program
+    const RunEnd second = run_generator();
+    ASSERT_EQ(second.exit_code, 0) << second.message;
+    // Saved under the name as typed this time: no program was written.
+    EXPECT_NE(slurp("abc.var").find("\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n\r\nDD : String1;\r\n"), std::string::npos)
+        << slurp("abc.var");
+    loads_unchanged("abc.var");
+}
+
+}  // namespace
+}  // namespace t6
