@@ -96,8 +96,7 @@ TEST(ExchangeCheckFiles, MissingDataFileOrDesign) {
     write_text("bad.var", "3\r\n0\r\n1\r\n11\r\n5\r\n1\r\n\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n\r\nx : word;\r\n");
     r = run_data({"check", "bad"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err,
-              "tolvan6 check: bad.var: field 1 (x : word;) has a type the generated program does not declare\n");
+    EXPECT_EQ(r.err, "tolvan6 check: bad.var line 16: type word is not in the type table\n");
 }
 
 const std::string bad_second = rec("a", 1) + "\x09xyz" + std::string(4, '\0') + rec("b", 3);

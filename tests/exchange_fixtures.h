@@ -21,7 +21,7 @@ namespace t6::test {
 // A design called `name` with the given declarations, key field `key`.
 inline Design design_of(const std::string& name, const std::vector<std::string>& declarations, int key = 1) {
     Design d = new_design(name, "Data");
-    for (const std::string& decl : declarations) add_field_at(d, decl, "", 1, 1, 1, 1);
+    for (const std::string& decl : declarations) add_field_at(d, decl, "", 1, 1, 1, length_of(decl));
     d.key_field = static_cast<int16_t>(key);
     return d;
 }

@@ -37,6 +37,19 @@ inline std::string file_bytes(const std::filesystem::path& name) {
     return s.str();
 }
 
+// The length the field editor gives a declaration: 150 and 200 for the
+// numbers, 1 for char, n for Stringn.
+inline int length_of(const std::string& declaration) {
+    switch (field_kind(declaration)) {
+    case FieldKind::Integer: return 150;
+    case FieldKind::Real: return 200;
+    case FieldKind::Char: return 1;
+    case FieldKind::String: break;
+    }
+    auto p = declaration.find("String");
+    return p == std::string::npos ? 0 : std::stoi(declaration.substr(p + 6));
+}
+
 // A new design with five places before the point and one after.
 inline Design new_design(const std::string& name, const std::string& title) {
     Design d = start_design();

@@ -11,25 +11,13 @@
 
 #include "design/files.h"
 #include "design/model.h"
+#include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "writer/writer.h"
 
 namespace t6::test {
 
 using Lines = std::vector<std::string>;
-
-// The length the field editor gives a declaration: 150 and 200 for the
-// numbers, 1 for char, n for Stringn.
-inline int length_of(const std::string& declaration) {
-    switch (field_kind(declaration)) {
-    case FieldKind::Integer: return 150;
-    case FieldKind::Real: return 200;
-    case FieldKind::Char: return 1;
-    case FieldKind::String: break;
-    }
-    auto p = declaration.find("String");
-    return p == std::string::npos ? 0 : std::stoi(declaration.substr(p + 6));
-}
 
 inline Design design_named(const std::string& name, const std::string& title = "", int before = 5,
                            int after = 1) {
