@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,73 @@ TEST(WriterText, BlockWritesOneLinePerLine) {
             out.close();
         }
         EXPECT_EQ(test::slurp("b.txt"), c.bytes) << c.text;
+    }
+}
+
+// The bytes block() writes for `text` and `holes`.
+std::string block_bytes(std::string_view text, std::initializer_list<Hole> holes) {
+    test::ScratchDir dir;
+    {
+        TextOut out;
+        open_out(out, "b.txt", false);
+        block(out, text, holes);
+        out.close();
+    }
+    return test::slurp("b.txt");
+}
+
+TEST(WriterText, BlockFillsNamedHoles) {
+    const std::string name = "Bob's";
+    struct Case {
+        const char* what;
+        std::string bytes, want;
+    };
+    const Case cases[] = {
+        {"one hole", block_bytes("x := $value$;", {{"value", "1"}}), "x := 1;\r\n"},
+        {"a number in decimal", block_bytes("GoToXY($col$,$row$);", {{"col", 12}, {"row", int16_t{-3}}}),
+         "GoToXY(12,-3);\r\n"},
+        {"one hole twice, holes side by side",
+         block_bytes("$a$$b$,$a$1", {{"a", "name"}, {"b", std::string(name)}}), "nameBob's,name1\r\n"},
+        {"holes on several lines", block_bytes("\n$first$\n  $second_2$ end\n", {{"first", "1"}, {"second_2", "2"}}),
+         "1\r\n  2 end\r\n"},
+        {"an empty value", block_bytes("[$v$]", {{"v", ""}}), "[]\r\n"},
+        {"a value is not read again", block_bytes("$v$", {{"v", "$v$ {$I-} $$"}}), "$v$ {$I-} $$\r\n"},
+        {"a $ before no lower-case letter is text",
+         block_bytes("{$I ERR.INC} {$M 16000,0,0} {$I-} $FF $ $1 $$ $", {}),
+         "{$I ERR.INC} {$M 16000,0,0} {$I-} $FF $ $1 $$ $\r\n"},
+        {"a directive beside a hole", block_bytes("{$I $file$}", {{"file", "A.INC"}}), "{$I A.INC}\r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.bytes, c.want) << c.what;
+}
+
+// A fault of a template is the writer's own: it throws rather than writing
+// an empty string or a stray $.
+TEST(WriterText, BlockRefusesHolesAndValuesThatDoNotMeet) {
+    struct Case {
+        const char* what;
+        std::string_view text;
+        std::initializer_list<Hole> holes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a hole without a value", "x := $value$;", {}, "block: no value for the hole $value$"},
+        {"a hole of another name", "x := $value$;", {{"valeu", "1"}}, "block: no value for the hole $value$"},
+        {"a value without a hole", "x := 1;", {{"value", "1"}}, "block: no hole for the value $value$"},
+        {"a second value without a hole", "$a$", {{"a", "1"}, {"b", "2"}}, "block: no hole for the value $b$"},
+        {"two values of one name", "$a$", {{"a", "1"}, {"a", "2"}}, "block: two values for the hole $a$"},
+        {"a hole left open", "x := $value;", {{"value", "1"}}, "block: no closing $ after the hole $value$"},
+        {"a hole open at the line end", "x := $value\n$", {{"value", "1"}},
+         "block: no closing $ after the hole $value$"},
+        {"a blank inside a hole", "$two words$", {{"two words", "1"}}, "block: no closing $ after the hole $two$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            block_bytes(c.text, c.holes);
+            ADD_FAILURE() << "no fault";
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
     }
 }
 
