@@ -435,12 +435,13 @@ TEST(WriterText, BlockFillsNamedHoles) {
          block_bytes("{$I ERR.INC} {$M 16000,0,0} {$I-} $FF $ $1 $$ $", {}),
          "{$I ERR.INC} {$M 16000,0,0} {$I-} $FF $ $1 $$ $\r\n"},
         {"a directive beside a hole", block_bytes("{$I $file$}", {{"file", "A.INC"}}), "{$I A.INC}\r\n"},
+        {"a piece of a line", filled("$name$:$width$", {{"name", "x"}, {"width", 5}}), "x:5"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.bytes, c.want) << c.what;
 }
 
-// A fault of a template is the writer's own: it throws rather than writing
-// an empty string or a stray $.
+// A fault of a template is the writer's own: block() and filled() throw
+// rather than write an empty string or a stray $.
 TEST(WriterText, BlockRefusesHolesAndValuesThatDoNotMeet) {
     struct Case {
         const char* what;
@@ -449,15 +450,15 @@ TEST(WriterText, BlockRefusesHolesAndValuesThatDoNotMeet) {
         const char* message;
     };
     const Case cases[] = {
-        {"a hole without a value", "x := $value$;", {}, "block: no value for the hole $value$"},
-        {"a hole of another name", "x := $value$;", {{"valeu", "1"}}, "block: no value for the hole $value$"},
-        {"a value without a hole", "x := 1;", {{"value", "1"}}, "block: no hole for the value $value$"},
-        {"a second value without a hole", "$a$", {{"a", "1"}, {"b", "2"}}, "block: no hole for the value $b$"},
-        {"two values of one name", "$a$", {{"a", "1"}, {"a", "2"}}, "block: two values for the hole $a$"},
-        {"a hole left open", "x := $value;", {{"value", "1"}}, "block: no closing $ after the hole $value$"},
+        {"a hole without a value", "x := $value$;", {}, "template: no value for the hole $value$"},
+        {"a hole of another name", "x := $value$;", {{"valeu", "1"}}, "template: no value for the hole $value$"},
+        {"a value without a hole", "x := 1;", {{"value", "1"}}, "template: no hole for the value $value$"},
+        {"a second value without a hole", "$a$", {{"a", "1"}, {"b", "2"}}, "template: no hole for the value $b$"},
+        {"two values of one name", "$a$", {{"a", "1"}, {"a", "2"}}, "template: two values for the hole $a$"},
+        {"a hole left open", "x := $value;", {{"value", "1"}}, "template: no closing $ after the hole $value$"},
         {"a hole open at the line end", "x := $value\n$", {{"value", "1"}},
-         "block: no closing $ after the hole $value$"},
-        {"a blank inside a hole", "$two words$", {{"two words", "1"}}, "block: no closing $ after the hole $two$"},
+         "template: no closing $ after the hole $value$"},
+        {"a blank inside a hole", "$two words$", {{"two words", "1"}}, "template: no closing $ after the hole $two$"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -466,6 +467,9 @@ TEST(WriterText, BlockRefusesHolesAndValuesThatDoNotMeet) {
             ADD_FAILURE() << "no fault";
         } catch (const std::logic_error& e) {
             EXPECT_STREQ(e.what(), c.message);
+        }
+        if (c.text.find('\n') == std::string_view::npos) {
+            EXPECT_THROW(filled(c.text, c.holes), std::logic_error);
         }
     }
 }

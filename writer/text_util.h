@@ -40,6 +40,9 @@ struct Hole {
 // and a hole left open are faults of the writer: std::logic_error.
 void block(TextOut& out, std::string_view text, std::initializer_list<Hole> holes = {});
 
+// The same rules for a piece of a line, returned filled.
+std::string filled(std::string_view text, std::initializer_list<Hole> holes);
+
 // The separator line between procedures of the generated program.
 inline constexpr std::string_view separator_line =
     "{ -------------------------------------------------------- }";
