@@ -25,7 +25,8 @@ bool in_hole_name(char c) { return starts_hole_name(c) || (c >= '0' && c <= '9')
 }
 
 // The value of the hole `name`, marked used.
-const std::string& value_of(std::string_view name, std::initializer_list<Hole> holes, std::vector<bool>& used) {
+const std::string& value_of(std::string_view name, std::initializer_list<Hole> holes,
+                            std::vector<bool>& used) {
     std::size_t i = 0;
     for (const Hole& h : holes) {
         if (h.name == name) {
