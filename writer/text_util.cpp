@@ -100,7 +100,7 @@ std::string decimal(long n) { return std::to_string(n); }
 std::string string_type_line(int n) {
     std::string type_name = "String" + decimal(n);
     type_name.resize(10, ' ');
-    return "   " + type_name + "= String[" + decimal(n) + "];";
+    return filled("   $type$= String[$length$];", {{"type", type_name}, {"length", n}});
 }
 
 }  // namespace t6
