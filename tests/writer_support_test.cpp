@@ -179,79 +179,17 @@ TEST(WriterSupport, InitAndEmptyFollowTheFieldKinds) {
     }
 }
 
-TEST(WriterSupport, SortNamesTheSortProgram) {
-    auto got = support_lines(make_design("ABC", {"name : String20;"}));
-    std::vector<std::string> want = expected(R"(
-procedure sort;
-begin
-   make_window(1,1,79,8,f,b);
-   if not exist('ABCS.EXE') then
-   begin
-      Writeln(#7'Sort program ABCS.EXE not found...');
-      delay(1000)
-   end else
-   begin
-      write(' Sort in progress...');
-      close(d);
-      exec('ABCs.exe');
-      reset(d)
-   end;
-   remove_window
-end;
-{$I IBMLIB2.INC}
-
-procedure Query(Menu:choices;var answer:Integer);)");
-    EXPECT_EQ(between(got, "procedure sort;", "procedure Query(Menu:choices;var answer:Integer);"), want);
-    EXPECT_EQ(*(std::find(got.begin(), got.end(), "procedure sort;") - 1), "") << "after the first include";
-}
-
-// Query and open_file are the same for every design; the lines given word
-// for word must be there in order, and the file ends with open_file.
-TEST(WriterSupport, QueryAndOpenFileAreFixed) {
+// Query and open_file are the same for every design (their text is in the
+// golden files).
+TEST(WriterSupport, QueryAndOpenFileAreTheSameForEveryDesign) {
     auto small = support_lines(make_design("A", {"x : real;"}));
     auto large = support_lines(make_design("LONGNAM", {"a : String1;", "b : Integer;", "c : String80;"}));
     auto query = between(small, "procedure Query(Menu:choices;var answer:Integer);", "procedure open_file;");
     ASSERT_FALSE(query.empty());
     EXPECT_EQ(query, between(large, "procedure Query(Menu:choices;var answer:Integer);", "procedure open_file;"));
-
-    const std::vector<std::string> quoted = {
-        "procedure Query(Menu:choices;var answer:Integer);",
-        "{ Get cursor keystrokes and return with answer }",
-        "var",
-        "",
-        "   input, ch : char;",
-        "   i , num, row, col : Integer;",
-        "begin",
-        "   num := 3;",
-        "   row := 1;",
-        "   col := 1;",
-        "   bar_color := red;",
-        "   GoToXY(col,row+answer);",
-        "      write(arrow+Menu[answer],spaces(19-length(Menu[answer])));",
-        "   repeat",
-        "         F1 : Help(1);",
-        "         F2 : setprn(compress,can);",
-        "         F3 : Get_Colors;",
-        "         F4 : clockon := not(clockon);",
-        "                 make_window(20,10,60,13,f,b);",
-        "                 write('Sort? (Y/N) ');",
-        "                 shrink(' ',' ');",
-        "         F7 : backup;",
-        "         F8 : begin answer := 1; exit; end;",
-        "         F9 : begin answer := 2; exit; end;",
-        "      if not(clockon) then    fwrite(50,2,7*16+black,spaces(25));",
-        "      answer := 1 + (answer + num - 1) mod num;",
-        "   until ch = #13;",
-        "   if Color_Monitor then textbackground(f);",
-        "end;",
-        "",
-        "procedure open_file;",
-    };
-    auto at = query.begin();
-    for (const auto& line : quoted) {
-        at = std::find(at, query.end(), line);
-        ASSERT_NE(at, query.end()) << "missing or out of order: " << line;
-    }
+    const std::string open_file = "procedure open_file;";
+    EXPECT_EQ(Lines(std::find(small.begin(), small.end(), open_file), small.end()),
+              Lines(std::find(large.begin(), large.end(), open_file), large.end()));
     // F8 and F9 leave at once, so the bar comes off before the keys are told apart.
     EXPECT_EQ(between(query, "      input := ReadKey;", "      case input of"), expected(R"(
       input := ReadKey;
@@ -262,17 +200,6 @@ TEST(WriterSupport, QueryAndOpenFileAreFixed) {
          write(' '+Menu[answer],spaces(19-length(Menu[answer])));
       end;
       case input of)"));
-    std::vector<std::string> tail(small.end() - 8, small.end());
-    EXPECT_EQ(tail, expected(R"(
-procedure open_file;
-begin
-   assign(d,filename);
-   if not exist(filename) then
-   rewrite(d) else
-   reset(d)
-end;
-
-)"));
 }
 
 

@@ -35,7 +35,8 @@ struct Hole {
 //
 // A hole is $ and a lower-case letter, then lower-case letters, digits or
 // _, then $; it takes its value as it stands (a $ in the value is text).
-// Any other $ is text, so compiler directives such as {$I-} need no escape.
+// Any other $ is text, so compiler directives such as {$I-} need no escape
+// (a hex number would be written $FF, not $ff).
 // A hole without a value, a value without a hole, two values of one name
 // and a hole left open are faults of the writer: std::logic_error.
 void block(TextOut& out, std::string_view text, std::initializer_list<Hole> holes = {});
