@@ -44,19 +44,19 @@ std::string conversion_line(const Design& d, const Field& f) {
 
 std::string conversion_line(const Field& f) {
     const std::string name = field_name_blank(f.declaration);
-    if (f.changed == 0) return "      outrec." + name + " := inrec." + name + ";";
+    if (f.changed == 0) return filled("      outrec.$name$ := inrec.$name$;", {{"name", name}});
+    std::string_view empty = "''";
     switch (field_kind(f.declaration)) {
         case FieldKind::Integer:
-        case FieldKind::Real: return "      outrec." + name + " := 0;";
+        case FieldKind::Real: empty = "0"; break;
         // A char cannot take the empty string; a blank is its empty value.
-        case FieldKind::Char: return "      outrec." + name + " := ' ';";
+        case FieldKind::Char: empty = "' '"; break;
         case FieldKind::String: break;
     }
-    return "      outrec." + name + " := '';";
+    return filled("      outrec.$name$ := $empty$;", {{"name", name}, {"empty", empty}});
 }
 
 void write_conversion_text(TextOut& out, const Design& d) {
-    const std::string& name = d.name;
     block(out, R"(
 program conv;
 Uses
@@ -86,17 +86,16 @@ var
 begin { Convert }
    ClrScr;
    GoToXY(20,12);
-)");
-    out.line("   Write('Converting " + name + ".DAT');");
-    out.line("   assign(filein,'" + name + ".DAT');");
-    out.line("   reset(filein);");
-    out.line("   assign(fileout,'" + name + ".TMP');");
-    block(out, R"(
+   Write('Converting $name$.DAT');
+   assign(filein,'$name$.DAT');
+   reset(filein);
+   assign(fileout,'$name$.TMP');
    rewrite(fileout);
    while not eof(filein) do
    begin
       read(filein,inrec);
-)");
+)",
+          {{"name", d.name}});
     for (int i = 1; i <= n; ++i) out.line(conversion_line(d, d.fields[i]));
     block(out, R"(
       write(fileout,outrec);
@@ -104,13 +103,14 @@ begin { Convert }
    close(filein);
 )");
     out.line("   close(fileout); ");  // with its blank after the semicolon
-    out.line("   assign(fileout,'" + name + ".TMP');");
     // The rename replaces the old data file in one step, so it is not erased first.
-    out.line("   rename(fileout,'" + name + ".DAT');");
     block(out, R"(
+   assign(fileout,'$name$.TMP');
+   rename(fileout,'$name$.DAT');
    Writeln(' Done.');
 end.
-)");
+)",
+          {{"name", d.name}});
 }
 
 void write_conversion_program(Design& d) {

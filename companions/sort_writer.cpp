@@ -38,11 +38,11 @@ std::string key_comparison_line(const Design& d) {
     int key = d.key_field;
     if (key < 1 || key > n) key = 1;  // only a field that exists is read
     const std::string name = n >= 1 ? field_name_blank(d.fields[key].declaration) : "";
-    return "  LowerCustomer := FirstCust." + name + "< SecondCust." + name + ";  { define sort order }";
+    return filled("  LowerCustomer := FirstCust.$key$< SecondCust.$key$;  { define sort order }",
+                  {{"key", name}});
 }
 
 void write_sort_text(TextOut& out, const Design& d, const std::vector<std::string>& record_include) {
-    const std::string& name = d.name;
     block(out, R"(
 Program Sort;
 uses CRT, DSort;
@@ -77,18 +77,14 @@ begin
   Writeln('Sorting...');
   Writeln;
   Writeln('Opening data file');
-)");
-    out.line("  Assign(f,'" + name + ".DAT');");
-    block(out, R"(
+  Assign(f,'$name$.DAT');
   {$I-}
   Reset(f);
   {$I+}
   if IOresult <> 0 then
   begin
     Beep;
-)");
-    out.line("    Writeln('  " + dashes + " Cannot find " + name + ".DAT');");
-    block(out, R"(
+    Writeln('  $dashes$ Cannot find $name$.DAT');
     Halt;                                { abort program }
   end;
 end; { OpenFile }
@@ -105,9 +101,7 @@ var
 begin
   rec := 0;
   Writeln;
-)");
-    out.line("  Writeln('Input routine " + dashes + " sending ', FileSize(CustFileIn),");
-    block(out, R"(
+  Writeln('Input routine $dashes$ sending ', FileSize(CustFileIn),
           ' records to sort:');
   repeat
     rec := rec + 1; GoToXY(5,7);
@@ -117,9 +111,7 @@ begin
   until EOF(CustFIleIn);
   Writeln;
   Writeln;
-)");
-    out.line("  Writeln('Done with input " + dashes + " sorting ',");
-    block(out, R"(
+  Writeln('Done with input $dashes$ sorting ',
            FileSize(CustFileIn), ' records . . .');
 end; { ReadCustRecs }
 
@@ -132,9 +124,7 @@ function LowerCustomer(var FirstCust, SecondCust : CustRec) : boolean;
   It is called many times for every record, so keep it short and
   quick. }
 begin
-)");
-    out.line(key_comparison_line(d));
-    block(out, R"(
+$comparison$
 end; { LowerCustomer }
 
 procedure DisplayCustRecs;
@@ -143,9 +133,7 @@ var
   CustFileOut : CustFileType;
 begin
   Writeln('Rewriting file . . .');
-)");
-    out.line("  Assign(CustFileOut,'" + name + ".DAT');");
-    block(out, R"(
+  Assign(CustFileOut,'$name$.DAT');
   Rewrite(CustFileOut);
   repeat
     DsortReturn(Customer);
@@ -175,14 +163,13 @@ begin
 end; { DisplayResults }
 
 begin { program body }
-)");
-    out.line("  OpenFile(CustFileIn,'" + name + ".DAT'); { open data file to sort   }");
-    block(out, R"(
+  OpenFile(CustFileIn,'$name$.DAT'); { open data file to sort   }
   Results := LTurboSort(SizeOf(CustRec), @ReadCustRecs,
                        @LowerCustomer, @DisplayCustRecs);
   DisplayResults(Results);                { display sort results     }
 end.
-)");
+)",
+          {{"name", d.name}, {"dashes", dashes}, {"comparison", key_comparison_line(d)}});
 }
 
 std::vector<std::string> read_record_include(const Design& d) {

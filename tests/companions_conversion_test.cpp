@@ -1,7 +1,9 @@
-// The conversion program writer: the question, the screen message and
-// conv.pas for loaded designs, changed and unchanged.
+// The conversion program writer: the question, the screen message and the
+// lines of conv.pas that follow loaded designs, changed and unchanged (whole
+// texts are in the golden files).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,19 +14,11 @@
 namespace t6 {
 namespace {
 
-// Lines joined with CR LF; the raw literal's first line end is not a line,
-// and a "~" at the end of a line stands for a trailing blank.
-std::string crlf(std::string_view text) {
-    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            if (!out.empty() && out.back() == '~') out.back() = ' ';
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
+// `count` lines from the first one equal to `first`; fewer at the end of the file.
+std::vector<std::string> lines_from(const std::vector<std::string>& lines, std::string_view first,
+                                    std::size_t count) {
+    auto from = std::find(lines.begin(), lines.end(), first);
+    return {from, from + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(count), lines.end() - from)};
 }
 
 struct Slot {
@@ -69,61 +63,24 @@ TEST_F(ConversionWriterTest, ChangedDesignCopiesOnlyUnchangedFields) {
     term.type("y");
     write_conversion_program(d);
     EXPECT_EQ(test::screen_row(16), std::string(24, ' ') + "Creating CONV.PAS");
-    EXPECT_EQ(test::slurp("conv.pas"), crlf(R"(
-program conv;
-Uses
-   Crt;
-   { Convert Data Base }
-   {$I TYPES.INC}
-
-recs = record
-   name : String20;
-   age : Integer;
-   city : String10;
-   phone : String12;
-End;
-recout = record
-   id : Integer;
-   name : String20;
-   city : String20;
-   phone : String12;
-   note : String40;
-   score : real;
-End;
-
-var
-   i : Integer;
-   filein : file of recs;
-   fileout : file of recout;
-   inrec : recs;
-   outrec : recout;
-
-begin { Convert }
-   ClrScr;
-   GoToXY(20,12);
-   Write('Converting ABC.DAT');
-   assign(filein,'ABC.DAT');
-   reset(filein);
-   assign(fileout,'ABC.TMP');
-   rewrite(fileout);
-   while not eof(filein) do
-   begin
-      read(filein,inrec);
-      outrec.id  := 0;
-      outrec.name  := inrec.name ;
-      outrec.city  := '';
-      outrec.phone  := inrec.phone ;
-      outrec.note  := '';
-      outrec.score  := 0;
-      write(fileout,outrec);
-   end;
-   close(filein);
-   close(fileout);~
-   assign(fileout,'ABC.TMP');
-   rename(fileout,'ABC.DAT');
-   Writeln(' Done.');
-end.
-)"));
+    const std::vector<std::string> lines = text_lines(test::slurp("conv.pas"), 1000);
+    EXPECT_EQ(lines_from(lines, "recs = record", 15),
+              (std::vector<std::string>{"recs = record", "   name : String20;", "   age : Integer;",
+                                        "   city : String10;", "   phone : String12;", "End;", "recout = record",
+                                        "   id : Integer;", "   name : String20;", "   city : String20;",
+                                        "   phone : String12;", "   note : String40;", "   score : real;", "End;",
+                                        ""}));
+    EXPECT_EQ(lines_from(lines, "      read(filein,inrec);", 8),
+              (std::vector<std::string>{
+                  "      read(filein,inrec);",
+                  "      outrec.id  := 0;",
+                  "      outrec.name  := inrec.name ;",
+                  "      outrec.city  := '';",
+                  "      outrec.phone  := inrec.phone ;",
+                  "      outrec.note  := '';",
+                  "      outrec.score  := 0;",
+                  "      write(fileout,outrec);",
+              }));
 }
 
 // A loaded design that was not changed: both record types alike, every field copied.

@@ -1,5 +1,6 @@
 // The sort program writer: the rewrite question, the screen message, and
-// NAMEs.pas line by line for a design whose record include file is on disk.
+// the lines of NAMEs.pas that follow the design and its record include file
+// (whole texts are in the golden files).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,24 +14,6 @@
 
 namespace t6 {
 namespace {
-
-// "──" in the expected text stands for the two bytes 196 of code page 437.
-std::string cp437(std::string text) {
-    const std::string dash = "\xE2\x94\x80";
-    for (std::size_t at; (at = text.find(dash)) != std::string::npos;) text.replace(at, dash.size(), "\xC4");
-    return text;
-}
-
-// Lines joined with CR LF; the raw literal's first line end is not a line.
-std::string crlf(std::string_view text) {
-    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return cp437(out);
-}
 
 std::vector<std::string> lines_of(const std::string& data) { return text_lines(data, 100000); }
 
@@ -54,155 +37,15 @@ struct SortWriterTest : ::testing::Test {
     }
 };
 
-// The typical first run: abc with name : String20 and age : Integer, key 1.
-TEST_F(SortWriterTest, TypicalDesignGivesTheWholeSortProgram) {
+// A new design is written without a question (the text of the typical
+// design's sort program is in the golden files).
+TEST_F(SortWriterTest, NewDesignIsWrittenWithoutAQuestion) {
     design("abc", {"name : String20;", "age : Integer;"}, 1, true);
     write_sort_program(d);
     EXPECT_EQ(test::screen_row(14), std::string(24, ' ') + "Creating ABCS.PAS");
     EXPECT_EQ(term.keys.size(), 0u);
-    EXPECT_EQ(test::slurp("ABCs.pas"), crlf(R"(
-Program Sort;
-uses CRT, DSort;
-type
-   NameString = String[25];
-   String150 = String[150];
-   String80  = String[80];
-   String75  = String[75];
-   String65  = String[65];
-   String60  = String[60];
-   String50  = String[50];
-   String40  = String[40];
-   String30  = String[30];
-   String25  = String[25];
-   String20  = String[20];
-   String15  = String[15];
-   String12  = String[12];
-   String10  = String[10];
-   String6   = String[6];
-   String5   = String[5];
-   String4   = String[4];
-   String3   = String[3];
-   String2   = String[2];
-   String1   = String[1];
-   CustRec = Record
-   name : String20;
-   age : Integer;
-end;
-
-CustFileType = file of CustRec;
-var
-CustFileIn,
-CustFileOut : CustFileType;
-Customer : CustRec;
-Results  : Integer;
-TempFile : Text;
-
-procedure Beep;
-begin
-Sound(220);
-Delay(200);
-NoSound;
-end; { Beep }
-
-procedure OpenFile(var f : CustFileType; Name : NameString);
-{ Display welcome screen, open data file }
-begin
-  ClrScr;
-  Writeln('Sorting...');
-  Writeln;
-  Writeln('Opening data file');
-  Assign(f,'ABC.DAT');
-  {$I-}
-  Reset(f);
-  {$I+}
-  if IOresult <> 0 then
-  begin
-    Beep;
-    Writeln('  ── Cannot find ABC.DAT');
-    Halt;                                { abort program }
-  end;
-end; { OpenFile }
-
-{$F+} { Force far calls.  Necessary for Turbo Sort to call the 3 }
-      { user routines. }
-procedure ReadCustRecs;
-{ The input routine: the sort calls it once, and it hands every record
-  of the data file to the sort with one DsortRelease call per record.
-  The sort calls it through a pointer, so it must stay a far procedure
-  without parameters. }
-var
-  rec : Integer;   { # of records read from data file }
-begin
-  rec := 0;
-  Writeln;
-  Writeln('Input routine ── sending ', FileSize(CustFileIn),
-          ' records to sort:');
-  repeat
-    rec := rec + 1; GoToXY(5,7);
-    Write(rec:6);
-    Read(CustFileIn,Customer);
-    DsortRelease(Customer);
-  until EOF(CustFIleIn);
-  Writeln;
-  Writeln;
-  Writeln('Done with input ── sorting ',
-           FileSize(CustFileIn), ' records . . .');
-end; { ReadCustRecs }
-
-function LowerCustomer(var FirstCust, SecondCust : CustRec) : boolean;
-{ The sort order: true when FirstCust sorts lower than SecondCust,
-  judged by the fields compared below.  Change the comparison to sort
-  by other fields.
-  The sort calls it as a far boolean function with two var parameters
-  of the record type.
-  It is called many times for every record, so keep it short and
-  quick. }
-begin
-  LowerCustomer := FirstCust.name < SecondCust.name ;  { define sort order }
-end; { LowerCustomer }
-
-procedure DisplayCustRecs;
-var
-  i : Integer;
-  CustFileOut : CustFileType;
-begin
-  Writeln('Rewriting file . . .');
-  Assign(CustFileOut,'ABC.DAT');
-  Rewrite(CustFileOut);
-  repeat
-    DsortReturn(Customer);
-    with Customer do
-    begin
-       GoToXY(5,12);
-       Write(FilePos(CustFileOut):6);
-       Write(CustFileOut,Customer);
-    end; { with }
-  until DsortEOS;
-  Close(CustFileOut);
-end; { DisplayCustRecs }
-
-{$F-} { Use near calls }
-procedure DisplayResults(results : Integer);
-begin
-  Writeln;
-  Writeln;
-  case Results of                         { display sort results     }
-     0 : Writeln('Done with sort.');
-     3 : Writeln('Error:  not enough memory to sort');
-     8 : Writeln('Error:  illegal item length.');
-    10 : Writeln('Error:  disk full or disk write error.');
-    11 : Writeln('Error:  disk error during read.');
-    12 : Writeln('Error:  directory full or invalid path name');
-  end;
-end; { DisplayResults }
-
-begin { program body }
-  OpenFile(CustFileIn,'ABC.DAT'); { open data file to sort   }
-  Results := LTurboSort(SizeOf(CustRec), @ReadCustRecs,
-                       @LowerCustomer, @DisplayCustRecs);
-  DisplayResults(Results);                { display sort results     }
-end.
-)"));
+    EXPECT_EQ(term.tones, 0);
+    EXPECT_NE(test::slurp("ABCs.pas").find("FirstCust.name < SecondCust.name ;"), std::string::npos);
 }
 
 // The parts of the text that depend on the design.

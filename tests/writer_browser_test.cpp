@@ -1,5 +1,6 @@
-// The record browser `edit`: the whole procedure for a worked design, then
-// the lines that change with the key field and with the String fields.
+// The record browser `edit` (whole procedures are in the golden files): the
+// lines that change with the key field and with the String fields, and the
+// browser compiled and run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,207 +19,6 @@ namespace {
 using namespace test;
 
 Lines browser_lines(const Design& d, const KeyFacts& k) { return written_section(write_browser, d, k, "EDIT.pas"); }
-
-// The whole procedure with its four design-dependent places filled in.
-Lines expected_edit(const std::string& id_line, const std::string& prompt_line,
-                    const std::string& input_line, const Lines& blanking) {
-    Lines head = {
-        "procedure edit;",
-        "var",
-        id_line,
-        "   clr : String80;",
-        "   firstname, lastname, fname, lname : String15;",
-        "   num : String5;",
-        "   key : String80;",
-        "   recnum, i : Integer;",
-        "   ch : char;",
-        "   quit, found, up, q, modified : boolean;",
-        "   textfile : text;",
-        "",
-        "begin",
-        "   recnum := 1;",
-        "   clr := spaces(78);",
-        "   quit := false;",
-        "   modified := false;",
-        "   if filesize(d) = 0 then",
-        "   begin",
-        "      beep;",
-        "      exit",
-        "   end;",
-        "   display_edit_screen;",
-        "   clear_fields(#39);",
-        "   seek(d,recnum-1);",
-        "   read(d,rec);",
-        "   display_data;",
-        "   repeat;",
-        "      fwrite(64,2,f,'Record ');",
-        "      str(filepos(d):5,num);",
-        "      fwrite(72,2,f,num);",
-        "      fwrite(1,24,f,'<B>egin  <E>nd  <D>el  <F>ind  '+",
-        "      '<+>Forward  <->Back <C>hange  <P>rint  <ESC>');",
-        "      GoToXY(70,24);",
-        "      repeat",
-        "         GoToXY(1,23);",
-        "         Ch := ReadKey;",
-        "         ch := upcase(ch);",
-        "      until ch in ['A','B','C','D','E','N','+','-','F','P',F1,F2,F3,ESC];",
-        "   case(ch) of",
-        "   'B': begin",
-        "           recnum := 1;",
-        "           seek(d,recnum-1);",
-        "           read(d,rec);",
-        "           clear_fields(#32);",
-        "           display_data;",
-        "        end;",
-        "   'C': begin",
-        "           make_window(20,10,60,13,f,b);",
-        "           write('Change? (Y/N) ');",
-        "           repeat",
-        "              Ch := ReadKey;",
-        "              ch := upcase(ch);",
-        "           until ch in ['Y','N'];",
-        "           remove_window;",
-        "           if ch = 'Y' then",
-        "           begin",
-        "              modified := true;",
-        "              change_record(' ','C',modified);",
-        "              seek(d,recnum-1);",
-        "              write(d,rec)",
-        "           end;",
-        "        end;",
-        "",
-        "   'D': begin",
-        "           make_window(10,10,70,13,f,b);",
-        "           write('Are you sure you want to delete this record? (Y/N) ');",
-        "           repeat until keypressed;",
-        "           remove_window;",
-        "           if yyes then",
-        "           begin",
-        "              init;",
-        "              seek(d,recnum-1);",
-    };
-    Lines middle = {
-        "              write(d,rec); { Write a space to all variables in record }",
-        "              clear_fields(#32)  { Clear screen fields }",
-        "           end;",
-        "        end;",
-        "",
-        "   'E': begin",
-        "           seek(d,filesize(d)-1);",
-        "           read(d,rec);",
-        "           recnum := filepos(d);",
-        "           clear_fields(#32);",
-        "           display_data",
-        "        end;",
-        "",
-        "   'P': begin",
-        "           print_record(true);",
-        "           remove_window;",
-        "           display_edit_screen;",
-        "           display_data",
-        "        end;",
-        "",
-        "   '+': begin",
-        "           recnum := succ(recnum);",
-        "           if eof(d) then",
-        "           begin",
-        "              beep;",
-        "              make_window(20,10,60,13,f,b);",
-        "              write(' End of file reached.');",
-        "              delay(1000);",
-        "              remove_window;",
-        "              recnum := pred(recnum);",
-        "           end else",
-        "           begin",
-        "              seek(d,recnum-1);",
-        "              read(d,rec);",
-        "              clear_fields(#32);",
-        "              display_data",
-        "           end;",
-        "        end;",
-        "   '-': begin",
-        "           if recnum > 1 then recnum := pred(recnum);",
-        "           seek(d,recnum-1);",
-        "           read(d,rec);",
-        "           clear_fields(#32);",
-        "           display_data;",
-        "        end;",
-        "",
-        "   'F': begin",
-        "           make_window(2,10,78,13,f,b);",
-        prompt_line,
-        input_line,
-    };
-    Lines tail = {
-        "           remove_window;",
-        "           find(ID,found);",
-        "           if found then",
-        "           begin",
-        "              recnum := filepos(d);",
-        "              seek(d,recnum-1);",
-        "              read(d,rec);",
-        "              clear_fields(#32);",
-        "              display_data",
-        "           end else",
-        "           begin",
-        "              make_window(20,10,60,13,f,b);",
-        "              beep;",
-        "              write('Record not found...');",
-        "              delay(1000);",
-        "              remove_window;",
-        "              seek(d,recnum-1);",  // back to the record on screen
-        "              read(d,rec)",
-        "           end;",
-        "        end;",
-        "",
-        "   F1 : help(29);",
-        "",
-        "   end; { Case }",
-        "",
-        "   quit := (ch = ESC) and not keypressed;",
-        "   if quit then",
-        "   begin",
-        "      make_window(20,10,60,13,f,b);",
-        "      write(' Quit? (Y/N) ');",
-        "      Ch := UpCase(ReadKey);",
-        "      write(ch);",
-        "      if ch = 'Y' then quit := true",
-        "      else quit := false;",
-        "      remove_window",
-        "   end;",
-        "   until quit;",
-        "   Remove_Window;",
-        " {  if modified then sort }",
-        "end;",
-        "",
-    };
-    Lines all = head;
-    all.insert(all.end(), blanking.begin(), blanking.end());
-    all.insert(all.end(), middle.begin(), middle.end());
-    all.insert(all.end(), tail.begin(), tail.end());
-    return all;
-}
-
-// Three String fields and two numbers; the key is a String15 field.
-TEST(Browser, WholeProcedureForAStringKey) {
-    Design d = sized_design({
-        {"name : String20;", "Name:", 20},
-        {"code : String15;", "Customer code:", 15},
-        {"age : Integer;", "Age:", 150},
-        {"city : String20;", "City:", 20},
-        {"price : real;", "Price:", 200},
-    });
-    KeyFacts k{2, true, false};
-    expect_same_lines(browser_lines(d, k),
-                      expected_edit("   ID : String80;",
-                                    "           write('Customer code: ');",
-                                    "           EditLine(ID,15,wherex,wherey,LegalChars,Term,Tc);",
-                                    {
-                                        "              rec.name  := ' ';",
-                                        "              rec.code  := ' ';",
-                                        "              rec.city  := ' ';",
-                                    }));
-}
 
 // The declaration of ID and the input call follow the key field's kind;
 // the prompt keeps its text with quotes doubled and gains one blank.
@@ -255,11 +55,12 @@ TEST(Browser, KeyKindChoosesIdTypeAndInput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Design d = sized_design({{"name : String20;", "Name:", 20}, c.key});
-        Lines blank_name = {"              rec.name  := ' ';"};
-        if (field_kind(c.key.declaration) == FieldKind::String)
-            blank_name.push_back("              rec." + field_name_blank(c.key.declaration) + " := ' ';");
-        expect_same_lines(browser_lines(d, c.k),
-                          expected_edit(c.id_line, c.prompt_line, c.input_line, blank_name));
+        const Lines got = browser_lines(d, c.k);
+        ASSERT_GT(got.size(), 2u);
+        EXPECT_EQ(got[2], c.id_line);
+        EXPECT_EQ(slice(got, "           make_window(2,10,78,13,f,b);", "           remove_window;"),
+                  (Lines{"           make_window(2,10,78,13,f,b);", c.prompt_line, c.input_line,
+                         "           remove_window;"}));
     }
 }
 
@@ -312,7 +113,8 @@ TEST(Browser, FullDesignAndStrayFieldCount) {
         fields.push_back({"f" + std::to_string(i) + " : String10;", "P", 10});
     Design d = sized_design(fields);
     Lines full = browser_lines(d, {1, true, false});
-    EXPECT_EQ(full.size(), expected_edit("", "", "", {}).size() + max_fields);
+    const Lines no_string = browser_lines(sized_design({{"n : Integer;", "N", 150}}), {1, false, true});
+    EXPECT_EQ(full.size(), no_string.size() + max_fields);
     auto last = std::find(full.begin(), full.end(), "              rec.f50  := ' ';");
     ASSERT_NE(last, full.end());
     EXPECT_EQ(*(last - (max_fields - 1)), "              rec.f1  := ' ';");

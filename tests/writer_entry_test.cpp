@@ -1,6 +1,6 @@
-// Record entry and printing as written into NAME.pas: golden text for the
-// typical first run, then label lists, the Up lines, the input statement
-// of each kind and the line grouping of the printout.
+// Record entry and printing as written into NAME.pas (whole texts are in
+// the golden files): label lists, the Up lines, the input statement of each
+// kind and the line grouping of the printout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,87 +21,6 @@ namespace {
 using namespace test;
 
 Lines written(const Design& d, int key) { return written_section(write_entry_printing, d, key_facts(d, key)); }
-
-TEST(WriterEntry, TypicalFirstRunWholeSection) {
-    expect_lines(written(first_run(), 1), expected(R"(
-procedure key_personal_data(var modified:boolean);
-{ Main input procedure }
-label
- 1, 2,EOD;
-
-var
-   add, up, q : boolean;
-   temp, num : String5;
-
-begin
-   setcurs(7);
-   fwrite(64,2,f,'Record ');
-   str(filepos(d)+1:5,num);
-   fwrite(72,2,f,num);
-   with rec do
-   begin
-      if not modified then init;
- 1:      EditLine(name ,20,12,4,LegalChars,Term,Tc);
-   If Tc = Esc then goto EOD;
- 2:      getintval(age ,12,6,up,q);
-   display_data; If Tc = UpKey then goto  1;
-   If Tc = Esc then goto EOD;
-EOD:
-   end;
-end;
-
-{ -------------------------------------------------------- }
-procedure change_record(key:String80; c:char; var modified:boolean);
-
-var
-   num : String5;
-   rec_num, checknumber, i, row : Integer;
-   q, up, add : boolean;
-   tday, ttype, tamount, ret, act : String12;
-   issued : String40;
-   check : String80;
-   temp : String80;
-   edit : boolean;
-   ch : char;
-
-begin
-   row := 18;
-   modified := true;
-   with rec do
-   begin
-      add  := false;
-      edit := false;
-      q := false;
-      ret := '';
-      act := '';
-      tday := '';
-      ttype := '';
-      tamount := '';
-      key_personal_data(modified);
-   end;
-end;
-{ -------------------------------------------------------- }
-
-procedure print_record(printer:boolean);
-var
-   l : Integer;
-
-begin
-   with rec do
-   begin
-      if printer then begin write(lst,normal); Writeln(lst); end;
-      Writeln;
-      if printer then Writeln(lst,name,spaces(22-length(name)));
-      Writeln(name,spaces(22-length(name)));
-      if printer then Writeln(lst,age:5);
-      Writeln(age:5);
-   end;
-   if printer then Writeln(lst);
-   Writeln;
-end;
-
-)"));
-}
 
 // n String5 fields f1 to fn, each prompt and input area on its own row.
 Design string_fields(int n) {

@@ -177,15 +177,6 @@ inline void expect_lines(const Lines& actual, const Lines& want) {
     ASSERT_EQ(actual.size(), want.size());
 }
 
-// Reports every line that differs; a missing line shows as "<none>".
-inline void expect_same_lines(const Lines& got, const Lines& want) {
-    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-        const std::string g = i < got.size() ? got[i] : "<none>";
-        const std::string w = i < want.size() ? want[i] : "<none>";
-        EXPECT_EQ(g, w) << "line " << i + 1;
-    }
-}
-
 // The lines from the first one equal to `first` up to and including the next
 // one equal to `last`.
 inline Lines slice(const Lines& all, const std::string& first, const std::string& last) {

@@ -1,6 +1,7 @@
-// Whole generated programs: a table of designs written by the writer, the
-// lines that tie the sections together, and a compile with fpc against
-// declaration-only units and include files.
+// Whole generated programs: a table of designs written by the writer and
+// compiled with fpc against declaration-only units and include files, the
+// files and the screen of the write, and its failures. (The text of the
+// programs is compared whole in the golden files.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,7 +63,6 @@ struct GoldenCase {
     const char* what;
     std::function<Design()> make;
     int key;
-    std::vector<std::string> lines;  // must each be in the program, in this order
 };
 
 const std::vector<GoldenCase>& golden_cases() {
@@ -74,17 +74,7 @@ const std::vector<GoldenCase>& golden_cases() {
              add_field(d, {"age : Integer;", "Age:", 5, 8, 11, 8});
              return d;
          },
-         1,
-         {"Program ABC;", "   filename  = 'ABC.DAT';", "      name : String20;", "      age : Integer;",
-          "Procedure Init;", "       age  := 0;", "      if name  <> ' ' then deleted := false;",
-          "   if not exist('ABCS.EXE') then", "      exec('ABCs.exe');", "procedure open_file;",
-          "procedure display_edit_screen;", "procedure clear_fields(ch:char);",
-          "procedure find(RecID:String80;var found:boolean);", "procedure display_data;",
-          "procedure key_personal_data(var modified:boolean);",
-          "procedure change_record(key:String80; c:char; var modified:boolean);",
-          "procedure print_record(printer:boolean);", "procedure edit;", "procedure add;",
-          "procedure report;", "Procedure Startup;", "Procedure Main(Err:Integer);", "Begin",
-          "   Main(0);", "End."}},
+         1},
         {"Integer key",
          [] {
              Design d = base("codes", "Numbers");
@@ -92,8 +82,7 @@ const std::vector<GoldenCase>& golden_cases() {
              add_field(d, {"code : Integer;", "Code:", 5, 8, 12, 8});
              return d;
          },
-         2,
-         {"Program CODES;", "      code : Integer;", "End."}},
+         2},
         {"real key with formulas: own width, places appended, a comma",
          [] {
              Design d = base("shop", "Shop stock");
@@ -105,19 +94,17 @@ const std::vector<GoldenCase>& golden_cases() {
              add_formula(d, "price:6:2,' each'", 40, 12);
              return d;
          },
-         2,
-         {"Program SHOP;", "procedure formulas;", "      write(price*qty:8:2);", "      write(price*1.2:5:1);",
-          "      write(price:6:2,' each');", "End."}},
+         2},
         {"one field", [] {
              Design d = base("one", "");
              add_field(d, {"only : String15;", "Only:", 5, 6, 11, 6});
              return d;
          },
-         1, {"Program ONE;", "      only : String15;", "End."}},
-        {"three fields", [] { return many_fields("three", 3); }, 1, {"Program THREE;", "End."}},
-        {"25 fields", [] { return many_fields("tw", 25); }, 1, {"Program TW;", "      v25x : String20;", "End."}},
-        {"35 fields", [] { return many_fields("th", 35); }, 3, {"Program TH;", "      v35x : String20;", "End."}},
-        {"50 fields", [] { return many_fields("fifty", 50); }, 1, {"Program FIFTY;", "      v50x : String20;", "End."}},
+         1},
+        {"three fields", [] { return many_fields("three", 3); }, 1},
+        {"25 fields", [] { return many_fields("tw", 25); }, 1},
+        {"35 fields", [] { return many_fields("th", 35); }, 3},
+        {"50 fields", [] { return many_fields("fifty", 50); }, 1},
         {"only String fields",
          [] {
              Design d = base("strs", "Names");
@@ -126,7 +113,7 @@ const std::vector<GoldenCase>& golden_cases() {
              add_field(d, {"city : String1;", "City:", 5, 8, 12, 8});
              return d;
          },
-         2, {"Program STRS;", " with rec do", "    begin  ", "    end;", "End."}},
+         2},
         {"only numeric fields",
          [] {
              Design d = base("nums", "Measures");
@@ -135,7 +122,7 @@ const std::vector<GoldenCase>& golden_cases() {
              add_formula(d, "width*count:7:2", 30, 7);
              return d;
          },
-         2, {"Program NUMS;", "   with rec do", "   begin", "   end;", "   empty := deleted;", "End."}},
+         2},
         {"quotes in prompts and title, two prompts on a row",
          [] {
              Design d = base("qu", "Bob's 'best' list");
@@ -144,12 +131,7 @@ const std::vector<GoldenCase>& golden_cases() {
              add_field(d, {"age : Integer;", "Age:", 2, 8, 8, 8});
              return d;
          },
-         1,
-         {"Program QU;", "   title = 'Bob''s ''best'' list';", "write('Who''s there:');", "write('''Nick'':');",
-          "      if printer then write(lst,who,spaces(22-length(who)));", "      write(who,spaces(22-length(who)));",
-          "      if printer then Writeln(lst,nick,spaces(12-length(nick)));",
-          "      Writeln(nick,spaces(12-length(nick)));", "      if printer then Writeln(lst,age:5);",
-          "      Writeln(age:5);", "   title := 'Bob''s ''best'' list';", "End."}},
+         1},
     };
     return cases;
 }
@@ -175,25 +157,6 @@ std::string compile_errors(const std::string& name) {
                           ".pas > fpc.log 2>&1";
     if (std::system(command.c_str()) == 0) return {};
     return test::slurp("fpc.log");
-}
-
-TEST(WriterGolden, ProgramsHoldTheirKeyLinesInOrder) {
-    for (const auto& c : golden_cases()) {
-        test::ScratchDir dir;
-        Design d = c.make();
-        auto lines = write_program(d, c.key);
-        ASSERT_FALSE(lines.empty()) << c.what;
-        EXPECT_EQ(lines.front(), c.lines.front()) << c.what;
-        EXPECT_EQ(lines.back(), c.lines.back()) << c.what;
-        auto at = lines.begin();
-        for (const auto& want : c.lines) {
-            auto found = std::find(at, lines.end(), want);
-            EXPECT_NE(found, lines.end()) << c.what << ": missing or out of order: " << want;
-            if (found != lines.end()) at = found;
-        }
-        for (const auto& l : lines)
-            EXPECT_EQ(l.find('\n'), std::string::npos) << c.what << ": bare line feed in " << l;
-    }
 }
 
 TEST(WriterGolden, ProgramsCompile) {

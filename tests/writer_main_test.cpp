@@ -1,5 +1,6 @@
 // Start-up, main procedure and program body as written at the end of
-// NAME.pas: one text for every design but the title.
+// NAME.pas: one text for every design but the title (the whole text is in
+// the golden files).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,96 +39,8 @@ Lines written(const Design& d, const std::string& after = "{ after }") {
     });
 }
 
-// The whole text with `title_line` in its place.
-Lines section_with(const std::string& title_line) {
-    std::string text = R"(Procedure Startup;
-Begin
-   zero; { All Variables }
-   clockon := true;
-   DirectVideo := True;
-   Init_Windows;
-   Init;
-   choice := 1;
-)" + title_line + R"(
-   f := white;
-   b := blue;
-   wf1 := white;
-   fc := 11;
-   wf2 := white;
-   wb1 := red;
-   wb2 := blue;
-   bar_color := red;
-   lfg := black;
-   pattern := 11;
-   lbg := 7;
-   hf := white;
-   hb := green;
-   pr := 1;
-   x := 3;
-   configure;
-   open_file;
-End;
-
-{ -------------------------------------------------------- }
-{ ***** Main Program ***** }
-Procedure Main(Err:Integer);
-begin
-   If Err = 0 then StartUp;
-   ExitCode := 0;
-   SavedExitProc := ExitProc;   { Save ExitProc pointer }
-   ExitProc := @CustomExit;     { Install custom error procedure }
-   cls;
-   loadprn(compress,can);
-   TextBackground(Black);
-   main_menu;
-   Display_Choices(3);
-
-   with rec do
-   repeat
-      display_size;
-      seek(d,0);
-      done := false;
-      SetCurs(1);
-      { ****** Get choice ******* }
-      Query(Menu, choice);
-      { ************************* }
-      if not done then
-      case choice of
-         1 : edit;
-         2 : add;
-         3 : report;
-      end { Case }
-      else
-      begin
-         Make_Window(15,8,65,11,f,b);
-         write(' Are you sure you want to exit? (Y/N) ');
-         if not yes then done := false;
-         Remove_Window
-      end;
-   until done;
-   close(d);
-   Remove_Window;
-   Remove_Window;
-   textcolor(white);
-   textbackground(black);
-   setcurs(1); { Back to DOS default cursor }
-   ClrScr;
-   Halt(1)
-end;
-
-Begin
-   Main(0);
-End.
-{ after })";
-    Lines lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-TEST(WriterMain, WholeSectionCarriesTheTitle) {
+// The title is the one line of the section that follows the design.
+TEST(WriterMain, TheTitleLineQuotesTheTitle) {
     struct Case {
         const char* title;
         const char* line;
@@ -138,9 +51,12 @@ TEST(WriterMain, WholeSectionCarriesTheTitle) {
         {"", "   title := '';"},
         {"  blanks kept  ", "   title := '  blanks kept  ';"},
     };
+    const Lines plain = written(titled("T"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        expect_lines(written(titled(c.title)), section_with(c.line));
+        const Lines all = written(titled(c.title));
+        ASSERT_EQ(all.size(), plain.size());
+        for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], i == 8 ? c.line : plain[i]) << i + 1;
     }
 }
 

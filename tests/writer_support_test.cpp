@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,79 +179,17 @@ TEST(WriterSupport, InitAndEmptyFollowTheFieldKinds) {
     }
 }
 
-TEST(WriterSupport, SortNamesTheSortProgram) {
-    auto got = support_lines(make_design("ABC", {"name : String20;"}));
-    std::vector<std::string> want = expected(R"(
-procedure sort;
-begin
-   make_window(1,1,79,8,f,b);
-   if not exist('ABCS.EXE') then
-   begin
-      Writeln(#7'Sort program ABCS.EXE not found...');
-      delay(1000)
-   end else
-   begin
-      write(' Sort in progress...');
-      close(d);
-      exec('ABCs.exe');
-      reset(d)
-   end;
-   remove_window
-end;
-{$I IBMLIB2.INC}
-
-procedure Query(Menu:choices;var answer:Integer);)");
-    EXPECT_EQ(between(got, "procedure sort;", "procedure Query(Menu:choices;var answer:Integer);"), want);
-    EXPECT_EQ(*(std::find(got.begin(), got.end(), "procedure sort;") - 1), "") << "after the first include";
-}
-
-// Query and open_file are the same for every design; the lines given word
-// for word must be there in order, and the file ends with open_file.
-TEST(WriterSupport, QueryAndOpenFileAreFixed) {
+// Query and open_file are the same for every design (their text is in the
+// golden files).
+TEST(WriterSupport, QueryAndOpenFileAreTheSameForEveryDesign) {
     auto small = support_lines(make_design("A", {"x : real;"}));
     auto large = support_lines(make_design("LONGNAM", {"a : String1;", "b : Integer;", "c : String80;"}));
     auto query = between(small, "procedure Query(Menu:choices;var answer:Integer);", "procedure open_file;");
     ASSERT_FALSE(query.empty());
     EXPECT_EQ(query, between(large, "procedure Query(Menu:choices;var answer:Integer);", "procedure open_file;"));
-
-    const std::vector<std::string> quoted = {
-        "procedure Query(Menu:choices;var answer:Integer);",
-        "{ Get cursor keystrokes and return with answer }",
-        "var",
-        "",
-        "   input, ch : char;",
-        "   i , num, row, col : Integer;",
-        "begin",
-        "   num := 3;",
-        "   row := 1;",
-        "   col := 1;",
-        "   bar_color := red;",
-        "   GoToXY(col,row+answer);",
-        "      write(arrow+Menu[answer],spaces(19-length(Menu[answer])));",
-        "   repeat",
-        "         F1 : Help(1);",
-        "         F2 : setprn(compress,can);",
-        "         F3 : Get_Colors;",
-        "         F4 : clockon := not(clockon);",
-        "                 make_window(20,10,60,13,f,b);",
-        "                 write('Sort? (Y/N) ');",
-        "                 shrink(' ',' ');",
-        "         F7 : backup;",
-        "         F8 : begin answer := 1; exit; end;",
-        "         F9 : begin answer := 2; exit; end;",
-        "      if not(clockon) then    fwrite(50,2,7*16+black,spaces(25));",
-        "      answer := 1 + (answer + num - 1) mod num;",
-        "   until ch = #13;",
-        "   if Color_Monitor then textbackground(f);",
-        "end;",
-        "",
-        "procedure open_file;",
-    };
-    auto at = query.begin();
-    for (const auto& line : quoted) {
-        at = std::find(at, query.end(), line);
-        ASSERT_NE(at, query.end()) << "missing or out of order: " << line;
-    }
+    const std::string open_file = "procedure open_file;";
+    EXPECT_EQ(Lines(std::find(small.begin(), small.end(), open_file), small.end()),
+              Lines(std::find(large.begin(), large.end(), open_file), large.end()));
     // F8 and F9 leave at once, so the bar comes off before the keys are told apart.
     EXPECT_EQ(between(query, "      input := ReadKey;", "      case input of"), expected(R"(
       input := ReadKey;
@@ -261,17 +200,6 @@ TEST(WriterSupport, QueryAndOpenFileAreFixed) {
          write(' '+Menu[answer],spaces(19-length(Menu[answer])));
       end;
       case input of)"));
-    std::vector<std::string> tail(small.end() - 8, small.end());
-    EXPECT_EQ(tail, expected(R"(
-procedure open_file;
-begin
-   assign(d,filename);
-   if not exist(filename) then
-   rewrite(d) else
-   reset(d)
-end;
-
-)"));
 }
 
 
@@ -399,6 +327,77 @@ TEST(WriterText, BlockWritesOneLinePerLine) {
             out.close();
         }
         EXPECT_EQ(test::slurp("b.txt"), c.bytes) << c.text;
+    }
+}
+
+// The bytes block() writes for `text` and `holes`.
+std::string block_bytes(std::string_view text, std::initializer_list<Hole> holes) {
+    test::ScratchDir dir;
+    {
+        TextOut out;
+        open_out(out, "b.txt", false);
+        block(out, text, holes);
+        out.close();
+    }
+    return test::slurp("b.txt");
+}
+
+TEST(WriterText, BlockFillsNamedHoles) {
+    const std::string name = "Bob's";
+    struct Case {
+        const char* what;
+        std::string bytes, want;
+    };
+    const Case cases[] = {
+        {"one hole", block_bytes("x := $value$;", {{"value", "1"}}), "x := 1;\r\n"},
+        {"a number in decimal", block_bytes("GoToXY($col$,$row$);", {{"col", 12}, {"row", int16_t{-3}}}),
+         "GoToXY(12,-3);\r\n"},
+        {"one hole twice, holes side by side",
+         block_bytes("$a$$b$,$a$1", {{"a", "name"}, {"b", std::string(name)}}), "nameBob's,name1\r\n"},
+        {"holes on several lines", block_bytes("\n$first$\n  $second_2$ end\n", {{"first", "1"}, {"second_2", "2"}}),
+         "1\r\n  2 end\r\n"},
+        {"an empty value", block_bytes("[$v$]", {{"v", ""}}), "[]\r\n"},
+        {"a value is not read again", block_bytes("$v$", {{"v", "$v$ {$I-} $$"}}), "$v$ {$I-} $$\r\n"},
+        {"a $ before no lower-case letter is text",
+         block_bytes("{$I ERR.INC} {$M 16000,0,0} {$I-} $FF $ $1 $$ $", {}),
+         "{$I ERR.INC} {$M 16000,0,0} {$I-} $FF $ $1 $$ $\r\n"},
+        {"a directive beside a hole", block_bytes("{$I $file$}", {{"file", "A.INC"}}), "{$I A.INC}\r\n"},
+        {"a piece of a line", filled("$name$:$width$", {{"name", "x"}, {"width", 5}}), "x:5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.bytes, c.want) << c.what;
+}
+
+// A fault of a template is the writer's own: block() and filled() throw
+// rather than write an empty string or a stray $.
+TEST(WriterText, BlockRefusesHolesAndValuesThatDoNotMeet) {
+    struct Case {
+        const char* what;
+        std::string_view text;
+        std::initializer_list<Hole> holes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a hole without a value", "x := $value$;", {}, "template: no value for the hole $value$"},
+        {"a hole of another name", "x := $value$;", {{"valeu", "1"}}, "template: no value for the hole $value$"},
+        {"a value without a hole", "x := 1;", {{"value", "1"}}, "template: no hole for the value $value$"},
+        {"a second value without a hole", "$a$", {{"a", "1"}, {"b", "2"}}, "template: no hole for the value $b$"},
+        {"two values of one name", "$a$", {{"a", "1"}, {"a", "2"}}, "template: two values for the hole $a$"},
+        {"a hole left open", "x := $value;", {{"value", "1"}}, "template: no closing $ after the hole $value$"},
+        {"a hole open at the line end", "x := $value\n$", {{"value", "1"}},
+         "template: no closing $ after the hole $value$"},
+        {"a blank inside a hole", "$two words$", {{"two words", "1"}}, "template: no closing $ after the hole $two$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            block_bytes(c.text, c.holes);
+            ADD_FAILURE() << "no fault";
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        if (c.text.find('\n') == std::string_view::npos) {
+            EXPECT_THROW(filled(c.text, c.holes), std::logic_error);
+        }
     }
 }
 

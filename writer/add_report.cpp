@@ -67,8 +67,7 @@ void label_list(TextOut& out, const Design& d) {
 
 // A number's text goes into a full-length String: str of a real writes past
 // the declared length of a shorter one.
-std::string criteria_declaration(const Field& f) {
-    const std::string name = field_name(f.declaration);
+void criteria_declaration(TextOut& out, const Field& f) {
     std::string type = ": String;";
     switch (field_kind(f.declaration)) {
     case FieldKind::String: type = field_type_part(f.declaration); break;
@@ -76,7 +75,7 @@ std::string criteria_declaration(const Field& f) {
     case FieldKind::Integer:
     case FieldKind::Real: break;
     }
-    return "   " + name + "1," + name + "2" + type;
+    block(out, "   $name$1,$name$2$type$", {{"name", field_name(f.declaration)}, {"type", type}});
 }
 
 int entry_limit(const Field& f) {
@@ -89,25 +88,29 @@ int entry_limit(const Field& f) {
     return 10;  // what a typed number criterion needs
 }
 
-std::string prompt_line(const Field& f) {
-    return "   fwrite(" + decimal(prompt_start(f)) + "," + decimal(f.prompt_row) + ",b*16+f,'" +
-           quote_doubled(f.prompt) + "');";
+void prompt_line(TextOut& out, const Field& f) {
+    block(out, "   fwrite($col$,$row$,b*16+f,'$prompt$');",
+          {{"col", prompt_start(f)}, {"row", f.prompt_row}, {"prompt", quote_doubled(f.prompt)}});
 }
 
 void entry_steps(TextOut& out, const Design& d) {
     const int n = fields_in(d);
     for (int i = 1; i <= n; ++i) {
         const Field& f = d.fields[i];
-        const std::string name1 = field_name(f.declaration) + "1";
-        out.line(right_aligned(i, 2) + ":");
-        out.line(name1 + " := '';");
-        out.line("   EditLine(" + name1 + "," + decimal(entry_limit(f)) + "," + decimal(f.input_col) +
-                 "," + decimal(f.input_row) + ",LegalChars,Term,Tc);");
-        if (i > 1) {
-            std::string back = "   If Tc = UpKey then goto " + right_aligned(i - 1, 2) + ";";
-            if (i < n) back += " If Tc = Esc then goto EOD;";
-            out.line(back);
-        }
+        block(out, R"(
+$label$:
+$name$1 := '';
+   EditLine($name$1,$limit$,$col$,$row$,LegalChars,Term,Tc);)",
+              {{"label", right_aligned(i, 2)},
+               {"name", field_name(f.declaration)},
+               {"limit", entry_limit(f)},
+               {"col", f.input_col},
+               {"row", f.input_row}});
+        if (i > 1)
+            block(out,
+                  i < n ? "   If Tc = UpKey then goto $back$; If Tc = Esc then goto EOD;"
+                        : "   If Tc = UpKey then goto $back$;",
+                  {{"back", right_aligned(i - 1, 2)}});
     }
     if (n == 1) out.line();
 }
@@ -119,11 +122,12 @@ void conversion_lines(TextOut& out, const Design& d) {
         const std::string name = field_name(decl);
         switch (field_kind(decl)) {
         case FieldKind::Integer:
-            out.line("      str(rec." + name + ":" + decimal(d.places_before) + "," + name + "2);");
+            block(out, "      str(rec.$name$:$before$,$name$2);",
+                  {{"name", name}, {"before", d.places_before}});
             break;
         case FieldKind::Real:
-            out.line("      str(rec." + name + ":" + decimal(d.places_before) + ":" +
-                     decimal(d.places_after) + "," + name + "2);");
+            block(out, "      str(rec.$name$:$before$:$after$,$name$2);",
+                  {{"name", name}, {"before", d.places_before}, {"after", d.places_after}});
             break;
         case FieldKind::String:
         case FieldKind::Char: break;
@@ -137,22 +141,25 @@ void match_test(TextOut& out, const Design& d) {
         const Field& f = d.fields[i];
         const std::string value =
             compared_as_text(f) ? field_name_blank(f.declaration) : field_name(f.declaration) + "2";
-        std::string term = i == 1 ? "         if " : "         ";
-        term += "(match(" + field_name(f.declaration) + "1," + value + "))";
-        if (i < n) term += " and";
-        out.line(term);
+        block(out, "         $if$(match($name$1,$value$))$and$",
+              {{"if", i == 1 ? "if " : ""},
+               {"name", field_name(f.declaration)},
+               {"value", value},
+               {"and", i < n ? " and" : ""}});
     }
 }
 
 void write_report(TextOut& out, const Design& d) {
     out.line(separator_line);
-    out.line("procedure report;");
-    out.line("label");
+    block(out, R"(
+procedure report;
+label)");
     label_list(out, d);
-    out.line("var");
-    out.line("   up, q, printer : boolean;");
-    out.line("   ch : char;");
-    for (int i = 1; i <= fields_in(d); ++i) out.line(criteria_declaration(d.fields[i]));
+    block(out, R"(
+var
+   up, q, printer : boolean;
+   ch : char;)");
+    for (int i = 1; i <= fields_in(d); ++i) criteria_declaration(out, d.fields[i]);
     block(out, R"(
 
 begin
@@ -161,9 +168,10 @@ begin
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');
    fwrite(7,3,b*16+f,'>     <     >=     <=       are valid operators.');
-)");
-    out.line("   fwrite(2,2,white,'" + std::string(76, '\xC4') + "');");
-    for (int i = 1; i <= fields_in(d); ++i) out.line(prompt_line(d.fields[i]));
+   fwrite(2,2,white,'$rule$');
+)",
+          {{"rule", std::string(76, '\xC4')}});  // a single line of code page 437
+    for (int i = 1; i <= fields_in(d); ++i) prompt_line(out, d.fields[i]);
     entry_steps(out, d);
     block(out, R"(
    EOD:

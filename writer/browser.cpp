@@ -24,28 +24,24 @@ KeyInput key_input(const Field& key, const KeyFacts& k) {
     return KeyInput::Integer;
 }
 
-std::string id_declaration(KeyInput input) {
+std::string id_type(KeyInput input) {
     switch (input) {
-    case KeyInput::Text: return "   ID : String80;";
-    case KeyInput::Real: return "   ID : real;";
+    case KeyInput::Text: return "String80";
+    case KeyInput::Real: return "real";
     case KeyInput::Integer: break;
     }
-    return "   ID : Integer;";
+    return "Integer";
 }
 
-std::string find_prompt_line(const Field& key) {
-    return "           write('" + quote_doubled(key.prompt) + " ');";
-}
-
-std::string find_input_line(const Field& key, KeyInput input) {
-    const std::string lead = "           ";
+// The call that reads the key to find.
+std::string id_input(const Field& key, KeyInput input) {
     switch (input) {
     case KeyInput::Text:
-        return lead + "EditLine(ID," + decimal(key.length) + ",wherex,wherey,LegalChars,Term,Tc);";
-    case KeyInput::Real: return lead + "getrealval(ID,wherex,wherey,up,q);";
+        return filled("EditLine(ID,$length$,wherex,wherey,LegalChars,Term,Tc)", {{"length", key.length}});
+    case KeyInput::Real: return "getrealval(ID,wherex,wherey,up,q)";
     case KeyInput::Integer: break;
     }
-    return lead + "getintval(ID,wherex,wherey,up,q);";
+    return "getintval(ID,wherex,wherey,up,q)";
 }
 
 // Numbers are zeroed by `init`; only String fields need a blank.
@@ -53,7 +49,7 @@ void blanking_lines(TextOut& out, const Design& d) {
     for (int i = 1; i <= fields_in(d); ++i) {
         const std::string& decl = d.fields[i].declaration;
         if (field_kind(decl) == FieldKind::String)
-            out.line("              rec." + field_name_blank(decl) + " := ' ';");
+            block(out, "              rec.$name$ := ' ';", {{"name", field_name_blank(decl)}});
     }
 }
 
@@ -67,10 +63,10 @@ void write_browser(TextOut& out, const Design& d, const KeyFacts& k) {
     const Field& key = key_field(d, k);
     const KeyInput input = key_input(key, k);
 
-    out.line("procedure edit;");
-    out.line("var");
-    out.line(id_declaration(input));
     block(out, R"(
+procedure edit;
+var
+   ID : $id_type$;
    clr : String80;
    firstname, lastname, fname, lname : String15;
    num : String5;
@@ -141,7 +137,8 @@ begin
            begin
               init;
               seek(d,recnum-1);
-)");
+)",
+          {{"id_type", id_type(input)}});
     blanking_lines(out, d);
     block(out, R"(
               write(d,rec); { Write a space to all variables in record }
@@ -192,10 +189,8 @@ begin
 
    'F': begin
            make_window(2,10,78,13,f,b);
-)");
-    out.line(find_prompt_line(key));
-    out.line(find_input_line(key, input));
-    block(out, R"(
+           write('$prompt$ ');
+           $id_input$;
            remove_window;
            find(ID,found);
            if found then
@@ -237,7 +232,8 @@ begin
  {  if modified then sort }
 end;
 
-)");
+)",
+          {{"prompt", quote_doubled(key.prompt)}, {"id_input", id_input(key, input)}});
 }
 
 }  // namespace t6

@@ -23,19 +23,22 @@ void label_list(TextOut& out, int n) {
     out.line(line + "EOD;");
 }
 
-// The read of one field, by its kind.
+// The read of one field, by its kind: a char is read right after its prompt.
 std::string input_statement(const Field& f) {
     const std::string name = field_name_blank(f.declaration);
-    const std::string xy = decimal(f.input_col) + "," + decimal(f.input_row);
     switch (field_kind(f.declaration)) {
     case FieldKind::String:
-        return "      EditLine(" + name + "," + decimal(f.length) + "," + xy + ",LegalChars,Term,Tc);";
+        return filled("EditLine($name$,$length$,$col$,$row$,LegalChars,Term,Tc);",
+                      {{"name", name}, {"length", f.length}, {"col", f.input_col}, {"row", f.input_row}});
     case FieldKind::Char:
-        return "      readchar(" + name + "," + decimal(f.prompt_end_col) + "," + decimal(f.prompt_row) + ");";
+        return filled("readchar($name$,$col$,$row$);",
+                      {{"name", name}, {"col", f.prompt_end_col}, {"row", f.prompt_row}});
     case FieldKind::Integer:
-        return "      getintval(" + name + "," + xy + ",up,q);";
+        return filled("getintval($name$,$col$,$row$,up,q);",
+                      {{"name", name}, {"col", f.input_col}, {"row", f.input_row}});
     case FieldKind::Real:
-        return "      getrealval(" + name + "," + xy + ",up,q);";
+        return filled("getrealval($name$,$col$,$row$,up,q);",
+                      {{"name", name}, {"col", f.input_col}, {"row", f.input_row}});
     }
     return {};
 }
@@ -64,17 +67,21 @@ begin
       if not modified then init;
 )");
     for (int i = 1; i <= n; ++i) {
-        out.line(right_aligned(i, 2) + ":" + input_statement(d.fields[i]));
+        block(out, "$label$:      $input$",
+              {{"label", right_aligned(i, 2)}, {"input", input_statement(d.fields[i])}});
         // Going back is offered on fields 2 to 29 only.
         if (i >= 2 && i <= 29)
-            out.line("   display_data; If Tc = UpKey then goto " + right_aligned(i - 1, 2) + ";");
+            block(out, "   display_data; If Tc = UpKey then goto $back$;",
+                  {{"back", right_aligned(i - 1, 2)}});
         out.line("   If Tc = Esc then goto EOD;");
     }
     out.line("EOD:");
     if (formulas_in(d) > 0) out.line("   formulas;");
-    out.line("   end;");
-    out.line("end;");
-    out.line();
+    block(out, R"(
+   end;
+end;
+
+)");
 }
 
 void change_record(TextOut& out) {
@@ -117,9 +124,10 @@ end;
 // The printer line and the screen line of one value; `value` is what goes
 // into write() after the file argument.
 void print_pair(TextOut& out, bool same_row_follows, const std::string& value) {
-    const std::string w = same_row_follows ? "write" : "Writeln";
-    out.line("      if printer then " + w + "(lst," + value + ");");
-    out.line("      " + w + "(" + value + ");");
+    block(out, R"(
+      if printer then $write$(lst,$value$);
+      $write$($value$);)",
+          {{"write", same_row_follows ? "write" : "Writeln"}, {"value", value}});
 }
 
 void print_record(TextOut& out, const Design& d) {
@@ -134,31 +142,33 @@ begin
       if printer then begin write(lst,normal); Writeln(lst); end;
       Writeln;
 )");
-    const std::string b = decimal(d.places_before);
-    const std::string e = decimal(d.places_after);
     const int n = fields_in(d);
     for (int i = 1; i <= n; ++i) {
         const Field& f = d.fields[i];
         const bool shares = i < n && d.fields[i + 1].prompt_row == f.prompt_row;
-        const std::string g = field_name(f.declaration);
+        const std::string name = field_name(f.declaration);
         switch (field_kind(f.declaration)) {
         case FieldKind::String:
+            // padded to its length and two blanks
             print_pair(out, shares,
-                       g + ",spaces(" + decimal(long{f.length} + 2) + "-length(" + g + "))");
+                       filled("$name$,spaces($width$-length($name$))",
+                              {{"name", name}, {"width", long{f.length} + 2}}));
             break;
         case FieldKind::Real:
-            print_pair(out, shares, g + ":" + b + ":" + e);
+            print_pair(out, shares,
+                       filled("$name$:$before$:$after$",
+                              {{"name", name}, {"before", d.places_before}, {"after", d.places_after}}));
             break;
         case FieldKind::Integer:
         case FieldKind::Char:
-            print_pair(out, shares, g + ":" + b);
+            print_pair(out, shares, filled("$name$:$before$", {{"name", name}, {"before", d.places_before}}));
             break;
         }
     }
     const int m = formulas_in(d);
     for (int k = 1; k <= m; ++k) {
         const bool shares = k < m && d.formulas[k + 1].row == d.formulas[k].row;
-        print_pair(out, shares, d.formulas[k].text + ",'  '");
+        print_pair(out, shares, filled("$formula$,'  '", {{"formula", d.formulas[k].text}}));
     }
     block(out, R"(
    end;

@@ -17,9 +17,7 @@ Begin
    Init_Windows;
    Init;
    choice := 1;
-)");
-    out.line("   title := '" + quote_doubled(d.title) + "';");
-    block(out, R"(
+   title := '$title$';
    f := white;
    b := blue;
    wf1 := white;
@@ -39,7 +37,8 @@ Begin
    open_file;
 End;
 
-)");
+)",
+          {{"title", quote_doubled(d.title)}});
 }
 
 void main_and_body(TextOut& out) {

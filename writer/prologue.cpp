@@ -5,13 +5,6 @@
 namespace t6 {
 namespace {
 
-void file_constants(TextOut& out, const std::string& name) {
-    out.line("   filename  = '" + name + ".DAT';");
-    out.line("   keyfilename = '" + name + ".TMP';");
-    out.line("   prnfile   = '" + name + ".PRN';");
-    out.line("   setupfile = '" + name + ".CNF';");
-}
-
 void record_fields(TextOut& out, const Design& d) {
     for (int i = 1; i <= d.field_count(); ++i) out.line("      " + d.fields[i].declaration);
 }
@@ -19,8 +12,8 @@ void record_fields(TextOut& out, const Design& d) {
 }  // namespace
 
 void write_prologue(TextOut& out, const Design& d, const KeyFacts&) {
-    out.line("Program " + d.name + ";");
     block(out, R"(
+Program $name$;
 {
    Written by TOLVAN6.EXE
    A menu-driven data entry program for one data file,
@@ -38,9 +31,11 @@ Uses
 {$M 16000,0,0}
 {$V-}
 
-const)");
-    file_constants(out, d.name);
-    block(out, R"(
+const
+   filename  = '$name$.DAT';
+   keyfilename = '$name$.TMP';
+   prnfile   = '$name$.PRN';
+   setupfile = '$name$.CNF';
    scratch  = 'SCRATCH.DAT';
    preset : String[5] = #24;
    expanded : String[5] = #31;
@@ -62,7 +57,8 @@ const)");
    Term       : Set of Char = [#13,#27,UpKey,DownKey,Tab];
    TC : Char = #13;
 
-type)");
+type)",
+          {{"name", d.name}});
     for (int n : string_type_lengths) out.line(string_type_line(n));
     block(out, R"(
 

@@ -24,10 +24,10 @@ long numeric_width(const Design& d, std::string_view text) {
 
 void display_edit_screen(TextOut& out, const Design& d) {
     out.line(separator_line);
-    out.line("procedure display_edit_screen;");
-    out.line("const");
-    out.line("   title = '" + quote_doubled(d.title) + "';");
     block(out, R"(
+procedure display_edit_screen;
+const
+   title = '$title$';
 var
    temp : String80;
    up,q : boolean;
@@ -38,13 +38,15 @@ cls;
       temp := Strings(77,#196);
       fwrite(1,3,9,temp);
       fwrite(1,23,9,temp);
-)");
-    out.line("      GoToXY(" + decimal(title_col(d)) + ",1);");
-    out.line("      Writeln(title);");
+      GoToXY($title_col$,1);
+      Writeln(title);)",
+          {{"title", quote_doubled(d.title)}, {"title_col", title_col(d)}});
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
-        out.line("GoToXY(" + decimal(prompt_start(f)) + "," + decimal(f.prompt_row) + ");");
-        out.line("write('" + quote_doubled(f.prompt) + "');");
+        block(out, R"(
+GoToXY($col$,$row$);
+write('$prompt$');)",
+              {{"col", prompt_start(f)}, {"row", f.prompt_row}, {"prompt", quote_doubled(f.prompt)}});
     }
     out.line("end;");
 }
@@ -60,14 +62,15 @@ begin
    with rec do
    begin
 )");
-    const std::string width = decimal(long{d.places_before} + d.places_after + 1);
+    const long width = long{d.places_before} + d.places_after + 1;
     for (int k = 1; k <= formulas_in(d); ++k) {
         const Formula& f = d.formulas[k];
-        const std::string go = "      GoToXY(" + decimal(f.col) + "," + decimal(f.row) + ");";
-        out.line(go);
-        out.line("      write(spaces(" + width + "));");
-        out.line(go);
-        out.line("      write(" + f.text + ");");
+        block(out, R"(
+      GoToXY($col$,$row$);
+      write(spaces($width$));
+      GoToXY($col$,$row$);
+      write($formula$);)",
+              {{"col", f.col}, {"row", f.row}, {"width", width}, {"formula", f.text}});
     }
     out.line("   end;");
     out.line("end;");
@@ -81,8 +84,10 @@ begin
    textbackground(blue);
 )");
     auto area = [&](long width, long col, long row) {
-        out.line("   temp := spaces(" + decimal(width) + ");");
-        out.line("   fwrite(" + decimal(col) + "," + decimal(row) + ",31,temp);");
+        block(out, R"(
+   temp := spaces($width$);
+   fwrite($col$,$row$,31,temp);)",
+              {{"width", width}, {"col", col}, {"row", row}});
     };
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
@@ -99,14 +104,6 @@ begin
     out.line();
 }
 
-// "ID := rec.code ; " and, for a String key, the upper-casing after it.
-std::string key_fetch(std::string_view indent, const std::string& key_name, bool string_key) {
-    std::string s(indent);
-    s += "ID := rec." + key_name + "; ";
-    if (string_key) s += "ID := uppercase(ID);";
-    return s;
-}
-
 void find(TextOut& out, const Design& d, const KeyFacts& k) {
     // The writer fixes the key to a field before it writes; the clamp only
     // keeps a stray number inside the table.
@@ -114,19 +111,19 @@ void find(TextOut& out, const Design& d, const KeyFacts& k) {
     const bool string_key = k.key_is_string;
     const bool real_key =
         !string_key && !k.key_is_integer && field_kind(key.declaration) == FieldKind::Real;
-    const std::string param = string_key ? "String80;" : real_key ? "real;" : "Integer;";
-    const std::string key_name = field_name_blank(key.declaration);
 
-    out.line("procedure find(RecID:" + param + "var found:boolean);");
     block(out, R"(
+procedure find(RecID:$param$;var found:boolean);
 { Binary search procedure }
 var
    mid, lo, hi, rec_count, i, n, counter  : Integer;
    key_search, collided    : boolean;
-)");
-    out.line("   ID " + field_type_part(key.declaration));
-    out.line();
-    out.line("begin");
+   ID $type_part$
+
+begin)",
+          {{"param", string_key ? "String80" : real_key ? "real" : "Integer"},
+           {"type_part", field_type_part(key.declaration)}});
+    // A String key meets without regard to case.
     if (string_key) out.line("   RecID := uppercase(RecID);");
     block(out, R"(
    rec_count := filesize(d);
@@ -140,15 +137,10 @@ var
        seek(d,MID);
        counter := mid;
        read(d,rec);
-)");
-    out.line(key_fetch("       ", key_name, string_key));
-    block(out, R"(
+       ID := rec.$key$; $upper_id$
            { Was there a collision between MID & LO or MID & HI? }
       if (lo = mid) OR (hi = mid) then collided := true;
-)");
-    out.line(string_key ? "      if match(RecID,ID) then  { Found it! }"
-                        : "      if RecID = ID then  { Found it! }");
-    block(out, R"(
+      if $same_key$ then  { Found it! }
       begin
           found := true;             { Set found flag... }
           key_search := true;        { ...and function value... }
@@ -169,10 +161,8 @@ var
        begin                   { Because new data is at the end }
           seek(d,i-1);         { Until the file is sorted. }
           read(d,rec);
-)");
-    out.line(key_fetch("          ", key_name, string_key));
-    out.line(string_key ? "          if match(RecID,ID) then" : "          if RecID = ID then");
-    block(out, R"(
+          ID := rec.$key$; $upper_id$
+          if $same_key$ then
           begin
              found := true;
              remove_window;
@@ -182,9 +172,12 @@ var
        remove_window;
    end;
 end;
-)");
-    out.line();
-    out.line();
+
+
+)",
+          {{"key", field_name_blank(key.declaration)},
+           {"upper_id", string_key ? "ID := uppercase(ID);" : ""},
+           {"same_key", string_key ? "match(RecID,ID)" : "RecID = ID"}});
 }
 
 void display_data(TextOut& out, const Design& d) {
@@ -200,25 +193,30 @@ begin
    begin
       textbackground(blue);
 )");
-    const std::string b = decimal(d.places_before);
-    const std::string e = decimal(d.places_after);
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
         const std::string name = field_name_blank(f.declaration);
-        const std::string x = decimal(f.input_col);
-        const std::string y = decimal(f.input_row);
         switch (field_kind(f.declaration)) {
         case FieldKind::String:
-            out.line("        fwrite(" + x + "," + y + ",b*16+f," + name + ");");
+            block(out, "        fwrite($col$,$row$,b*16+f,$name$);",
+                  {{"col", f.input_col}, {"row", f.input_row}, {"name", name}});
             break;
         case FieldKind::Real:
-            out.line("         GoToXY(" + x + "," + y + ");");
-            out.line("         write(" + name + ":" + b + ":" + e + ");");
+            block(out, R"(
+         GoToXY($col$,$row$);
+         write($name$:$before$:$after$);)",
+                  {{"col", f.input_col},
+                   {"row", f.input_row},
+                   {"name", name},
+                   {"before", d.places_before},
+                   {"after", d.places_after}});
             break;
         case FieldKind::Integer:
         case FieldKind::Char:
-            out.line("         GoToXY(" + x + "," + y + ");");
-            out.line("         write(" + name + ":" + b + ");");
+            block(out, R"(
+         GoToXY($col$,$row$);
+         write($name$:$before$);)",
+                  {{"col", f.input_col}, {"row", f.input_row}, {"name", name}, {"before", d.places_before}});
             break;
         }
     }

@@ -8,7 +8,8 @@ namespace {
 void zero_lines(TextOut& out, const Design& d) {
     for (int i = 1; i <= d.field_count(); ++i) {
         const std::string& decl = d.fields[i].declaration;
-        if (is_numeric(field_kind(decl))) out.line("       " + field_name_blank(decl) + " := 0;");
+        if (is_numeric(field_kind(decl)))
+            block(out, "       $name$ := 0;", {{"name", field_name_blank(decl)}});
     }
 }
 
@@ -21,14 +22,14 @@ void blank_tests(TextOut& out, const Design& d) {
         const std::string& decl = d.fields[i].declaration;
         if (field_kind(decl) == FieldKind::String) {
             any_string = true;
-            out.line("      if " + field_name_blank(decl) + " <> ' ' then deleted := false;");
+            block(out, "      if $name$ <> ' ' then deleted := false;", {{"name", field_name_blank(decl)}});
         }
     }
     if (any_string) return;
     for (int i = 1; i <= d.field_count(); ++i) {
         const std::string& decl = d.fields[i].declaration;
         if (is_numeric(field_kind(decl)))
-            out.line("      if " + field_name_blank(decl) + " <> 0 then deleted := false;");
+            block(out, "      if $name$ <> 0 then deleted := false;", {{"name", field_name_blank(decl)}});
     }
 }
 
@@ -72,22 +73,21 @@ void write_sort(TextOut& out, const Design& d) {
     block(out, R"(
 procedure sort;
 begin
-   make_window(1,1,79,8,f,b);)");
-    out.line("   if not exist('" + d.name + "S.EXE') then");
-    out.line("   begin");
-    out.line("      Writeln(#7'Sort program " + d.name + "S.EXE not found...');");
-    block(out, R"(
+   make_window(1,1,79,8,f,b);
+   if not exist('$name$S.EXE') then
+   begin
+      Writeln(#7'Sort program $name$S.EXE not found...');
       delay(1000)
    end else
    begin
       write(' Sort in progress...');
-      close(d);)");
-    out.line("      exec('" + d.name + "s.exe');");
-    block(out, R"(
+      close(d);
+      exec('$name$s.exe');
       reset(d)
    end;
    remove_window
-end;)");
+end;)",
+          {{"name", d.name}});
 }
 
 // The same for every design. Up and Down step the answer first; the one
