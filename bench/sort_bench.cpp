@@ -27,6 +27,7 @@
 
 #include "companions/companions.h"
 #include "console/console.h"
+#include "console/scripted_terminal.h"
 #include "design/record_include.h"
 #include "tests/support_fixtures.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/scripted_terminal.h"
 #include "tests/support_fixtures.h"
 #include "writer/writer.h"
 

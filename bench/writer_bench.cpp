@@ -10,6 +10,7 @@
 
 #include "companions/companions.h"
 #include "console/console.h"
+#include "console/scripted_terminal.h"
 #include "design/record_include.h"
 #include "writer/writer.h"
 

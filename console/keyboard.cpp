@@ -1,4 +1,4 @@
-// Keys from the attached terminal, the tone, and the scripted backend.
+// Keys from the attached terminal, and the tone.
 #include "console/console.h"
 #include "design/run_end.h"
 
@@ -77,24 +77,6 @@ std::string read_input_line() {
     }
     put_line();
     return text;
-}
-
-int ScriptedTerminal::read_byte() {
-    if (keys.empty()) return -1;
-    const int b = keys.front();
-    keys.pop_front();
-    return b;
-}
-
-void ScriptedTerminal::type(std::string_view text) {
-    for (char c : text) keys.push_back(static_cast<uint8_t>(c));
-}
-
-void ScriptedTerminal::key(int code) { keys.push_back(code); }
-
-void ScriptedTerminal::ext(int scan_code) {
-    keys.push_back(0);
-    keys.push_back(scan_code);
 }
 
 }  // namespace t6

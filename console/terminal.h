@@ -4,9 +4,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <string>
-#include <string_view>
 
 namespace t6 {
 
@@ -38,23 +35,6 @@ public:
     // Bring the terminal up to date with the cells (only what changed).
     virtual void present(const ScreenView& view) = 0;
     virtual void tone() = 0;
-};
-
-// Keys queued in advance, the screen readable, tones counted.
-class ScriptedTerminal final : public Terminal {
-public:
-    std::deque<int> keys;   // PC key bytes
-    int tones = 0;
-    int presents = 0;
-    int read_byte() override;
-    bool byte_waiting() override { return !keys.empty(); }
-    void present(const ScreenView&) override { ++presents; }
-    void tone() override { ++tones; }
-
-    // Queue typed text, and extended keys by scan code.
-    void type(std::string_view text);
-    void key(int code);        // plain character code
-    void ext(int scan);        // 0 then scan
 };
 
 // Scan codes.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal.h"
+#include "console/scripted_terminal.h"
 
 namespace t6::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/scripted_terminal.h"
 #include "tests/test_support.h"
 
 namespace t6::test {

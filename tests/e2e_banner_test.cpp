@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool main_flow_is_placeholder() {
-    std::ifstream in(std::string(T6_SOURCE_DIR) + "/design/main_flow.cpp");
+    std::ifstream in(std::string(T6_SOURCE_DIR) + "/app/main_flow.cpp");
     std::stringstream s;
     s << in.rdbuf();
     return s.str().find("RunEnd run_generator() { return {}; }") != std::string::npos;

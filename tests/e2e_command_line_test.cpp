@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "design/command_line.h"
+#include "app/command_line.h"
 #include "tests/command_output.h"
 #include "tests/console_pty.h"
 #include "tests/test_support.h"

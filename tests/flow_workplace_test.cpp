@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/main_flow.h"
 #include "console/console.h"
 #include "design/design_file.h"
 #include "design/files.h"
-#include "design/main_flow.h"
 #include "design/workplace.h"
 #include "tests/dir_fixtures.h"
 #include "tests/test_support.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/main_flow.h"
 #include "console/console.h"
-#include "design/main_flow.h"
 #include "tests/golden_support.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"

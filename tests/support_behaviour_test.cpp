@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "companions/companions.h"
-#include "console/terminal.h"
+#include "console/scripted_terminal.h"
 #include "tests/command_output.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"

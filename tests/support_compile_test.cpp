@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "companions/companions.h"
-#include "console/terminal.h"
+#include "console/scripted_terminal.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/writer_fixtures.h"

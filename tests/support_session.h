@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "companions/companions.h"
-#include "console/terminal.h"
+#include "console/scripted_terminal.h"
 #include "tests/command_output.h"
 #include "tests/test_support.h"
 #include "writer/writer.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/scripted_terminal.h"
 
 namespace t6::test {
 

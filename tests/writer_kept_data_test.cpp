@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal.h"
+#include "console/scripted_terminal.h"
 #include "tests/command_output.h"
 #include "tests/program_session.h"
 #include "tests/support_fixtures.h"

@@ -1,4 +1,4 @@
-#include "design/main_flow.h"
+#include "app/main_flow.h"
 
 #include <cstring>
 #include <filesystem>

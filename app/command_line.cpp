@@ -1,7 +1,7 @@
 // What tolvan6 says about itself on the command line. The subcommands on the
 // data file (export, import, check) have their own entry, which main tries
 // first; they are listed here so that one usage covers the whole command.
-#include "design/command_line.h"
+#include "app/command_line.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,10 +1,10 @@
 // tolvan6: the generator's entry point on the real terminal.
 #include <cstdio>
 
+#include "app/command_line.h"
+#include "app/main_flow.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
-#include "design/command_line.h"
-#include "design/main_flow.h"
 #include "exchange/exchange.h"
 
 int main(int argc, char** argv) {
