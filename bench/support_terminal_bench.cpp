@@ -1,0 +1,164 @@
+// A compiled generated program (the typical two-field design) in a
+// pseudo-terminal of 80x25: its CPU time while it waits at the menu for 10 s,
+// and the bytes it sends to the terminal for one menu move and for one
+// character typed into the add screen (the least of a few tries, so that a
+// clock tick or a late update does not count).
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "companions/companions.h"
+#include "console/console.h"
+#include "tests/console_pty.h"
+#include "tests/support_fixtures.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string build() {
+    static std::string dir;
+    if (!dir.empty()) return dir;
+    const std::string made = test::directory_until_exit("t6termbench");
+    if (made.empty()) return {};
+    const fs::path old = fs::current_path();
+    fs::current_path(made);
+    ScriptedTerminal term;
+    attach_terminal(term);
+    Design d = test::typical_design();
+    write_program_files(d, d.key_field);
+    write_sort_program(d);
+    const bool ok = test::compile("ABC") == 0;
+    fs::current_path(old);
+    if (ok) dir = made;
+    return dir;
+}
+
+// The program on the slave side of `pty`, as the session leader of its terminal.
+struct Running {
+    pid_t pid = -1;
+    Running(test::Pty& pty, const std::string& dir) {
+        pid = fork();
+        if (pid == 0) {
+            setsid();
+            ioctl(pty.slave, TIOCSCTTY, 0);
+            for (int fd = 0; fd < 3; ++fd) dup2(pty.slave, fd);
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            unsetenv("LC_ALL");
+            unsetenv("NO_COLOR");
+            execl("./ABC", "./ABC", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Running() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // User and system time so far, in clock ticks.
+    long cpu_ticks() const {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close = s.rfind(')');
+        if (close == std::string::npos) return -1;
+        std::istringstream fields(s.substr(close + 2));
+        std::string f;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> f; ++i) {
+            if (i == 14) utime = std::stol(f);
+            if (i == 15) stime = std::stol(f);
+        }
+        return utime + stime;
+    }
+};
+
+// Waits for the menu to be drawn and quiet.
+bool at_menu(test::Pty& pty) {
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::lock_guard<std::mutex> g(pty.lock);
+        if (pty.out.find("Records:") != std::string::npos) break;
+    }
+    pty.take();
+    return true;
+}
+
+// The least number of bytes one press of `key` brings, over `tries` presses.
+long least_bytes(test::Pty& pty, const std::string& key, int tries) {
+    long least = -1;
+    for (int i = 0; i < tries; ++i) {
+        pty.take();
+        pty.send(key);
+        const long n = static_cast<long>(pty.take().size());
+        if (least < 0 || n < least) least = n;
+    }
+    return least;
+}
+
+void BM_IdleAtMenu(benchmark::State& state) {
+    const std::string dir = build();
+    if (dir.empty()) return state.SkipWithError("the program did not build (is fpc installed?)");
+    double percent = 0;
+    for (auto _ : state) {
+        test::Pty pty(80, 25);
+        Running p(pty, dir);
+        at_menu(pty);
+        const long before = p.cpu_ticks();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long ticks = p.cpu_ticks() - before;
+        percent = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["cpu_percent"] = percent;
+}
+
+void BM_BytesPerKey(benchmark::State& state) {
+    const std::string dir = build();
+    if (dir.empty()) return state.SkipWithError("the program did not build (is fpc installed?)");
+    long menu_move = -1, typed = -1;
+    for (auto _ : state) {
+        test::Pty pty(80, 25);
+        Running p(pty, dir);
+        at_menu(pty);
+        // Down and Up again, so each try starts from the same bar.
+        menu_move = least_bytes(pty, "\x1b[B", 1);
+        const long up = least_bytes(pty, "\x1b[A", 1);
+        if (up < menu_move) menu_move = up;
+        for (int i = 0; i < 2; ++i) {
+            const long down = least_bytes(pty, "\x1b[B", 1), back = least_bytes(pty, "\x1b[A", 1);
+            menu_move = std::min({menu_move, down, back});
+        }
+        pty.send("\x1b[20~");  // F9: add
+        pty.take();
+        typed = least_bytes(pty, "x", 5);
+        state.SetIterationTime(1);
+    }
+    state.counters["bytes_menu_move"] = static_cast<double>(menu_move);
+    state.counters["bytes_typed_char"] = static_cast<double>(typed);
+}
+
+BENCHMARK(BM_IdleAtMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BytesPerKey)->UseManualTime()->Iterations(1);
+
+}  // namespace
+}  // namespace t6
+
+BENCHMARK_MAIN();
