@@ -5,22 +5,18 @@
 // clock tick or a late update does not count).
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "companions/companions.h"
 #include "console/console.h"
 #include "tests/console_pty.h"
+#include "tests/pty_program.h"
 #include "tests/support_fixtures.h"
 #include "writer/writer.h"
 
@@ -46,47 +42,6 @@ std::string build() {
     if (ok) dir = made;
     return dir;
 }
-
-// The program on the slave side of `pty`, as the session leader of its terminal.
-struct Running {
-    pid_t pid = -1;
-    Running(test::Pty& pty, const std::string& dir) {
-        pid = fork();
-        if (pid == 0) {
-            setsid();
-            ioctl(pty.slave, TIOCSCTTY, 0);
-            for (int fd = 0; fd < 3; ++fd) dup2(pty.slave, fd);
-            if (chdir(dir.c_str()) != 0) _exit(127);
-            setenv("TERM", "xterm-256color", 1);
-            setenv("LANG", "C.UTF-8", 1);
-            unsetenv("LC_ALL");
-            unsetenv("NO_COLOR");
-            execl("./ABC", "./ABC", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Running() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    // User and system time so far, in clock ticks.
-    long cpu_ticks() const {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto close = s.rfind(')');
-        if (close == std::string::npos) return -1;
-        std::istringstream fields(s.substr(close + 2));
-        std::string f;
-        long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> f; ++i) {
-            if (i == 14) utime = std::stol(f);
-            if (i == 15) stime = std::stol(f);
-        }
-        return utime + stime;
-    }
-};
 
 // Waits for the menu to be drawn and quiet.
 bool at_menu(test::Pty& pty) {
@@ -117,7 +72,7 @@ void BM_IdleAtMenu(benchmark::State& state) {
     double percent = 0;
     for (auto _ : state) {
         test::Pty pty(80, 25);
-        Running p(pty, dir);
+        test::PtyProgram p(pty, dir, "./ABC");
         at_menu(pty);
         const long before = p.cpu_ticks();
         const auto start = std::chrono::steady_clock::now();
@@ -136,7 +91,7 @@ void BM_BytesPerKey(benchmark::State& state) {
     long menu_move = -1, typed = -1;
     for (auto _ : state) {
         test::Pty pty(80, 25);
-        Running p(pty, dir);
+        test::PtyProgram p(pty, dir, "./ABC");
         at_menu(pty);
         // Down and Up again, so each try starts from the same bar.
         menu_move = least_bytes(pty, "\x1b[B", 1);

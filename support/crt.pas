@@ -710,6 +710,15 @@ begin
   fpKill(fpGetPid, Sig);
 end;
 
+{ A signal the program was started to ignore (a hang-up under nohup) stays
+  ignored. }
+procedure CatchEnd(Sig: LongInt);
+var old: SigActionRec;
+begin
+  if (fpSigAction(Sig, nil, @old) = 0) and (PtrUInt(old.sa_handler) = PtrUInt(SIG_IGN)) then exit;
+  fpSignal(Sig, SignalHandler(@SignalEnd));
+end;
+
 var
   i: Integer;
 
@@ -741,11 +750,11 @@ initialization
   if OnTerminal then
   begin
     Latin1Keys := TermCharset = csLatin1;
-    fpSignal(SIGTERM, SignalHandler(@SignalEnd));
-    fpSignal(SIGHUP, SignalHandler(@SignalEnd));
-    fpSignal(SIGINT, SignalHandler(@SignalEnd));
-    fpSignal(SIGQUIT, SignalHandler(@SignalEnd));
-    fpSignal(SIGABRT, SignalHandler(@SignalEnd));
+    CatchEnd(SIGTERM);
+    CatchEnd(SIGHUP);
+    CatchEnd(SIGINT);
+    CatchEnd(SIGQUIT);
+    CatchEnd(SIGABRT);
     { A print command that died is a failed write, not the end.  (Caught,
       not ignored: the programs it starts get the usual SIGPIPE.) }
     fpSignal(SIGPIPE, SignalHandler(@SignalNothing));

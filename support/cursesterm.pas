@@ -227,10 +227,11 @@ begin
   end
   else
   begin
-    { Without colours what they mark stays visible: a coloured
-      background is reverse video, a bright character bold. }
+    { Without colours what they mark stays visible: the screens stand on
+      black or blue, so any other background (the bar, a choice, an input
+      area) is reverse video; a bright character is bold. }
     if fg and 8 <> 0 then attrs := attrs or A_BOLD;
-    if (bg <> 0) and (fg <> bg) then attrs := attrs or A_REVERSE;
+    if (bg > 1) and (fg <> bg) then attrs := attrs or A_REVERSE;
   end;
   text[0] := TermGlyph(Cell and $FF); text[1] := 0;
   FillChar(cc, SizeOf(cc), 0);

@@ -15,8 +15,8 @@ const
 type
   CharSet = set of Char;
 
-{ A key as one code: an extended key is its scan code plus 128.  Ctrl-C
-  ends the program. }
+{ A key as one code: an extended key is its scan code plus 128, a typed
+  PC character from 128 up its code plus 256.  Ctrl-C ends the program. }
 function get_key: Integer;
 procedure halt_with_message(message: string);
 procedure EditLine(var s: OpenString; maxlen, x, y: Integer;
@@ -46,7 +46,8 @@ begin
   begin
     k := Ord(ReadKey);
     if k < 128 then k := k + 128;
-  end;
+  end
+  else if k >= 128 then k := k + 256;
   if k = 3 then halt_with_message('Program terminated by user');
   get_key := k;
 end;
@@ -65,10 +66,12 @@ begin
   repeat
     GoToXY(x + p, y);
     key := get_key;
-    if UpCase(Chr(key)) in Term then break;
+    if (key < 256) and (UpCase(Chr(key)) in Term) then break;
     case key of
-      32..126:
-        if (p < maxlen) and (Chr(key) in LegalChars) then
+      32..126, 384..511:
+        { The PC's own letters (and lines) go where text goes. }
+        if (p < maxlen) and ((Chr(key and 255) in LegalChars) or
+           ((key >= 384) and ('a' in LegalChars))) then
         begin
           if first then
           begin
@@ -78,7 +81,7 @@ begin
           end;
           if length(s) = maxlen then Delete(s, maxlen, 1);
           Inc(p);
-          Insert(Chr(key), s, p);
+          Insert(Chr(key and 255), s, p);
           Write(copy(s, p, maxlen));
         end
         else
