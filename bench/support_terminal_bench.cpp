@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,13 +55,26 @@ bool at_menu(test::Pty& pty) {
     return true;
 }
 
+// Bytes as C would write them, for a look at what was sent (T6_BENCH_SHOW).
+std::string printable(const std::string& bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c == 27) s += "\\e";
+        else if (c < 32 || c >= 127) s += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        else s += static_cast<char>(c);
+    }
+    return s;
+}
+
 // The least number of bytes one press of `key` brings, over `tries` presses.
 long least_bytes(test::Pty& pty, const std::string& key, int tries) {
     long least = -1;
     for (int i = 0; i < tries; ++i) {
         pty.take();
         pty.send(key);
-        const long n = static_cast<long>(pty.take().size());
+        const std::string sent = pty.take();
+        if (std::getenv("T6_BENCH_SHOW")) std::fprintf(stderr, "%s\n", printable(sent).c_str());
+        const long n = static_cast<long>(sent.size());
         if (least < 0 || n < least) least = n;
     }
     return least;

@@ -1,7 +1,7 @@
 { Crt for the generated programs: an 80x25 cell buffer (character and
   attribute per cell, as the PC's screen memory held them) that Write,
   GoToXY, ClrScr and the window routines of unit Windows all reach, drawn
-  on the terminal by unit CursesTerm.  Keys are decoded (unit TermKeys)
+  on the terminal by unit TermScreen.  Keys are decoded (unit TermKeys)
   from the terminal's bytes into the PC's codes: extended keys as #0 and
   the scan code, Backspace as #8, Enter as #13, a lone Esc as #27. }
 {$mode fpc}
@@ -78,7 +78,7 @@ procedure RequireTerminal;              { without a usable terminal: say so and 
 
 implementation
 
-uses BaseUnix, Unix, TermIO, Dos, CursesTerm, TermKeys;
+uses BaseUnix, Unix, TermIO, Dos, TermScreen, TermKeys;
 
 const
   DrawGapMS = 50;        { at most this often drawn while output streams }
@@ -673,7 +673,8 @@ begin
   TermClose;
   Started := False;
   Suspended := False;
-  if KeepLastScreen and not InputEnded then WriteLastScreen;
+  { Without an alternate screen the last screen is still there. }
+  if KeepLastScreen and TermAltScreen and not InputEnded then WriteLastScreen;
   KeepLastScreen := False;
 end;
 

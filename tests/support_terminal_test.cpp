@@ -363,6 +363,7 @@ TEST_F(ProgramInTerminal, NoCharsetSwitchesToAUtf8Terminal) {
     const std::string out = pty.take();
     EXPECT_EQ(out.find("\x1b%"), std::string::npos);
     EXPECT_EQ(out.find("\x0e"), std::string::npos) << "shift out";
+    EXPECT_EQ(out.find("\x1b("), std::string::npos) << "a charset designated";
     EXPECT_NE(out.find("\u2550"), std::string::npos);
 }
 
