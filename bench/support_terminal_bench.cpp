@@ -1,5 +1,6 @@
 // A compiled generated program (the typical two-field design) in a
-// pseudo-terminal of 80x25: its CPU time while it waits at the menu for 10 s,
+// pseudo-terminal of 80x25: its CPU time while it waits for 10 s at the menu
+// and at the browser's delete question,
 // and the bytes it sends to the terminal for one menu move and for one
 // character typed into the add screen (the least of a few tries, so that a
 // clock tick or a late update does not count).
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "companions/companions.h"
 #include "console/console.h"
@@ -80,7 +82,8 @@ long least_bytes(test::Pty& pty, const std::string& key, int tries) {
     return least;
 }
 
-void BM_IdleAtMenu(benchmark::State& state) {
+// CPU use over 10 s once `to_get_there` has been typed at the menu.
+void idle(benchmark::State& state, const std::vector<std::string>& to_get_there) {
     const std::string dir = build();
     if (dir.empty()) return state.SkipWithError("the program did not build (is fpc installed?)");
     double percent = 0;
@@ -88,6 +91,10 @@ void BM_IdleAtMenu(benchmark::State& state) {
         test::Pty pty(80, 25);
         test::PtyProgram p(pty, dir, "./ABC");
         at_menu(pty);
+        for (const std::string& keys : to_get_there) {
+            pty.send(keys);
+            pty.take();
+        }
         const long before = p.cpu_ticks();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(10));
@@ -97,6 +104,13 @@ void BM_IdleAtMenu(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     state.counters["cpu_percent"] = percent;
+}
+
+void BM_IdleAtMenu(benchmark::State& state) { idle(state, {}); }
+
+// The browser's delete question waits in a loop of KeyPressed.
+void BM_IdleAtDeleteQuestion(benchmark::State& state) {
+    idle(state, {"\x1b[20~", "Smith\r", "42\r", "n", "\x1b[19~", "D"});
 }
 
 void BM_BytesPerKey(benchmark::State& state) {
@@ -125,6 +139,7 @@ void BM_BytesPerKey(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IdleAtMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleAtDeleteQuestion)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_BytesPerKey)->UseManualTime()->Iterations(1);
 
 }  // namespace

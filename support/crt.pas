@@ -82,8 +82,8 @@ uses BaseUnix, Unix, TermIO, Dos, TermScreen, TermKeys;
 
 const
   DrawGapMS = 50;        { at most this often drawn while output streams }
-  IdleWaitMS = 5;        { KeyPressed asked in a tight loop waits this long for a key }
-  TightGapNS = 200;      { ...a loop whose calls come closer than this }
+  IdleWaitMS = 10;       { KeyPressed asked in a tight loop waits this long for a key }
+  TightGapNS = 60;       { ...a loop whose calls come closer than this (no work between) }
   BellGapMS = 200;       { a burst of refused keys rings once }
 
 type
@@ -116,6 +116,7 @@ var
   KeyQueue: array[0..63] of Char;
   KeyCount: Integer;
   LastPollEnd: Int64;    { when the last KeyPressed that found nothing returned }
+  TightPolls: Integer;   { how many came straight after the one before }
   LastBell: Int64;
 
 function NowNS: Int64;
@@ -526,7 +527,8 @@ begin
     if OnTerminal then
     begin
       now := NowNS;
-      if (LastPollEnd > 0) and (now - LastPollEnd < TightGapNS) then wait := IdleWaitMS;
+      if (LastPollEnd > 0) and (now - LastPollEnd < TightGapNS) then Inc(TightPolls) else TightPolls := 0;
+      if TightPolls >= 3 then wait := IdleWaitMS;
     end;
     FetchKey(wait);
     if (KeyCount = 0) and OnTerminal then LastPollEnd := NowNS else LastPollEnd := 0;
