@@ -279,6 +279,17 @@ TEST_F(ProgramInTerminal, TerminalIsGivenBackOnEveryWayOut) {
     }
 }
 
+TEST_F(ProgramInTerminal, SortProgramsLastLinesStayReadable) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    Pane pane(around(clean_env() + "./ABCs"));  // there is no ABC.DAT
+    ASSERT_TRUE(pane.shows("EXIT=")) << pane.screen();
+    const std::string screen = pane.screen();
+    const auto said = screen.find("Cannot find ABC.DAT");
+    EXPECT_TRUE(said != std::string::npos && said < screen.find("EXIT=")) << screen;
+    EXPECT_EQ(pane.flags(), "1 1 0\n");
+}
+
 TEST_F(ProgramInTerminal, NoTerminalNoStart) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
