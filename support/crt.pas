@@ -713,6 +713,17 @@ begin
   fpKill(fpGetPid, Sig);
 end;
 
+var
+  SavedCrtExit: Pointer;
+
+{ The last exit procedure: the runtime prints its error report after it,
+  and that belongs on the restored terminal. }
+procedure CrtExit;
+begin
+  ExitProc := SavedCrtExit;
+  if ErrorAddr <> nil then RestoreTerminal;
+end;
+
 { A signal the program was started to ignore (a hang-up under nohup) stays
   ignored. }
 procedure CatchEnd(Sig: LongInt);
@@ -752,6 +763,8 @@ initialization
   end;
   if OnTerminal then
   begin
+    SavedCrtExit := ExitProc;
+    ExitProc := @CrtExit;
     Latin1Keys := TermCharset = csLatin1;
     CatchEnd(SIGTERM);
     CatchEnd(SIGHUP);

@@ -184,8 +184,13 @@ begin
   CapCup := Capability('cup');
   if CapCup = '' then begin Problem := 'TERM=' + term + ' cannot place the cursor'; exit end;
   CapSgr0 := Capability('sgr0');
-  { Charsets stay as they are: a UTF-8 terminal needs no designation. }
-  if (TermCharset = csUTF8) and (Copy(CapSgr0, 1, 3) = #27'(B') then Delete(CapSgr0, 1, 3);
+  { Charsets stay as they are: a UTF-8 terminal needs neither designation
+    nor shift. }
+  if TermCharset = csUTF8 then
+  begin
+    if Copy(CapSgr0, 1, 3) = #27'(B' then Delete(CapSgr0, 1, 3);
+    if Pos(#15, CapSgr0) > 0 then Delete(CapSgr0, Pos(#15, CapSgr0), 1);
+  end;
   CapOp := Capability('op');
   CapSetaf := Capability('setaf');
   CapSetab := Capability('setab');

@@ -288,6 +288,15 @@ TEST_F(ProgramInTerminal, SortProgramsLastLinesStayReadable) {
     const auto said = screen.find("Cannot find ABC.DAT");
     EXPECT_TRUE(said != std::string::npos && said < screen.find("EXIT=")) << screen;
     EXPECT_EQ(pane.flags(), "1 1 0\n");
+
+    // With Crt alone, a runtime error: the last lines, then the runtime's report.
+    write_text("late.pas", "program late;\nuses Crt;\nbegin\n  ClrScr;\n  Writeln('Sorting...');\n  RunError(106);\nend.\n");
+    ASSERT_EQ(compile("late"), 0) << slurp("compile.log");
+    Pane late(around(clean_env() + "./late"));
+    ASSERT_TRUE(late.shows("EXIT=106")) << late.screen();
+    const std::string end = late.screen();
+    EXPECT_LT(end.find("Sorting..."), end.find("Runtime error 106")) << end;
+    EXPECT_LT(end.find("Runtime error 106"), end.find("EXIT=106")) << end;
 }
 
 TEST_F(ProgramInTerminal, NoTerminalNoStart) {
@@ -374,6 +383,7 @@ TEST_F(ProgramInTerminal, NoCharsetSwitchesToAUtf8Terminal) {
     const std::string out = pty.take();
     EXPECT_EQ(out.find("\x1b%"), std::string::npos);
     EXPECT_EQ(out.find("\x0e"), std::string::npos) << "shift out";
+    EXPECT_EQ(out.find("\x0f"), std::string::npos) << "shift in";
     EXPECT_EQ(out.find("\x1b("), std::string::npos) << "a charset designated";
     EXPECT_NE(out.find("\u2550"), std::string::npos);
 }
