@@ -619,10 +619,19 @@ begin
   RenderNow;
 end;
 
+procedure StopTimer;
+var t: TITimerVal;
+begin
+  FillChar(t, SizeOf(t), 0);
+  setitimer(0, t, nil);
+  TimerArmed := False;
+end;
+
 procedure SuspendTerminal;
 begin
   if not Started or Suspended then exit;
   RenderNow;
+  StopTimer;   { no draw signal while a child has the terminal }
   TermLeave;
   Suspended := True;
 end;
@@ -673,6 +682,7 @@ begin
     RenderNow;
   end;
   TermClose;
+  StopTimer;
   Started := False;
   Suspended := False;
   { Without an alternate screen the last screen is still there. }
@@ -711,6 +721,18 @@ begin
   TermEmergency;
   fpSignal(Sig, SignalHandler(SIG_DFL));
   fpKill(fpGetPid, Sig);
+end;
+
+{ A handler that system calls go on after (a wait for a child, a write to
+  a pipe); a wait for keys still ends, as select always does. }
+procedure Catch(Sig: LongInt; Handler: Pointer);
+var act: SigActionRec;
+begin
+  FillChar(act, SizeOf(act), 0);
+  act.sa_handler := SigActionHandler(Handler);
+  act.sa_flags := SA_RESTART;
+  fpSigEmptySet(act.sa_mask);
+  fpSigAction(Sig, @act, nil);
 end;
 
 var
@@ -756,8 +778,8 @@ initialization
   if OnTerminal then
   begin
     { Handlers first, so that no signal finds the terminal half taken. }
-    fpSignal(SIGWINCH, SignalHandler(@SignalResize));
-    fpSignal(SIGALRM, SignalHandler(@SignalTimer));
+    Catch(SIGWINCH, @SignalResize);
+    Catch(SIGALRM, @SignalTimer);
     StartTerminal;
     OnTerminal := Started;
   end;
