@@ -156,6 +156,10 @@ end;
 function Restoring: AnsiString;
 begin
   Restoring := CapSgr0 + CapOp + CursorStyleReset + CapCnorm + CapRmcup;
+  { Without an alternate screen the program's screen stays: the shell goes
+    on below it. }
+  if not TermAltScreen then
+    Restoring := Restoring + AnsiString(tiparm(PChar(CapCup), LongInt(TermRows - 1), LongInt(0))) + #13#10;
 end;
 
 procedure PrepareEmergency;
@@ -349,6 +353,9 @@ begin
   if not Opened then exit;
   TakeWindowSize;
   if Left then exit;
+  Armed := False;      { the bottom row moved }
+  PrepareEmergency;
+  Armed := True;
   Cleared;
 end;
 
@@ -376,10 +383,6 @@ begin
   if not Opened or Left then exit;
   Armed := False;
   OutBuf := OutBuf + Restoring;
-  { Without an alternate screen the program's screen stays: the shell goes
-    on below it. }
-  if not TermAltScreen then
-    OutBuf := OutBuf + AnsiString(tiparm(PChar(CapCup), LongInt(TermRows - 1), LongInt(0))) + #13#10;
   Flush;
   SavedModes;
   Left := True;
