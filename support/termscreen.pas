@@ -87,11 +87,22 @@ begin
   else LocaleCharset := csASCII;
 end;
 
+{ A capability's string without its padding ($<5>): the delays were for
+  the terminals of old, and would be sent as text. }
 function Capability(const Name: AnsiString): AnsiString;
-var s: PChar;
+var s: PChar; c: AnsiString; at, close: Integer;
 begin
   s := tigetstr(PChar(Name));
-  if (s = nil) or (PtrUInt(s) = High(PtrUInt)) then Capability := '' else Capability := AnsiString(s);
+  if (s = nil) or (PtrUInt(s) = High(PtrUInt)) then c := '' else c := AnsiString(s);
+  at := Pos('$<', c);
+  while at > 0 do
+  begin
+    close := at + 2;
+    while (close <= Length(c)) and (c[close] <> '>') do Inc(close);
+    Delete(c, at, close - at + 1);
+    at := Pos('$<', c);
+  end;
+  Capability := c;
 end;
 
 { One parameter put into a capability. }

@@ -459,6 +459,7 @@ TEST_F(ProgramInTerminal, WithoutColoursTheBarStaysVisible) {
         EXPECT_TRUE(reverse(line_of(coloured, "Records: 0"))) << coloured;
         EXPECT_FALSE(reverse(line_of(coloured, "Address list"))) << coloured;
         EXPECT_FALSE(background_colour(coloured)) << coloured;
+        EXPECT_EQ(coloured.find("$<"), std::string::npos) << "padding sent as text\n" << coloured;
     }
 }
 
