@@ -95,12 +95,11 @@ void idle(benchmark::State& state, const std::vector<std::string>& to_get_there)
             pty.send(keys);
             pty.take();
         }
-        const long before = p.cpu_ticks();
+        const long long before = p.cpu_ns();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const long ticks = p.cpu_ticks() - before;
-        percent = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+        percent = 100.0 * static_cast<double>(p.cpu_ns() - before) / 1e9 / seconds;
         state.SetIterationTime(seconds);
     }
     state.counters["cpu_percent"] = percent;

@@ -82,8 +82,9 @@ uses BaseUnix, Unix, TermIO, Dos, TermScreen, TermKeys;
 
 const
   DrawGapMS = 50;        { at most this often drawn while output streams }
-  IdleWaitMS = 10;       { KeyPressed asked in a tight loop waits this long for a key }
-  TightGapNS = 60;       { ...a loop whose calls come closer than this (no work between) }
+  IdleWaitMS = 30;       { KeyPressed asked in a tight loop waits up to this long for a key }
+  { ...a loop whose calls come closer than this: nothing between them }
+  {$ifdef CPUX86_64} TightGap = 80; { cycle counts } {$else} TightGap = 60; { ns } {$endif}
   BellGapMS = 200;       { a burst of refused keys rings once }
 
 type
@@ -125,6 +126,23 @@ begin
   clock_gettime(1, t);   { CLOCK_MONOTONIC; no system call }
   NowNS := t.sec * 1000000000 + t.nsec;
 end;
+
+{ A clock for telling two calls that come straight one after the other:
+  the processor's cycle counter where there is one, it costs next to
+  nothing. }
+{$ifdef CPUX86_64}
+function Ticks: Int64; assembler; nostackframe;
+asm
+  rdtsc
+  shlq $32, %rdx
+  orq %rdx, %rax
+end;
+{$else}
+function Ticks: Int64;
+begin
+  Ticks := NowNS;
+end;
+{$endif}
 
 function WinLeft: Integer;  begin WinLeft := Lo(WindMin) end;
 function WinTop: Integer;   begin WinTop := Hi(WindMin) end;
@@ -521,17 +539,18 @@ var now: Int64; wait: Integer;
 begin
   if KeyCount = 0 then
   begin
-    { Asked again straight away, with nothing done in between: the program
-      waits for a key in a loop, so the question waits a little. }
+    { Asked again at once, with nothing done in between: the program waits
+      for a key in a loop, so the question waits a little (a key ends the
+      wait at once). }
     wait := 0;
     if OnTerminal then
     begin
-      now := NowNS;
-      if (LastPollEnd > 0) and (now - LastPollEnd < TightGapNS) then Inc(TightPolls) else TightPolls := 0;
-      if TightPolls >= 3 then wait := IdleWaitMS;
+      now := Ticks;
+      if (LastPollEnd > 0) and (now - LastPollEnd < TightGap) then Inc(TightPolls) else TightPolls := 0;
+      if TightPolls >= 10 then wait := IdleWaitMS;
     end;
     FetchKey(wait);
-    if (KeyCount = 0) and OnTerminal then LastPollEnd := NowNS else LastPollEnd := 0;
+    if (KeyCount = 0) and OnTerminal then LastPollEnd := Ticks else LastPollEnd := 0;
   end;
   KeyPressed := KeyCount > 0;
 end;

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,19 +15,14 @@
 
 namespace t6::test {
 
-// User and system time of process `pid` so far, in clock ticks; -1 when
+// Time process `pid` has spent on a processor so far, in nanoseconds (the
+// scheduler's own count, not the sampled user and system times); -1 when
 // it is not there.
-inline long cpu_ticks_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = s.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(s.substr(close + 2));
-    std::string f;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i)
-        if (i >= 14) ticks += std::stol(f);  // utime, stime
-    return ticks;
+inline long long cpu_ns_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    if (!(in >> ns)) return -1;
+    return ns;
 }
 
 struct PtyProgram {
@@ -63,7 +56,7 @@ struct PtyProgram {
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
 
-    long cpu_ticks() const { return cpu_ticks_of(pid); }
+    long long cpu_ns() const { return cpu_ns_of(pid); }
 };
 
 }  // namespace t6::test

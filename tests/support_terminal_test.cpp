@@ -499,10 +499,10 @@ TEST_F(ProgramInTerminal, WaitingForAKeyInALoopIsIdle) {
     pane.text("D");  // the question waits in a loop of KeyPressed
     ASSERT_TRUE(pane.shows("Are you sure you want to delete this record? (Y/N)")) << pane.screen();
     const pid_t pid = std::stoi(slurp("pid.txt"));
-    const long before = test::cpu_ticks_of(pid);
+    const long long before = test::cpu_ns_of(pid);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    // A loose bound: a busy loop would take some 200 ticks.
-    EXPECT_LT(test::cpu_ticks_of(pid) - before, 40);
+    // A loose bound: a busy loop would take the whole 2 s.
+    EXPECT_LT(test::cpu_ns_of(pid) - before, 400'000'000LL);
     pane.text("n");
     EXPECT_TRUE(pane.shows("Name: Smith")) << pane.screen();
 }
