@@ -1,7 +1,7 @@
 { Crt for the generated programs: an 80x25 cell buffer (character and
   attribute per cell, as the PC's screen memory held them) that Write,
   GoToXY, ClrScr and the window routines of unit Windows all reach, drawn
-  on the terminal through Free Pascal's Video unit.  Keys are decoded here
+  on the terminal by unit TermScreen.  Keys are decoded (unit TermKeys)
   from the terminal's bytes into the PC's codes: extended keys as #0 and
   the scan code, Backspace as #8, Enter as #13, a lone Esc as #27. }
 {$mode fpc}
@@ -39,6 +39,9 @@ var
   { What the program was last doing with a file, e.g. 'opening ABC.DAT';
     the run-time error report names it. }
   FilePlace: ShortString;
+  { At the end the last screen's lines are written again on the terminal's
+    normal screen, so that what the program said last stays readable. }
+  KeepLastScreen: Boolean;
 
 procedure GoToXY(X, Y: Integer);
 function WhereX: Integer;
@@ -71,40 +74,75 @@ procedure SuspendTerminal;              { give the terminal back (before a child
 procedure ResumeTerminal;               { take it again and redraw everything }
 procedure RestoreTerminal;              { final: as it was before the program }
 procedure PushKey(C: Char);             { put a key back in front of the queue }
+procedure RequireTerminal;              { without a usable terminal: say so and end }
 
 implementation
 
-uses BaseUnix, Unix, TermIO, Video;
+uses BaseUnix, Unix, TermIO, Dos, TermScreen, TermKeys;
 
 const
-  EscWaitMS = 25;        { a lone Esc is one with nothing after it this long }
-  SeqWaitMS = 50;        { bytes within one escape sequence }
-  RenderGapMS = 40;      { at most this long between draws while writing }
+  DrawGapMS = 50;        { at most this often drawn while output streams }
+  IdleWaitMS = 30;       { KeyPressed asked in a tight loop waits up to this long for a key }
+  { ...a loop whose calls come closer than this: nothing between them }
+  {$ifdef CPUX86_64} TightGap = 80; { cycle counts } {$else} TightGap = 60; { ns } {$endif}
+  BellGapMS = 200;       { a burst of refused keys rings once }
+
+type
+  TTimeSpec = record sec, nsec: Int64 end;
+  TTimeVal64 = record sec, usec: Int64 end;
+  TITimerVal = record interval, value: TTimeVal64 end;
+
+function clock_gettime(clock: LongInt; var t: TTimeSpec): LongInt; cdecl; external 'c';
+function setitimer(which: LongInt; const value: TITimerVal; old: Pointer): LongInt; cdecl; external 'c';
 
 var
   CurX, CurY: Integer;   { absolute, 0-based }
   CursorLines: Integer;
   Dirty: Boolean;
-  ChangeCount: LongWord;
-  ShownShape: Integer;   { the cursor type last given to the terminal, -1 none }
-  LineEnded: Boolean;    { a line end was written since the last look at the clock }
+  Shown: TCells;         { what the terminal was last given }
+  ShownValid: Boolean;
+  LineEnded: Boolean;    { a line end was written since the last draw }
   LineBudget: Integer;   { lines still drawn at once in this gap }
-  LineBudgetStart: Int64;
+  GapOver: Boolean;      { set by the timer: the last draw is long enough ago }
+  TimerArmed: Boolean;
   Resized: Boolean;      { set by the window-size signal }
-  LastRender: Int64;
+  TooSmall: Boolean;     { the window is under 80x25: a message instead of the screen }
   Started, Suspended: Boolean;
-  SavedTerm: Termios;
-  HaveSavedTerm: Boolean;
+  TerminalProblem: string;
+  EscDelay: Integer;
+  Latin1Keys: Boolean;
+  RawKeys: array[0..255] of Byte;
+  RawStart, RawCount: Integer;
+  InputEnded: Boolean;
   KeyQueue: array[0..63] of Char;
   KeyCount: Integer;
-  PendingByte: Integer;  { a byte read ahead while decoding, or -1 }
+  LastPollEnd: Int64;    { when the last KeyPressed that found nothing returned }
+  TightPolls: Integer;   { how many came straight after the one before }
+  LastBell: Int64;
 
-function NowMS: Int64;
-var tv: TTimeVal;
+function NowNS: Int64;
+var t: TTimeSpec;
 begin
-  fpGetTimeOfDay(@tv, nil);
-  NowMS := Int64(tv.tv_sec) * 1000 + tv.tv_usec div 1000;
+  clock_gettime(1, t);   { CLOCK_MONOTONIC; no system call }
+  NowNS := t.sec * 1000000000 + t.nsec;
 end;
+
+{ A clock for telling two calls that come straight one after the other:
+  the processor's cycle counter where there is one, it costs next to
+  nothing. }
+{$ifdef CPUX86_64}
+function Ticks: Int64; assembler; nostackframe;
+asm
+  rdtsc
+  shlq $32, %rdx
+  orq %rdx, %rax
+end;
+{$else}
+function Ticks: Int64;
+begin
+  Ticks := NowNS;
+end;
+{$endif}
 
 function WinLeft: Integer;  begin WinLeft := Lo(WindMin) end;
 function WinTop: Integer;   begin WinTop := Hi(WindMin) end;
@@ -113,76 +151,80 @@ function WinBottom: Integer; begin WinBottom := Hi(WindMax) end;
 
 { ---------- drawing ---------- }
 
-procedure RenderNow;
-var r, c, w, h, shape: Integer;
+procedure SignalTimer(Sig: LongInt); cdecl;
 begin
-  if not OnTerminal or not Started or Suspended then exit;
-  if Resized then
-  begin
-    { The terminal changed its size: take it up anew and draw it all. }
-    Resized := False;
-    DoneVideo;
-    InitVideo;
-    ClearScreen;
-    ShownShape := -1;
-  end;
-  if VideoBuf = nil then exit;
-  w := ScreenWidth; h := ScreenHeight;
-  for r := 0 to h - 1 do
-    for c := 0 to w - 1 do
-      if (r < ScreenRows) and (c < ScreenCols) then
-        VideoBuf^[r * w + c] := ScreenCells[r * ScreenCols + c]
-      else
-        VideoBuf^[r * w + c] := $0720;
-  case CursorLines of
-    0: shape := crHidden;
-    1..3: shape := crUnderLine;
-  else
-    shape := crBlock;
-  end;
-  if shape <> ShownShape then
-  begin
-    SetCursorType(shape);
-    ShownShape := shape;
-  end;
-  UpdateScreen(False);
-  SetCursorPos(CurX, CurY);
+  GapOver := True;
+  TimerArmed := False;
+end;
+
+{ The timer says when the next draw may come; a write meanwhile costs no
+  system call. }
+procedure ArmTimer;
+var t: TITimerVal;
+begin
+  GapOver := False;
+  if TimerArmed then exit;
+  FillChar(t, SizeOf(t), 0);
+  t.value.usec := DrawGapMS * 1000;
+  TimerArmed := setitimer(0, t, nil) = 0;   { ITIMER_REAL }
+  if not TimerArmed then GapOver := True;
+end;
+
+procedure TakeNewSize;
+begin
+  Resized := False;
+  TermTakeSize;
+  TooSmall := (TermRows < ScreenRows) or (TermCols < ScreenCols);
+  ShownValid := False;
+  Dirty := True;
+  if TooSmall then TermSizeMessage;
+end;
+
+procedure RenderNow;
+var i: Integer;
+begin
+  if not Started or Suspended then exit;
+  if Resized then TakeNewSize;
+  if TooSmall then begin Dirty := False; exit end;
+  for i := 0 to High(ScreenCells) do
+    if not ShownValid or (Shown[i] <> ScreenCells[i]) then
+    begin
+      TermPut(i div ScreenCols, i mod ScreenCols, ScreenCells[i]);
+      Shown[i] := ScreenCells[i];
+    end;
+  ShownValid := True;
+  TermShow(CurY, CurX, CursorLines);
   Dirty := False;
-  LastRender := NowMS;
+  LineEnded := False;
+  ArmTimer;
 end;
 
 procedure RefreshScreen;
 begin
-  if Dirty then RenderNow;
+  if Dirty or Resized then RenderNow;
 end;
 
 procedure CellsChanged;
-var now: Int64;
 begin
   Dirty := True;
-  if LineEnded then
+  if not Started then exit;
+  if GapOver then
+  begin
+    GapOver := False;
+    LineBudget := 4;
+    RenderNow;
+  end
+  else if LineEnded then
   begin
     { A line is often the last word before a long silence (a sort, a
       search): a few lines in each gap are drawn at once. }
     LineEnded := False;
-    now := NowMS;
-    if now - LineBudgetStart >= RenderGapMS then
-    begin
-      LineBudgetStart := now;
-      LineBudget := 4;
-    end;
     if LineBudget > 0 then
     begin
       Dec(LineBudget);
       RenderNow;
-    end
-    else if now - LastRender >= RenderGapMS then
-      RenderNow;
-    exit;
+    end;
   end;
-  { Reading the clock costs a system call: look at it now and then. }
-  Inc(ChangeCount);
-  if (ChangeCount and 15 = 0) and (NowMS - LastRender >= RenderGapMS) then RenderNow;
 end;
 
 procedure SetCursorShape(Lines: Integer);
@@ -230,7 +272,7 @@ end;
 procedure PutChar(C: Char);
 begin
   case C of
-    #7: if OnTerminal then fpWrite(1, C, 1);
+    #7: Sound(440);
     #8: if CurX > WinLeft then Dec(CurX);
     #10: begin CurX := WinLeft; LineFeed; LineEnded := True end;
     #13: CurX := WinLeft;
@@ -400,27 +442,42 @@ end;
 
 { ---------- the keyboard ---------- }
 
-function ReadByte(WaitMS: Integer): Integer;
-var fds: TFDSet; tv: TTimeVal; b: Byte; n: LongInt;
+{ Waits up to WaitMS (for ever when negative) for bytes from the terminal
+  and takes what is there.  False on a timeout or a new window size; the
+  end of input (the terminal has gone) sets InputEnded. }
+function FillRaw(WaitMS: Integer): Boolean;
+var fds: TFDSet; tv: TTimeVal; n, r: LongInt;
 begin
-  if PendingByte >= 0 then
+  FillRaw := False;
+  if InputEnded then exit;
+  if RawStart > 0 then
   begin
-    ReadByte := PendingByte; PendingByte := -1; exit;
+    if RawCount > 0 then Move(RawKeys[RawStart], RawKeys[0], RawCount);
+    RawStart := 0;
   end;
-  ReadByte := -1;
-  { A signal (the window's new size) ends the wait without a byte. }
-  fpFD_ZERO(fds); fpFD_SET(0, fds);
-  if WaitMS >= 0 then
-  begin
-    tv.tv_sec := WaitMS div 1000; tv.tv_usec := (WaitMS mod 1000) * 1000;
-    if fpSelect(1, @fds, nil, nil, @tv) <= 0 then exit;
-  end
-  else if fpSelect(1, @fds, nil, nil, nil) <= 0 then exit;
+  if RawCount > High(RawKeys) then exit;
   repeat
-    n := fpRead(0, b, 1);
+    fpFD_ZERO(fds); fpFD_SET(0, fds);
+    if WaitMS >= 0 then
+    begin
+      tv.tv_sec := WaitMS div 1000; tv.tv_usec := (WaitMS mod 1000) * 1000;
+      r := fpSelect(1, @fds, nil, nil, @tv);
+    end
+    else
+      r := fpSelect(1, @fds, nil, nil, nil);
+    { The draw timer ends a wait early; a new window size ends it. }
+  until (r >= 0) or (fpGetErrno <> ESysEINTR) or Resized;
+  if r <= 0 then exit;
+  repeat
+    n := fpRead(0, RawKeys[RawCount], Length(RawKeys) - RawCount);
   until (n >= 0) or (fpGetErrno <> ESysEINTR);
-  if n = 1 then ReadByte := b
-  else ReadByte := -2;   { end of input }
+  if n > 0 then
+  begin
+    Inc(RawCount, n);
+    FillRaw := True;
+  end
+  else if (n = 0) or (fpGetErrno <> ESysEAGAIN) then
+    InputEnded := True;   { end of file, or the terminal is gone (EIO) }
 end;
 
 procedure Queue(C: Char);
@@ -431,120 +488,77 @@ begin
   end;
 end;
 
-procedure QueueScan(Scan: Integer);
+{ The terminal is gone: nobody is there to answer, so the program ends
+  (its exit procedures close the files). }
+procedure TerminalGone;
 begin
-  if Scan > 0 then
+  KeepLastScreen := False;
+  Halt(1);
+end;
+
+{ Turns the bytes taken into keys; a cut sequence waits the Esc delay. }
+procedure DecodeRaw;
+var k: TDecodedKey; i: Integer;
+begin
+  while RawCount > 0 do
   begin
-    Queue(#0); Queue(Chr(Scan));
-  end;
-end;
-
-function TildeScan(n: Integer): Integer;
-begin
-  case n of
-    1, 7: TildeScan := 71;     { Home }
-    2: TildeScan := 82;        { Ins }
-    3: TildeScan := 83;        { Del }
-    4, 8: TildeScan := 79;     { End }
-    5: TildeScan := 73;        { PgUp }
-    6: TildeScan := 81;        { PgDn }
-    11..15: TildeScan := 59 + n - 11;   { F1..F5 }
-    17..21: TildeScan := 64 + n - 17;   { F6..F10 }
-    23: TildeScan := 133;      { F11 }
-    24: TildeScan := 134;      { F12 }
-  else
-    TildeScan := 0;
-  end;
-end;
-
-function LetterScan(C: Char): Integer;
-begin
-  case C of
-    'A': LetterScan := 72; 'B': LetterScan := 80;
-    'C': LetterScan := 77; 'D': LetterScan := 75;
-    'H': LetterScan := 71; 'F': LetterScan := 79;
-    'P': LetterScan := 59; 'Q': LetterScan := 60;
-    'R': LetterScan := 61; 'S': LetterScan := 62;
-  else
-    LetterScan := 0;
-  end;
-end;
-
-{ After Esc and '[' or 'O': read the rest of the sequence and queue its key. }
-procedure DecodeSequence(Intro: Char);
-var b, n, first: Integer; haveFirst: Boolean;
-begin
-  n := 0; first := 0; haveFirst := False;
-  repeat
-    b := ReadByte(SeqWaitMS);
-    if b < 0 then exit;
-    if (Intro = '[') and (n = 0) and (b = Ord('[')) then
+    k := DecodeKey(RawKeys, RawStart, RawCount, True, Latin1Keys);
+    if k.Consumed = 0 then
     begin
-      { Linux console F1..F5: Esc [ [ A..E }
-      b := ReadByte(SeqWaitMS);
-      if (b >= Ord('A')) and (b <= Ord('E')) then QueueScan(59 + b - Ord('A'));
-      exit;
+      if FillRaw(EscDelay) then continue;
+      k := DecodeKey(RawKeys, RawStart, RawCount, False, Latin1Keys);
     end;
-    Inc(n);
-    if (b >= Ord('0')) and (b <= Ord('9')) then
-    begin
-      if not haveFirst then first := first * 10 + b - Ord('0');
-    end
-    else if b = Ord(';') then
-      haveFirst := True
-    else if (b >= $40) and (b <= $7E) then
-    begin
-      if Chr(b) = '~' then QueueScan(TildeScan(first))
-      else QueueScan(LetterScan(Chr(b)));
-      exit;
-    end;
-  until n > 16;
+    Inc(RawStart, k.Consumed);
+    Dec(RawCount, k.Consumed);
+    if k.Refused then Sound(440);
+    { While the window is too small only Ctrl-C gets through, so that
+      nothing is typed blind and the user can still leave. }
+    if not TooSmall or ((k.Count = 1) and (k.Codes[0] = 3)) then
+      for i := 0 to k.Count - 1 do Queue(Chr(k.Codes[i]));
+  end;
 end;
 
-{ Reads what the terminal sent for one key (waiting up to WaitMS, or for
-  ever when negative) and queues its PC codes. }
+{ Takes what the terminal sent (waiting up to WaitMS, or for ever when
+  negative) and queues its keys. }
 procedure FetchKey(WaitMS: Integer);
-var b, b2: Integer;
 begin
-  { A program that only asks whether a key waits, between writes, is
-    drawn at the pace of its writes; one that waits is drawn at once. }
-  if WaitMS <> 0 then RefreshScreen
-  else if Dirty and (NowMS - LastRender >= RenderGapMS) then RenderNow;
-  b := ReadByte(WaitMS);
-  if b = -2 then
-  begin
-    Queue(#27);               { input ended: answer Esc so prompts can leave }
-    exit;
-  end;
-  if b < 0 then exit;
-  case b of
-    27:
-      begin
-        b2 := ReadByte(EscWaitMS);
-        if b2 < 0 then Queue(#27)
-        else if (b2 = Ord('[')) or (b2 = Ord('O')) then DecodeSequence(Chr(b2))
-        else
-        begin
-          Queue(#27);
-          PendingByte := b2;
-        end;
-      end;
-    127: Queue(#8);
-    10: Queue(#13);
-  else
-    Queue(Chr(b));
-  end;
+  { Whatever waits for a key sees the screen as it stands; a program that
+    only asks whether a key waits, between writes, is drawn at the pace of
+    the draw timer. }
+  if (WaitMS <> 0) or GapOver then RefreshScreen;
+  if RawCount = 0 then FillRaw(WaitMS);
+  if Resized then RenderNow;
+  DecodeRaw;
+  if InputEnded and (KeyCount = 0) then
+    if OnTerminal then TerminalGone
+    else Queue(#27);          { input from a file ended: Esc, so that prompts can leave }
 end;
 
 function KeyPressed: Boolean;
+var now: Int64; wait: Integer;
 begin
-  if KeyCount = 0 then FetchKey(0);
+  if KeyCount = 0 then
+  begin
+    { Asked again at once, with nothing done in between: the program waits
+      for a key in a loop, so the question waits a little (a key ends the
+      wait at once). }
+    wait := 0;
+    if OnTerminal then
+    begin
+      now := Ticks;
+      if (LastPollEnd > 0) and (now - LastPollEnd < TightGap) then Inc(TightPolls) else TightPolls := 0;
+      if TightPolls >= 10 then wait := IdleWaitMS;
+    end;
+    FetchKey(wait);
+    if (KeyCount = 0) and OnTerminal then LastPollEnd := Ticks else LastPollEnd := 0;
+  end;
   KeyPressed := KeyCount > 0;
 end;
 
 function ReadKey: Char;
 var i: Integer;
 begin
+  LastPollEnd := 0;
   while KeyCount = 0 do
     if Assigned(IdleHook) then
     begin
@@ -567,24 +581,43 @@ begin
   Inc(KeyCount);
 end;
 
+{ Ends at once when a key waits or comes meanwhile: keys typed ahead (a
+  paste) are not held up by pauses meant for the eye. }
 procedure Delay(MS: Integer);
-var req, rem: TimeSpec;
+var req, rem: TimeSpec; until_ns: Int64; left: Integer;
 begin
   RefreshScreen;
   if MS <= 0 then exit;
-  req.tv_sec := MS div 1000;
-  req.tv_nsec := (MS mod 1000) * 1000000;
-  while fpNanoSleep(@req, @rem) <> 0 do
+  if not OnTerminal then
   begin
-    if fpGetErrno <> ESysEINTR then break;
-    req := rem;
+    req.tv_sec := MS div 1000;
+    req.tv_nsec := (MS mod 1000) * 1000000;
+    while fpNanoSleep(@req, @rem) <> 0 do
+    begin
+      if fpGetErrno <> ESysEINTR then break;
+      req := rem;
+    end;
+    exit;
   end;
+  until_ns := NowNS + Int64(MS) * 1000000;
+  repeat
+    if (KeyCount > 0) or (RawCount > 0) or InputEnded then exit;
+    left := (until_ns - NowNS + 999999) div 1000000;
+    if left <= 0 then exit;
+    if Resized then RenderNow;
+    FillRaw(left);
+  until False;
 end;
 
+{ The terminal has one tone, its bell; a burst of refused keys rings once. }
 procedure Sound(Hz: Integer);
+var now: Int64;
 begin
-  { The terminal has one tone: its bell. }
-  if OnTerminal and (Hz > 0) then fpWrite(1, #7, 1);
+  if not OnTerminal or (Hz <= 0) then exit;
+  now := NowNS;
+  if (LastBell <> 0) and (now - LastBell < Int64(BellGapMS) * 1000000) then exit;
+  LastBell := now;
+  fpWrite(1, #7, 1);
 end;
 
 procedure NoSound;
@@ -593,72 +626,102 @@ end;
 
 { ---------- the terminal ---------- }
 
-procedure RawKeyboard;
-var t: Termios;
-begin
-  { The settings from before the program, not what a child left behind. }
-  if not HaveSavedTerm then
-  begin
-    if TCGetAttr(0, SavedTerm) <> 0 then exit;
-    HaveSavedTerm := True;
-  end;
-  t := SavedTerm;
-  CFMakeRaw(t);
-  t.c_oflag := SavedTerm.c_oflag;   { keep the output processing Video expects }
-  TCSetAttr(0, TCSANOW, t);
-end;
-
-procedure CookedKeyboard;
-begin
-  if HaveSavedTerm then TCSetAttr(0, TCSANOW, SavedTerm);
-end;
-
 procedure StartTerminal;
 begin
-  InitVideo;
-  ShownShape := -1;
-  RawKeyboard;
-  ClearScreen;
+  if not TermOpen(TerminalProblem) then exit;
   Started := True;
   Suspended := False;
+  TooSmall := (TermRows < ScreenRows) or (TermCols < ScreenCols);
+  if TooSmall then TermSizeMessage;
+  ShownValid := False;
   Dirty := True;
   RenderNow;
 end;
 
+procedure StopTimer;
+var t: TITimerVal;
+begin
+  FillChar(t, SizeOf(t), 0);
+  setitimer(0, t, nil);
+  TimerArmed := False;
+end;
+
 procedure SuspendTerminal;
 begin
-  if not OnTerminal or not Started or Suspended then exit;
+  if not Started or Suspended then exit;
   RenderNow;
-  CookedKeyboard;
-  DoneVideo;
+  StopTimer;   { no draw signal while a child has the terminal }
+  TermLeave;
   Suspended := True;
 end;
 
 procedure ResumeTerminal;
 begin
-  if not OnTerminal or not Started or not Suspended then exit;
-  InitVideo;
-  ShownShape := -1;
-  RawKeyboard;
-  ClearScreen;
+  if not Started or not Suspended then exit;
+  TermReturn;
   Suspended := False;
-  Dirty := True;
+  Resized := True;
   RenderNow;
+end;
+
+{ The last screen's lines down to the last that is not blank, in the
+  characters the locale shows. }
+procedure WriteLastScreen;
+var r, c, last, len: Integer; line: AnsiString; u: LongWord;
+begin
+  last := -1;
+  for r := 0 to ScreenRows - 1 do
+    for c := 0 to ScreenCols - 1 do
+      if ScreenCells[r * ScreenCols + c] and $FF <> 32 then last := r;
+  for r := 0 to last do
+  begin
+    line := '';
+    for c := 0 to ScreenCols - 1 do
+    begin
+      u := TermGlyph(ScreenCells[r * ScreenCols + c] and $FF);
+      if u < $80 then line := line + Chr(u)
+      else if TermCharset = csLatin1 then line := line + Chr(u and $FF)
+      else if u < $800 then line := line + Chr($C0 or (u shr 6)) + Chr($80 or (u and $3F))
+      else line := line + Chr($E0 or (u shr 12)) + Chr($80 or ((u shr 6) and $3F)) + Chr($80 or (u and $3F));
+    end;
+    len := Length(line);
+    while (len > 0) and (line[len] = ' ') do Dec(len);
+    SetLength(line, len);
+    line := line + #10;
+    fpWrite(1, line[1], Length(line));
+  end;
 end;
 
 procedure RestoreTerminal;
 begin
-  if not OnTerminal or not Started then exit;
+  if not Started then exit;
   if not Suspended then
   begin
     CursorLines := 1;
     RenderNow;
-    SetCursorType(crUnderLine);
-    CookedKeyboard;
-    DoneVideo;
   end;
+  TermClose;
+  StopTimer;
   Started := False;
   Suspended := False;
+  { Without an alternate screen the last screen is still there. }
+  if KeepLastScreen and TermAltScreen and not InputEnded then WriteLastScreen;
+  KeepLastScreen := False;
+end;
+
+procedure RequireTerminal;
+var s, name: string;
+begin
+  if Started then exit;
+  name := ParamStr(0);
+  while Pos('/', name) > 0 do Delete(name, 1, Pos('/', name));
+  if TerminalProblem = '' then
+    s := name + ': needs a terminal (standard input and output must be one)'
+  else
+    s := name + ': needs a terminal, and ' + TerminalProblem;
+  s := s + #10;
+  fpWrite(2, s[1], Length(s));
+  Halt(1);
 end;
 
 procedure SignalResize(Sig: LongInt); cdecl;
@@ -667,11 +730,48 @@ begin
   Dirty := True;
 end;
 
+procedure SignalNothing(Sig: LongInt); cdecl;
+begin
+end;
+
+{ Only put the terminal back and die of the same signal. }
 procedure SignalEnd(Sig: LongInt); cdecl;
 begin
-  RestoreTerminal;
+  TermEmergency;
   fpSignal(Sig, SignalHandler(SIG_DFL));
   fpKill(fpGetPid, Sig);
+end;
+
+{ A handler that system calls go on after (a wait for a child, a write to
+  a pipe); a wait for keys still ends, as select always does. }
+procedure Catch(Sig: LongInt; Handler: Pointer);
+var act: SigActionRec;
+begin
+  FillChar(act, SizeOf(act), 0);
+  act.sa_handler := SigActionHandler(Handler);
+  act.sa_flags := SA_RESTART;
+  fpSigEmptySet(act.sa_mask);
+  fpSigAction(Sig, @act, nil);
+end;
+
+var
+  SavedCrtExit: Pointer;
+
+{ The last exit procedure: the runtime prints its error report after it,
+  and that belongs on the restored terminal. }
+procedure CrtExit;
+begin
+  ExitProc := SavedCrtExit;
+  if ErrorAddr <> nil then RestoreTerminal;
+end;
+
+{ A signal the program was started to ignore (a hang-up under nohup) stays
+  ignored. }
+procedure CatchEnd(Sig: LongInt);
+var old: SigActionRec;
+begin
+  if (fpSigAction(Sig, nil, @old) = 0) and (PtrUInt(old.sa_handler) = PtrUInt(SIG_IGN)) then exit;
+  fpSignal(Sig, SignalHandler(@SignalEnd));
 end;
 
 var
@@ -686,19 +786,35 @@ initialization
   CursorLines := 1;
   DirectVideo := True; CheckBreak := True; CheckEOF := False; CheckSnow := False;
   LastMode := CO80;
-  KeyCount := 0; PendingByte := -1;
+  KeyCount := 0; RawStart := 0; RawCount := 0;
   IdleHook := nil;
+  FilePlace := '';
+  KeepLastScreen := True;
   Resized := False;
+  TerminalProblem := '';
+  EscDelay := EscapeDelayMS(Dos.GetEnv('ESCDELAY'));
   OnTerminal := (IsATTY(1) = 1) and (IsATTY(0) = 1);
   if OnTerminal then
   begin
+    { Handlers first, so that no signal finds the terminal half taken. }
+    Catch(SIGWINCH, @SignalResize);
+    Catch(SIGALRM, @SignalTimer);
     StartTerminal;
-    fpSignal(SIGTERM, SignalHandler(@SignalEnd));
-    fpSignal(SIGHUP, SignalHandler(@SignalEnd));
-    fpSignal(SIGINT, SignalHandler(@SignalEnd));
-    fpSignal(SIGQUIT, SignalHandler(@SignalEnd));
-    fpSignal(SIGPIPE, SignalHandler(@SignalEnd));   { a print command that died }
-    fpSignal(SIGWINCH, SignalHandler(@SignalResize));
+    OnTerminal := Started;
+  end;
+  if OnTerminal then
+  begin
+    SavedCrtExit := ExitProc;
+    ExitProc := @CrtExit;
+    Latin1Keys := TermCharset = csLatin1;
+    CatchEnd(SIGTERM);
+    CatchEnd(SIGHUP);
+    CatchEnd(SIGINT);
+    CatchEnd(SIGQUIT);
+    CatchEnd(SIGABRT);
+    { A print command that died is a failed write, not the end.  (Caught,
+      not ignored: the programs it starts get the usual SIGPIPE.) }
+    fpSignal(SIGPIPE, SignalHandler(@SignalNothing));
     { The handles stay those of the terminal, as other units expect them. }
     AssignCrt(Output);
     Rewrite(Output);

@@ -15,8 +15,8 @@ const
 type
   CharSet = set of Char;
 
-{ A key as one code: an extended key is its scan code plus 128.  Ctrl-C
-  ends the program. }
+{ A key as one code: an extended key is its scan code plus 128, a typed
+  PC character from 128 up its code plus 256.  Ctrl-C ends the program. }
 function get_key: Integer;
 procedure halt_with_message(message: string);
 procedure EditLine(var s: OpenString; maxlen, x, y: Integer;
@@ -63,9 +63,17 @@ begin
   begin
     k := Ord(ReadKey);
     if k < 128 then k := k + 128;
-  end;
+  end
+  else if k >= 128 then k := k + 256;
   if k = 3 then halt_with_message('Program terminated by user');
   get_key := k;
+end;
+
+{ Whether a key from get_key may be typed where LegalChars holds: the PC's
+  own letters (codes 128 to 255, given as code + 256) go where letters go. }
+function legal(key: Integer; const LegalChars: CharSet): Boolean;
+begin
+  legal := (Chr(key and 255) in LegalChars) or ((key >= 384) and ('a' in LegalChars));
 end;
 
 procedure edit(var s: OpenString; maxlen, x, y: Integer;
@@ -83,24 +91,25 @@ begin
   repeat
     GoToXY(x + p, y);
     key := get_key;
-    if UpCase(Chr(key)) in Term then break;
+    if (key < 256) and (UpCase(Chr(key)) in Term) then break;
     case key of
-      32..126:
-        if first and (Chr(key) in LegalChars) and (maxlen > 0) then
+      32..126, 384..511:
+        { The PC's own letters (and lines) go where text goes. }
+        if first and legal(key, LegalChars) and (maxlen > 0) then
         begin
           { The first character typed replaces the whole old text. }
           Write(spaces(maxlen));
-          s := Chr(key);
+          s := Chr(key and 255);
           p := 1;
           GoToXY(x, y);
           Write(s);
         end
-        else if (p < maxlen) and (Chr(key) in LegalChars) and
+        else if (p < maxlen) and legal(key, LegalChars) and
                 not (number and (length(s) >= maxlen)) then
         begin
           if length(s) >= maxlen then Delete(s, maxlen, 255);
           Inc(p);
-          Insert(Chr(key), s, p);
+          Insert(Chr(key and 255), s, p);
           Write(copy(s, p, maxlen - p + 1));
         end
         else

@@ -809,45 +809,64 @@ end;
 function run_error_words(code: Integer): string;
 begin
   case code of
-    2: run_error_words := 'File not found';
-    3: run_error_words := 'Path not found';
-    4: run_error_words := 'Too many open files';
-    5: run_error_words := 'File access denied';
-    6: run_error_words := 'Invalid file handle';
-    12: run_error_words := 'Invalid file access code';
-    15: run_error_words := 'Invalid drive number';
-    16: run_error_words := 'Cannot remove current directory';
-    17: run_error_words := 'Cannot rename across drives';
-    100: run_error_words := 'Disk read error (read past the end of the file?)';
-    101: run_error_words := 'Disk write error (disk full?)';
-    102: run_error_words := 'File not assigned';
-    103: run_error_words := 'File not open';
-    104: run_error_words := 'File not open for input';
-    105: run_error_words := 'File not open for output';
-    106: run_error_words := 'Invalid numeric format';
-    150..162: run_error_words := 'Disk or device error';
-    200: run_error_words := 'Division by zero';
-    201: run_error_words := 'Range check error';
-    202: run_error_words := 'Stack overflow';
-    203: run_error_words := 'Out of memory';
-    204: run_error_words := 'Invalid pointer operation';
-    205: run_error_words := 'Floating point overflow';
-    206: run_error_words := 'Floating point underflow';
-    207: run_error_words := 'Invalid floating point operation';
-    215: run_error_words := 'Arithmetic overflow';
-    216: run_error_words := 'Access violation';
-    217: run_error_words := 'Program interrupted';
+    2: run_error_words := 'file not found';
+    3: run_error_words := 'path not found';
+    4: run_error_words := 'too many open files';
+    5: run_error_words := 'access denied';
+    6: run_error_words := 'invalid file handle';
+    12: run_error_words := 'invalid file access code';
+    15: run_error_words := 'invalid drive number';
+    16: run_error_words := 'cannot remove current directory';
+    17: run_error_words := 'cannot rename across drives';
+    100: run_error_words := 'disk read error';
+    101: run_error_words := 'disk write error';
+    102: run_error_words := 'file not assigned';
+    103: run_error_words := 'file not open';
+    104: run_error_words := 'file not open for input';
+    105: run_error_words := 'file not open for output';
+    106: run_error_words := 'invalid numeric format';
+    150..162: run_error_words := 'disk or device error';
+    200: run_error_words := 'division by zero';
+    201: run_error_words := 'range check error';
+    202: run_error_words := 'stack overflow';
+    203: run_error_words := 'out of memory';
+    204: run_error_words := 'invalid pointer operation';
+    205: run_error_words := 'floating point overflow';
+    206: run_error_words := 'floating point underflow';
+    207: run_error_words := 'invalid floating point operation';
+    215: run_error_words := 'arithmetic overflow';
+    216: run_error_words := 'access violation';
+    217: run_error_words := 'program interrupted';
   else
-    run_error_words := 'Unexpected error';
+    run_error_words := 'unexpected error';
   end;
 end;
 
+{ "Runtime error 5 (access denied) at opening ABC.DAT": the number, what
+  it means, and what the program was doing with a file when it knows. }
+function run_error_report(code: Integer): string;
+var number: string[12]; s: string;
+begin
+  str(code, number);
+  s := 'Runtime error ' + number + ' (' + run_error_words(code) + ')';
+  if FilePlace <> '' then s := s + ' at ' + FilePlace;
+  run_error_report := s;
+end;
+
+{ The end of every run: the terminal as it was, the printer closed, and
+  then, on the normal screen, what went wrong or the parting words. }
 procedure end_screen(message: string);
 var t: Text;
 begin
+  if ErrorAddr <> nil then
+  begin
+    message := run_error_report(ExitCode);
+    ErrorAddr := nil;
+  end;
   TextAttr := LightGray;
   Window(1, 1, ScreenCols, ScreenRows);
   SetCursorShape(2);
+  KeepLastScreen := False;   { the menu's screen; the message says what counts }
   RestoreTerminal;
   close_printer;
   if message = '' then message := parting_words;
@@ -875,17 +894,11 @@ var
   SavedLibraryExit: Pointer;
 
 { A run-time error before the program has an exit procedure of its own
-  (while it starts up, say) is said in words too. }
+  (while it starts up, say) is reported too. }
 procedure library_exit;
-var code: string[12];
 begin
   ExitProc := SavedLibraryExit;
-  if ErrorAddr <> nil then
-  begin
-    str(ExitCode, code);
-    end_screen('Run-time error ' + code + ': ' + run_error_words(ExitCode) + '.');
-    ErrorAddr := nil;
-  end;
+  if ErrorAddr <> nil then end_screen('');
 end;
 
 begin

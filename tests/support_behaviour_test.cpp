@@ -521,7 +521,7 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     Session s("ABC", "2> err.txt");
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "106\n");
-    EXPECT_EQ(test::slurp("err.txt"), "Run-time error 106: Invalid numeric format.\n");
+    EXPECT_EQ(test::slurp("err.txt"), "Runtime error 106 (invalid numeric format)\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 
     // While it starts up: a data file that cannot be opened.
@@ -531,7 +531,8 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     Session again("ABC", "2> err.txt");
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "5\n");
-    EXPECT_EQ(test::slurp("err.txt"), "Run-time error 5: File access denied.\n");
+    // The file's place follows when the file layer has told it.
+    EXPECT_EQ(test::slurp("err.txt").rfind("Runtime error 5 (access denied)", 0), 0u) << test::slurp("err.txt");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 

@@ -1,0 +1,430 @@
+{ The terminal under Crt: its terminfo entry (through ncursesw's terminfo
+  library) says how to place the cursor, set colours, show and hide the
+  cursor and enter and leave the alternate screen; the locale says which
+  characters it shows.  Crt keeps the PC's cells and hands over those that
+  changed; this unit sends them as the terminal's characters and colours,
+  with as few bytes as it can: the cursor is moved only where it is not
+  already, and colours are set only where they change, never reset after
+  each update. }
+{$mode fpc}
+unit TermScreen;
+
+interface
+
+type
+  TCharset = (csASCII, csLatin1, csUTF8);
+
+var
+  TermCharset: TCharset;     { what the locale's characters are }
+  TermColour: Boolean;       { colours, unless the terminal lacks them or NO_COLOR is set }
+  TermAltScreen: Boolean;    { the program's screen goes away at the end }
+  TermRows, TermCols: Integer;
+
+{ Takes the locale from the environment the way C programs do and tells
+  the character set it names. }
+function LocaleCharset: TCharset;
+
+{ Takes the terminal on standard input and output; False, with the reason
+  in Problem, when TERM is unset, dumb or unknown. }
+function TermOpen(var Problem: string): Boolean;
+function TermGlyph(C: Byte): LongWord;              { what shows PC code C, as Unicode }
+procedure TermPut(Row, Col: Integer; Cell: Word);   { lo character, hi PC attribute }
+procedure TermShow(Row, Col, CursorLines: Integer); { place the cursor and send it all }
+procedure TermTakeSize;                             { after a window-size signal; clears }
+procedure TermSizeMessage;                          { too small: say what is needed }
+procedure TermLeave;                                { the terminal as before, for now }
+procedure TermReturn;                               { after TermLeave; clears }
+procedure TermClose;                                { the terminal as it was, for good }
+{ For signal handlers: only writes prepared bytes and puts the saved
+  terminal modes back. }
+procedure TermEmergency;
+
+implementation
+
+uses BaseUnix, TermIO, Dos, PCChars;
+
+const
+  LC_ALL = 6;
+  CODESET = 14;
+
+function setlocale(category: LongInt; locale: PChar): PChar; cdecl; external 'c';
+function nl_langinfo(item: LongInt): PChar; cdecl; external 'c';
+
+function setupterm(term: PChar; fd: LongInt; errret: PLongInt): LongInt; cdecl; external 'ncursesw';
+function tigetnum(name: PChar): LongInt; cdecl; external 'ncursesw';
+function tigetflag(name: PChar): LongInt; cdecl; external 'ncursesw';
+function tigetstr(name: PChar): PChar; cdecl; external 'ncursesw';
+function tiparm(s: PChar): PChar; cdecl; varargs; external 'ncursesw';
+
+{ PC colour numbers swap red and blue against the terminal's. }
+const
+  AnsiColour: array[0..7] of Byte = (0, 4, 2, 6, 1, 5, 3, 7);
+  NoAttr = -1;
+
+var
+  Opened, Left: Boolean;
+  WideColours, LastCellScrolls: Boolean;
+  CapCup, CapSetaf, CapSetab, CapSgr0, CapBold, CapRev, CapBlink, CapClear,
+  CapSmcup, CapRmcup, CapCnorm, CapCivis, CapCvvis, CapOp,
+  CursorStyle, CursorStyleReset: AnsiString;
+  OutBuf: AnsiString;
+  AtRow, AtCol: Integer;     { where the terminal's cursor is; -1 not known }
+  ShownAttr: Integer;        { the PC attribute the terminal writes in; NoAttr not known }
+  ShownShape: Integer;       { -1: none given yet }
+  Saved: Termios;
+  HaveSaved: Boolean;
+  Emergency: array[0..255] of Char;
+  EmergencyLength: Integer;
+  Armed: Boolean;
+
+function LocaleCharset: TCharset;
+var name: AnsiString;
+begin
+  setlocale(LC_ALL, '');
+  name := AnsiString(nl_langinfo(CODESET));
+  if (name = 'UTF-8') or (name = 'utf8') then LocaleCharset := csUTF8
+  else if (name = 'ISO-8859-1') or (name = 'ISO-8859-15') then LocaleCharset := csLatin1
+  else LocaleCharset := csASCII;
+end;
+
+{ A capability's string without its padding ($<5>): the delays were for
+  the terminals of old, and would be sent as text. }
+function Capability(const Name: AnsiString): AnsiString;
+var s: PChar; c: AnsiString; at, close: Integer;
+begin
+  s := tigetstr(PChar(Name));
+  if (s = nil) or (PtrUInt(s) = High(PtrUInt)) then c := '' else c := AnsiString(s);
+  at := Pos('$<', c);
+  while at > 0 do
+  begin
+    close := at + 2;
+    while (close <= Length(c)) and (c[close] <> '>') do Inc(close);
+    Delete(c, at, close - at + 1);
+    at := Pos('$<', c);
+  end;
+  Capability := c;
+end;
+
+{ One parameter put into a capability. }
+function With1(const Cap: AnsiString; N: LongInt): AnsiString;
+var s: PChar;
+begin
+  With1 := '';
+  if Cap = '' then exit;
+  s := tiparm(PChar(Cap), N);
+  if s <> nil then With1 := AnsiString(s);
+end;
+
+procedure Flush;
+var done, n: LongInt;
+begin
+  done := 0;
+  while done < Length(OutBuf) do
+  begin
+    n := fpWrite(1, OutBuf[done + 1], Length(OutBuf) - done);
+    if n <= 0 then
+      if fpGetErrno = ESysEINTR then continue else break;
+    Inc(done, n);
+  end;
+  OutBuf := '';
+end;
+
+procedure RawModes;
+var t: Termios;
+begin
+  if not HaveSaved then exit;
+  t := Saved;
+  CFMakeRaw(t);
+  t.c_oflag := Saved.c_oflag;
+  TCSetAttr(0, TCSANOW, t);
+end;
+
+procedure SavedModes;
+begin
+  if HaveSaved then TCSetAttr(0, TCSANOW, Saved);
+end;
+
+procedure TakeWindowSize;
+var ws: TWinSize;
+begin
+  if (fpIOCtl(1, TIOCGWINSZ, @ws) = 0) and (ws.ws_row > 0) and (ws.ws_col > 0) then
+  begin
+    TermRows := ws.ws_row;
+    TermCols := ws.ws_col;
+  end;
+end;
+
+{ Everything the terminal showed is to be sent again. }
+procedure Cleared;
+begin
+  OutBuf := OutBuf + CapSgr0 + CapClear;
+  AtRow := -1; AtCol := -1;
+  ShownAttr := NoAttr;
+end;
+
+{ What puts the terminal's looks back: attributes, colours, the cursor and
+  the normal screen. }
+function Restoring: AnsiString;
+begin
+  Restoring := CapSgr0 + CapOp + CursorStyleReset + CapCnorm + CapRmcup;
+  { Without an alternate screen the program's screen stays: the shell goes
+    on below it. }
+  if not TermAltScreen then
+    Restoring := Restoring + AnsiString(tiparm(PChar(CapCup), LongInt(TermRows - 1), LongInt(0))) + #13#10;
+end;
+
+procedure PrepareEmergency;
+var s: AnsiString;
+begin
+  s := Restoring;
+  if Length(s) > SizeOf(Emergency) then SetLength(s, SizeOf(Emergency));
+  if s <> '' then Move(s[1], Emergency[0], Length(s));
+  EmergencyLength := Length(s);
+end;
+
+function TermOpen(var Problem: string): Boolean;
+var term: AnsiString; err: LongInt;
+begin
+  TermOpen := False;
+  TermCharset := LocaleCharset;
+  term := GetEnv('TERM');
+  if term = '' then begin Problem := 'TERM is not set'; exit end;
+  if term = 'dumb' then begin Problem := 'TERM=dumb cannot show it'; exit end;
+  err := 0;
+  if (setupterm(nil, 1, @err) <> 0) or (err <> 1) then
+  begin
+    Problem := 'TERM=' + term + ' is unknown to terminfo';
+    exit;
+  end;
+  CapCup := Capability('cup');
+  if CapCup = '' then begin Problem := 'TERM=' + term + ' cannot place the cursor'; exit end;
+  CapSgr0 := Capability('sgr0');
+  { Charsets stay as they are: a UTF-8 terminal needs neither designation
+    nor shift. }
+  if TermCharset = csUTF8 then
+  begin
+    if Copy(CapSgr0, 1, 3) = #27'(B' then Delete(CapSgr0, 1, 3);
+    if Pos(#15, CapSgr0) > 0 then Delete(CapSgr0, Pos(#15, CapSgr0), 1);
+  end;
+  CapOp := Capability('op');
+  CapSetaf := Capability('setaf');
+  CapSetab := Capability('setab');
+  CapBold := Capability('bold');
+  CapRev := Capability('rev');
+  CapBlink := Capability('blink');
+  CapClear := Capability('clear');
+  CapSmcup := Capability('smcup');
+  CapRmcup := Capability('rmcup');
+  CapCnorm := Capability('cnorm');
+  CapCivis := Capability('civis');
+  CapCvvis := Capability('cvvis');
+  CursorStyle := Capability('Ss');
+  CursorStyleReset := Capability('Se');
+  TermAltScreen := CapSmcup <> '';
+  TermColour := (tigetnum('colors') >= 8) and (CapSetaf <> '') and (CapSetab <> '') and
+                (GetEnv('NO_COLOR') = '');
+  WideColours := tigetnum('colors') >= 16;
+  LastCellScrolls := (tigetflag('am') > 0) and (tigetflag('xenl') <= 0);
+  TermRows := 25; TermCols := 80;
+  TakeWindowSize;
+  HaveSaved := TCGetAttr(0, Saved) = 0;
+  PrepareEmergency;
+  RawModes;
+  OutBuf := CapSmcup;
+  Cleared;
+  Flush;
+  ShownShape := -1;
+  Opened := True; Left := False; Armed := True;
+  TermOpen := True;
+end;
+
+function TermGlyph(C: Byte): LongWord;
+begin
+  case TermCharset of
+    csUTF8: TermGlyph := PCUnicode[C];
+    csLatin1:
+      if (C >= 32) and (C < 127) then TermGlyph := C
+      else if (PCUnicode[C] >= $A0) and (PCUnicode[C] <= $FF) then TermGlyph := PCUnicode[C]
+      else TermGlyph := Ord(AsciiStandIn(C));
+  else
+    TermGlyph := Ord(AsciiStandIn(C));
+  end;
+end;
+
+{ The sequence that turns the terminal's attribute from ShownAttr to Attr. }
+procedure SetAttr(Attr: Integer);
+var fg, bg, was: Integer; flags, oldFlags: Integer;
+
+  { bold 1, reverse 2, blink 4 }
+  function FlagsOf(A: Integer): Integer;
+  var f: Integer;
+  begin
+    f := 0;
+    if A and $80 <> 0 then f := f or 4;
+    if TermColour then
+    begin
+      if (A and 8 <> 0) and not WideColours then f := f or 1;
+    end
+    else
+    begin
+      { Without colours what they mark stays visible: the screens stand on
+        black or blue, so any other background (the bar, a choice, an
+        input area) is reverse video; a bright character is bold. }
+      if A and 8 <> 0 then f := f or 1;
+      if ((A shr 4) and 7 > 1) and ((A shr 4) and 7 <> A and 7) then f := f or 2;
+    end;
+    FlagsOf := f;
+  end;
+
+  function Foreground(A: Integer): Integer;
+  var n: Integer;
+  begin
+    n := AnsiColour[A and 7];
+    if (A and 8 <> 0) and WideColours then Inc(n, 8);
+    Foreground := n;
+  end;
+
+begin
+  was := ShownAttr;
+  flags := FlagsOf(Attr);
+  if was = NoAttr then oldFlags := -1 else oldFlags := FlagsOf(was);
+  if flags <> oldFlags then
+  begin
+    { Attributes are only turned off all at once. }
+    OutBuf := OutBuf + CapSgr0;
+    if flags and 1 <> 0 then OutBuf := OutBuf + CapBold;
+    if flags and 2 <> 0 then OutBuf := OutBuf + CapRev;
+    if flags and 4 <> 0 then OutBuf := OutBuf + CapBlink;
+    was := NoAttr;
+  end;
+  if TermColour then
+  begin
+    fg := Foreground(Attr);
+    bg := AnsiColour[(Attr shr 4) and 7];
+    if (was = NoAttr) or (Foreground(was) <> fg) then OutBuf := OutBuf + With1(CapSetaf, fg);
+    if (was = NoAttr) or (AnsiColour[(was shr 4) and 7] <> bg) then OutBuf := OutBuf + With1(CapSetab, bg);
+  end;
+  ShownAttr := Attr;
+end;
+
+procedure MoveTo(Row, Col: Integer);
+begin
+  if (Row = AtRow) and (Col = AtCol) then exit;
+  OutBuf := OutBuf + AnsiString(tiparm(PChar(CapCup), LongInt(Row), LongInt(Col)));
+  AtRow := Row; AtCol := Col;
+end;
+
+procedure AddGlyph(U: LongWord);
+begin
+  if U < $80 then OutBuf := OutBuf + Chr(U)
+  else if TermCharset = csLatin1 then OutBuf := OutBuf + Chr(U and $FF)
+  else if U < $800 then OutBuf := OutBuf + Chr($C0 or (U shr 6)) + Chr($80 or (U and $3F))
+  else OutBuf := OutBuf + Chr($E0 or (U shr 12)) + Chr($80 or ((U shr 6) and $3F)) + Chr($80 or (U and $3F));
+end;
+
+procedure TermPut(Row, Col: Integer; Cell: Word);
+begin
+  if not Opened or Left or (Row >= TermRows) or (Col >= TermCols) then exit;
+  { Where writing the last cell would scroll the screen, it stays out. }
+  if LastCellScrolls and (Row = TermRows - 1) and (Col = TermCols - 1) then exit;
+  MoveTo(Row, Col);
+  if Cell shr 8 <> ShownAttr then SetAttr(Cell shr 8);
+  AddGlyph(TermGlyph(Cell and $FF));
+  Inc(AtCol);
+  if AtCol >= TermCols then AtRow := -1;   { the margin: where next is the terminal's choice }
+end;
+
+procedure TermShow(Row, Col, CursorLines: Integer);
+var shape: Integer;
+begin
+  if not Opened or Left then exit;
+  { 0 hidden, 1 underline, 2 block }
+  if CursorLines = 0 then shape := 0
+  else if CursorLines >= 4 then shape := 2
+  else shape := 1;
+  if shape <> ShownShape then
+  begin
+    if shape = 0 then OutBuf := OutBuf + CapCivis
+    else
+    begin
+      if (shape = 2) and (CursorStyle = '') and (CapCvvis <> '') then OutBuf := OutBuf + CapCvvis
+      else OutBuf := OutBuf + CapCnorm;
+      { Blinking block or blinking underline, like the PC's cursor. }
+      if shape = 2 then OutBuf := OutBuf + With1(CursorStyle, 1)
+      else OutBuf := OutBuf + With1(CursorStyle, 3);
+    end;
+    ShownShape := shape;
+  end;
+  if (Row < TermRows) and (Col < TermCols) then MoveTo(Row, Col);
+  Flush;
+end;
+
+procedure TermTakeSize;
+begin
+  if not Opened then exit;
+  TakeWindowSize;
+  if Left then exit;
+  Armed := False;      { the bottom row moved }
+  PrepareEmergency;
+  Armed := True;
+  Cleared;
+end;
+
+procedure TermSizeMessage;
+var lines: array[1..3] of AnsiString; r: Integer; cols, rows: string[12];
+begin
+  if not Opened or Left then exit;
+  Str(TermCols, cols); Str(TermRows, rows);
+  lines[1] := 'This program needs a terminal of at least 80 columns and 25 rows.';
+  lines[2] := 'This one has ' + cols + ' columns and ' + rows + ' rows.';
+  lines[3] := 'Please enlarge it; the program goes on by itself.';
+  Cleared;
+  for r := 1 to 3 do
+    if r <= TermRows then
+    begin
+      MoveTo(r - 1, 0);
+      OutBuf := OutBuf + Copy(lines[r], 1, TermCols);
+      AtRow := -1;
+    end;
+  Flush;
+end;
+
+procedure TermLeave;
+begin
+  if not Opened or Left then exit;
+  Armed := False;
+  OutBuf := OutBuf + Restoring;
+  Flush;
+  SavedModes;
+  Left := True;
+end;
+
+procedure TermReturn;
+begin
+  if not Opened or not Left then exit;
+  Left := False;
+  RawModes;
+  TakeWindowSize;
+  OutBuf := CapSmcup;
+  Cleared;
+  Flush;
+  ShownShape := -1;
+  Armed := True;
+end;
+
+procedure TermClose;
+begin
+  if not Opened then exit;
+  TermLeave;
+  Opened := False;
+end;
+
+procedure TermEmergency;
+begin
+  if not Armed then exit;
+  Armed := False;
+  if EmergencyLength > 0 then fpWrite(1, Emergency[0], EmergencyLength);
+  if HaveSaved then TCSetAttr(0, TCSANOW, Saved);
+end;
+
+end.

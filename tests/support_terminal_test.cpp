@@ -1,0 +1,511 @@
+// The support library as terminal software: the key rules of its decoder
+// against the generator's (one shared table), and compiled generated
+// programs in tmux: the terminal given back on every way out, no start
+// without a terminal, a window too small, the locale's characters, typed
+// characters beyond ASCII, monochrome, a terminal that goes away, an idle
+// wait for a key.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "companions/companions.h"
+#include "console/cp437.h"
+#include "console/terminal.h"
+#include "tests/command_output.h"
+#include "tests/key_cases.h"
+#include "tests/pty_program.h"
+#include "tests/support_fixtures.h"
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::command_output;
+using test::compile;
+using test::shell_quoted;
+using test::slurp;
+using test::write_text;
+
+bool eventually(const std::function<bool()>& done, int tries = 400) {
+    for (int i = 0; i < tries; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+std::string hex(const std::string& bytes) {
+    std::string s;
+    char b[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, "%02x", c);
+        s += b;
+    }
+    return s;
+}
+
+// Crt's decoder (unit TermKeys) and its table of glyphs, line by line:
+// K<hex> every key of the bytes; W<hex> what is used while more may follow;
+// L<hex> the keys in a Latin-1 locale; E<value> the Esc delay; G the glyphs.
+const char* key_probe = R"(program keyprobe;
+uses TermKeys, PCChars;
+var line: string; b: array[0..255] of Byte; n, i, at, code: Integer; k: TDecodedKey;
+begin
+  while not eof do
+  begin
+    readln(line);
+    if line = '' then continue;
+    if line[1] = 'E' then begin writeln(EscapeDelayMS(copy(line, 2, 255))); continue end;
+    if line[1] = 'G' then
+    begin
+      for i := 0 to 255 do write(PCUnicode[i], ' ');
+      writeln;
+      continue;
+    end;
+    n := (length(line) - 1) div 2;
+    for i := 0 to n - 1 do val('$' + copy(line, 2 + 2 * i, 2), b[i], code);
+    if line[1] = 'W' then begin writeln(DecodeKey(b, 0, n, True, False).Consumed); continue end;
+    at := 0;
+    while at < n do
+    begin
+      k := DecodeKey(b, at, n - at, False, line[1] = 'L');
+      for i := 0 to k.Count - 1 do write(k.Codes[i], ' ');
+      if k.Refused then write('! ');
+      at := at + k.Consumed;
+    end;
+    writeln('.');
+  end;
+end.
+)";
+
+std::string keys_text(const std::vector<int>& keys, bool refused = false) {
+    std::string s;
+    for (int k : keys) s += std::to_string(k) + " ";
+    return s + (refused ? "! ." : ".");
+}
+
+struct WithCompiler : ::testing::Test {
+    test::ScratchDir dir;
+    void SetUp() override {
+        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    }
+};
+using LibraryKeys = WithCompiler;
+using ProgramInTerminal = WithCompiler;
+
+// Runs the probe once on every line; its answers, one a line.
+std::vector<std::string> probe(const std::vector<std::string>& lines) {
+    std::string input;
+    for (const std::string& l : lines) input += l + "\n";
+    write_text("probe.txt", input);
+    std::string out = command_output("./keyprobe < probe.txt");
+    std::vector<std::string> answers;
+    for (std::size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
+        answers.push_back(out.substr(at, nl - at));
+    return answers;
+}
+
+TEST_F(LibraryKeys, SameKeysAsTheGeneratorsDecoder) {
+    write_text("keyprobe.pas", key_probe);
+    ASSERT_EQ(compile("keyprobe"), 0) << slurp("compile.log");
+
+    std::vector<std::string> lines;
+    for (const test::KeyCase& c : test::key_cases) lines.push_back("K" + hex(c.bytes));
+    for (const std::string& c : test::cut_sequences) lines.push_back("W" + hex(c));
+    for (const test::EscDelayCase& c : test::escape_delay_cases) lines.push_back(std::string("E") + c.value);
+    lines.push_back("G");
+    const std::vector<std::string> answers = probe(lines);
+    ASSERT_EQ(answers.size(), lines.size()) << command_output("./keyprobe < probe.txt");
+
+    std::size_t at = 0;
+    for (const test::KeyCase& c : test::key_cases) {
+        // A character outside the PC set is refused with the tone, no key.
+        std::string got = answers[at++];
+        if (got.find("! ") != std::string::npos) got.erase(got.find("! "), 2);
+        EXPECT_EQ(got, keys_text(c.keys)) << testing::PrintToString(c.bytes);
+    }
+    for (const std::string& c : test::cut_sequences) EXPECT_EQ(answers[at++], "0") << testing::PrintToString(c);
+    for (const test::EscDelayCase& c : test::escape_delay_cases)
+        EXPECT_EQ(answers[at++], std::to_string(c.ms)) << c.value;
+    std::string glyphs;
+    for (char32_t u : cp437_unicode) glyphs += std::to_string(static_cast<unsigned>(u)) + " ";
+    EXPECT_EQ(answers[at++], glyphs);
+
+    // Refused, and Latin-1 input in an 8-bit locale.
+    const std::vector<std::pair<std::string, std::string>> more = {
+        {"K" + hex("\xe2\x82\xac"), keys_text({}, true)},     // the euro sign
+        {"K" + hex("\xe2\x98\xba"), keys_text({}, true)},     // a control glyph
+        {"L" + hex("Zo\xeb"), keys_text({'Z', 'o', 137})},
+        {"L" + hex("\xa3\xdf\xf1"), keys_text({156, 225, 164})},
+        {"L" + hex("\xa4"), keys_text({}, true)},             // the currency sign
+        {"L" + hex("\x1b[A"), keys_text({0, 72})},
+    };
+    std::vector<std::string> more_lines;
+    for (const auto& m : more) more_lines.push_back(m.first);
+    const std::vector<std::string> more_answers = probe(more_lines);
+    ASSERT_EQ(more_answers.size(), more.size());
+    for (std::size_t i = 0; i < more.size(); ++i) EXPECT_EQ(more_answers[i], more[i].second) << more[i].first;
+}
+
+std::string socket_name() {
+    std::random_device rd;
+    return "t6term" + std::to_string(::getpid()) + "x" + std::to_string(rd() % 100000);
+}
+
+// One shell command in a tmux pane of its own server; the pane stays open
+// after the command so that the screen it left can be read.
+struct Pane {
+    std::string tmux = "tmux -L " + socket_name() + " -f /dev/null ";
+    explicit Pane(const std::string& command, int cols = 80, int rows = 25) {
+        std::string shell = "cd " + shell_quoted(fs::current_path().string()) + " && " + command + "; sleep 600";
+        std::system((tmux + "new-session -d -s m -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
+                     shell_quoted(shell)).c_str());
+    }
+    ~Pane() { std::system((tmux + "kill-server 2>/dev/null").c_str()); }
+    std::string screen() const { return command_output(tmux + "capture-pane -p -t m"); }
+    std::string coloured_screen() const { return command_output(tmux + "capture-pane -e -p -t m"); }
+    std::string flags() const {
+        return command_output(tmux + "display -p -t m '#{wrap_flag} #{cursor_flag} #{alternate_on}'");
+    }
+    void keys(const std::string& names) const { std::system((tmux + "send-keys -t m " + names).c_str()); }
+    void text(const std::string& literal) const {
+        std::system((tmux + "send-keys -t m -l " + shell_quoted(literal)).c_str());
+    }
+    void resize(int cols, int rows) const {
+        std::system((tmux + "resize-window -t m -x " + std::to_string(cols) + " -y " + std::to_string(rows)).c_str());
+    }
+    bool shows(const std::string& what) const {
+        return eventually([&] { return screen().find(what) != std::string::npos; });
+    }
+};
+
+void write_typical_programs() {
+    ScriptedTerminal term;
+    attach_terminal(term);
+    Design d = test::typical_design();
+    write_program_files(d, d.key_field);
+    write_sort_program(d);
+}
+
+// The environment of a run: the caller's locale settings do not count.
+std::string clean_env(const std::string& settings = "LANG=C.UTF-8") {
+    return "env -u LANG -u LC_ALL -u LC_CTYPE -u NO_COLOR " + settings + " ";
+}
+
+// The shell around a run: a line before it, the tty's modes before and
+// after, and the exit code on the screen and in rc.txt.
+std::string around(const std::string& run) {
+    return "echo BEFORE; stty -g > tty_before.txt; " + run +
+           "; r=$?; stty -g > tty_after.txt; echo $r > rc.txt; echo EXIT=$r";
+}
+
+// A program that tells its process id, then ends the way its argument
+// says or waits for a key; the file place is what the file layer would
+// have set.
+const char* ways_program = R"(program ways;
+uses Crt, Windows, BaseUnix;
+var p: ^Integer; pidfile: Text;
+begin
+  ClrScr;
+  TextBackground(Blue);
+  GoToXY(5, 5); Write('working');
+  assign(pidfile, 'pid.txt'); rewrite(pidfile); writeln(pidfile, fpGetPid); close(pidfile);
+  if ParamStr(1) = 'error' then
+  begin
+    FilePlace := 'opening ABC.DAT';
+    RunError(5);
+  end;
+  if ParamStr(1) = 'crash' then begin p := nil; p^ := 1 end;
+  ReadKey;
+end.
+)";
+
+TEST_F(ProgramInTerminal, TerminalIsGivenBackOnEveryWayOut) {
+    write_text("ways.pas", ways_program);
+    ASSERT_EQ(compile("ways"), 0) << slurp("compile.log");
+    struct Way {
+        const char* name;
+        const char* argument;
+        const char* signal;  // sent once the program waits; "" for none
+        const char* key;     // typed once it waits
+        const char* exit_code;
+        const char* said;    // on the normal screen after the end
+    };
+    const std::vector<Way> ways = {
+        {"normal end", "wait", "", "x", "0", ""},
+        {"runtime error", "error", "", "", "5", "Runtime error 5 (access denied) at opening ABC.DAT"},
+        {"crash", "crash", "", "", "216", "Runtime error 216 (access violation)"},
+        {"SIGTERM", "wait", "TERM", "", "143", ""},
+        {"SIGHUP", "wait", "HUP", "", "129", ""},
+        {"SIGINT", "wait", "INT", "", "130", ""},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        for (const char* f : {"pid.txt", "rc.txt", "tty_after.txt"}) fs::remove(f);
+        Pane pane(around(clean_env() + "./ways " + w.argument));
+        if (*w.signal || *w.key) {
+            ASSERT_TRUE(pane.shows("working")) << pane.screen();
+            ASSERT_TRUE(eventually([] { return fs::exists("pid.txt") && fs::file_size("pid.txt") > 0; }));
+        }
+        if (*w.signal) std::system(("kill -" + std::string(w.signal) + " " + slurp("pid.txt")).c_str());
+        if (*w.key) pane.text(w.key);
+        ASSERT_TRUE(pane.shows("EXIT=")) << pane.screen();
+        EXPECT_EQ(slurp("rc.txt"), std::string(w.exit_code) + "\n");
+        EXPECT_EQ(slurp("tty_after.txt"), slurp("tty_before.txt"));
+        EXPECT_EQ(pane.flags(), "1 1 0\n") << "autowrap, cursor, normal screen";
+        // What was there before, then what the program said last, then the prompt.
+        const std::string screen = pane.screen();
+        const auto before = screen.find("BEFORE"), exit = screen.find("EXIT=");
+        EXPECT_EQ(before, 0u) << screen;
+        if (*w.said) {
+            const auto said = screen.find(w.said);
+            EXPECT_TRUE(said != std::string::npos && before < said && said < exit) << screen;
+        }
+        // Colours reset: nothing after the program is blue.
+        EXPECT_EQ(pane.coloured_screen().find("\x1b[44m"), std::string::npos);
+    }
+}
+
+TEST_F(ProgramInTerminal, SortProgramsLastLinesStayReadable) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    Pane pane(around(clean_env() + "./ABCs"));  // there is no ABC.DAT
+    ASSERT_TRUE(pane.shows("EXIT=")) << pane.screen();
+    const std::string screen = pane.screen();
+    const auto said = screen.find("Cannot find ABC.DAT");
+    EXPECT_TRUE(said != std::string::npos && said < screen.find("EXIT=")) << screen;
+    EXPECT_EQ(pane.flags(), "1 1 0\n");
+
+    // With Crt alone, a runtime error: the last lines, then the runtime's report.
+    write_text("late.pas", "program late;\nuses Crt;\nbegin\n  ClrScr;\n  Writeln('Sorting...');\n  RunError(106);\nend.\n");
+    ASSERT_EQ(compile("late"), 0) << slurp("compile.log");
+    Pane late(around(clean_env() + "./late"));
+    ASSERT_TRUE(late.shows("EXIT=106")) << late.screen();
+    const std::string end = late.screen();
+    EXPECT_LT(end.find("Sorting..."), end.find("Runtime error 106")) << end;
+    EXPECT_LT(end.find("Runtime error 106"), end.find("EXIT=106")) << end;
+}
+
+TEST_F(ProgramInTerminal, NoTerminalNoStart) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    // Without a terminal at all.
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system("./ABC < /dev/null > out.txt 2> err.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_EQ(slurp("err.txt"), "ABC: needs a terminal (standard input and output must be one)\n");
+    EXPECT_EQ(slurp("out.txt"), "");
+    // In a terminal, but TERM will not do.
+    struct Case {
+        const char* term;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"-u TERM", "ABC: needs a terminal, and TERM is not set\n"},
+        {"TERM=dumb", "ABC: needs a terminal, and TERM=dumb cannot show it\n"},
+        {"TERM=no-such-terminal", "ABC: needs a terminal, and TERM=no-such-terminal is unknown to terminfo\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        fs::remove("rc.txt");
+        Pane pane(around("env " + std::string(c.term) + " ./ABC 2> err.txt"));
+        ASSERT_TRUE(pane.shows("EXIT=")) << pane.screen();
+        EXPECT_EQ(slurp("rc.txt"), "1\n");
+        EXPECT_EQ(slurp("err.txt"), c.said);
+    }
+    for (const char* made : {"ABC.DAT", "abc.dat", "ABC.CNF", "abc.cnf"}) EXPECT_FALSE(fs::exists(made)) << made;
+}
+
+TEST_F(ProgramInTerminal, SmallWindowWaitsForItsSize) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    Pane pane(clean_env() + "./ABC", 70, 20);
+    ASSERT_TRUE(pane.shows("This program needs a terminal of at least 80 columns and 25 rows.")) << pane.screen();
+    EXPECT_TRUE(pane.shows("This one has 70 columns and 20 rows.")) << pane.screen();
+    pane.keys("F9");  // not typed blind
+    pane.resize(80, 25);
+    EXPECT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+    EXPECT_EQ(pane.screen().find("Record      1"), std::string::npos) << pane.screen();
+}
+
+TEST_F(ProgramInTerminal, FramesInTheLocalesCharacters) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    struct Case {
+        const char* settings;
+        bool unicode;
+    };
+    const std::vector<Case> cases = {
+        {"LANG=C.UTF-8", true},
+        {"LC_ALL=C.UTF-8", true},
+        {"LC_CTYPE=C.UTF-8", true},
+        {"LANG=C.UTF-8 LC_ALL=C", false},
+        {"LANG=C", false},
+        {"LANG=POSIX", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Pane pane(clean_env(c.settings) + "./ABC");
+        ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+        const std::string screen = pane.screen();
+        if (c.unicode) {
+            EXPECT_NE(screen.find("\u2550"), std::string::npos) << screen;  // the double line
+        } else {
+            EXPECT_NE(screen.find("+===="), std::string::npos) << screen;
+            for (unsigned char ch : screen) ASSERT_LT(ch, 128) << screen;
+        }
+    }
+}
+
+TEST_F(ProgramInTerminal, NoCharsetSwitchesToAUtf8Terminal) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    test::Pty pty(80, 25);
+    test::PtyProgram p(pty, fs::current_path().string(), "./ABC");
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> g(pty.lock);
+        return pty.out.find("EDIT RECORD") != std::string::npos;
+    }));
+    const std::string out = pty.take();
+    EXPECT_EQ(out.find("\x1b%"), std::string::npos);
+    EXPECT_EQ(out.find("\x0e"), std::string::npos) << "shift out";
+    EXPECT_EQ(out.find("\x0f"), std::string::npos) << "shift in";
+    EXPECT_EQ(out.find("\x1b("), std::string::npos) << "a charset designated";
+    EXPECT_NE(out.find("\u2550"), std::string::npos);
+}
+
+TEST_F(ProgramInTerminal, TypedCharactersAreStoredInThePcSet) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    Pane pane(clean_env() + "./ABC");
+    ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+    pane.keys("F9");
+    ASSERT_TRUE(pane.shows("Record      1")) << pane.screen();
+    pane.text("Zo\u00eb\u20ac \u00e9\u00df");  // the euro sign is refused
+    EXPECT_TRUE(pane.shows("Zo\u00eb \u00e9\u00df")) << pane.screen();
+    pane.keys("Enter");
+    pane.text("7");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.shows("Add another record? (Y/N)")) << pane.screen();
+    pane.text("n");
+    ASSERT_TRUE(pane.shows("Records: 1")) << pane.screen();
+    EXPECT_NE(slurp("ABC.DAT").find("Zo\x89 \x82\xe1"), std::string::npos);
+}
+
+TEST_F(ProgramInTerminal, PasteIntoAShortFieldIsTakenAtOnce) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    Pane pane(clean_env() + "./ABC");
+    ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+    pane.keys("F9");
+    ASSERT_TRUE(pane.shows("Record      1")) << pane.screen();
+    // 200 characters into a field of 20: 180 refusals, each with the tone.
+    const auto start = std::chrono::steady_clock::now();
+    pane.text(std::string(200, 'w'));
+    pane.keys("Enter");
+    pane.text("7");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.shows("Add another record? (Y/N)")) << pane.screen();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The line of `screen` that holds `part`.
+std::string line_of(const std::string& screen, const std::string& part) {
+    const auto at = screen.find(part);
+    if (at == std::string::npos) return {};
+    const auto start = screen.rfind('\n', at);
+    return screen.substr(start == std::string::npos ? 0 : start + 1, screen.find('\n', at) - start);
+}
+
+// Whether an SGR sequence of `text` (as tmux writes them) holds parameter p.
+bool sgr_has(const std::string& text, const std::function<bool(int)>& p) {
+    for (std::size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+        const auto end = text.find('m', at);
+        if (end == std::string::npos) break;
+        std::string params = text.substr(at + 2, end - at - 2) + ";";
+        for (std::size_t from = 0, semi; (semi = params.find(';', from)) != std::string::npos; from = semi + 1)
+            if (semi > from && p(std::atoi(params.substr(from, semi - from).c_str()))) return true;
+    }
+    return false;
+}
+bool reverse(const std::string& text) { return sgr_has(text, [](int v) { return v == 7; }); }
+bool background_colour(const std::string& text) {
+    return sgr_has(text, [](int v) { return (v >= 40 && v <= 47) || (v >= 100 && v <= 107); });
+}
+
+TEST_F(ProgramInTerminal, WithoutColoursTheBarStaysVisible) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    for (const char* settings : {"LANG=C.UTF-8 NO_COLOR=1", "LANG=C.UTF-8 TERM=vt100"}) {
+        SCOPED_TRACE(settings);
+        Pane pane(clean_env(settings) + "./ABC");
+        ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+        const std::string coloured = pane.coloured_screen();
+        EXPECT_TRUE(reverse(line_of(coloured, "F1 Help"))) << coloured;
+        EXPECT_TRUE(reverse(line_of(coloured, "Records: 0"))) << coloured;
+        EXPECT_FALSE(reverse(line_of(coloured, "Address list"))) << coloured;
+        EXPECT_FALSE(background_colour(coloured)) << coloured;
+        EXPECT_EQ(coloured.find("$<"), std::string::npos) << "padding sent as text\n" << coloured;
+    }
+}
+
+TEST_F(ProgramInTerminal, TerminalThatGoesAwayEndsTheProgram) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    // As under nohup: the hang-up is ignored, so the end of input tells.
+    write_text("run.sh", "trap '' HUP; echo $$ > pid.txt; exec ./ABC\n");
+    fs::permissions("run.sh", fs::perms::owner_all, fs::perm_options::add);
+    pid_t pid = 0;
+    {
+        Pane pane(clean_env() + "./run.sh");
+        ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+        pid = std::stoi(slurp("pid.txt"));
+    }
+    EXPECT_TRUE(eventually([&] { return kill(pid, 0) != 0; })) << "still running";
+    if (kill(pid, 0) == 0) kill(pid, SIGKILL);
+}
+
+TEST_F(ProgramInTerminal, WaitingForAKeyInALoopIsIdle) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    write_text("run.sh", "echo $$ > pid.txt; exec ./ABC\n");
+    fs::permissions("run.sh", fs::perms::owner_all, fs::perm_options::add);
+    Pane pane(clean_env() + "./run.sh");
+    ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+    pane.keys("F9");
+    ASSERT_TRUE(pane.shows("Record      1")) << pane.screen();
+    pane.text("Smith");
+    pane.keys("Enter");
+    pane.text("42");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.shows("Add another record? (Y/N)")) << pane.screen();
+    pane.text("n");
+    pane.keys("F8");
+    ASSERT_TRUE(pane.shows("<B>egin")) << pane.screen();
+    pane.text("D");  // the question waits in a loop of KeyPressed
+    ASSERT_TRUE(pane.shows("Are you sure you want to delete this record? (Y/N)")) << pane.screen();
+    const pid_t pid = std::stoi(slurp("pid.txt"));
+    const long long before = test::cpu_ns_of(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // A loose bound: a busy loop would take the whole 2 s.
+    EXPECT_LT(test::cpu_ns_of(pid) - before, 400'000'000LL);
+    pane.text("n");
+    EXPECT_TRUE(pane.shows("Name: Smith")) << pane.screen();
+}
+
+}  // namespace
+}  // namespace t6
