@@ -18,6 +18,7 @@
 
 #include "companions/companions.h"
 #include "console/console.h"
+#include "console/scripted_terminal.h"
 #include "tests/console_pty.h"
 #include "tests/pty_program.h"
 #include "tests/support_fixtures.h"

@@ -21,7 +21,7 @@
 
 #include "companions/companions.h"
 #include "console/cp437.h"
-#include "console/terminal.h"
+#include "console/scripted_terminal.h"
 #include "tests/command_output.h"
 #include "tests/key_cases.h"
 #include "tests/pty_program.h"
