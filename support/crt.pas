@@ -72,6 +72,8 @@ procedure ResumeTerminal;               { take it again and redraw everything }
 procedure RestoreTerminal;              { final: as it was before the program }
 procedure PushKey(C: Char);             { put a key back in front of the queue }
 
+{$I typedfile_interface.inc}
+
 implementation
 
 uses BaseUnix, Unix, TermIO, Video;
@@ -673,6 +675,8 @@ begin
   fpSignal(Sig, SignalHandler(SIG_DFL));
   fpKill(fpGetPid, Sig);
 end;
+
+{$I typedfile_implementation.inc}
 
 var
   i: Integer;

@@ -352,7 +352,8 @@ struct FailCase {
     int code;
 };
 
-// On each failure the output procedure is never called.
+// On each failure the output procedure is never called, and the result
+// code is the program's exit code.
 const FailCase fail_cases[] = {
     {"item length 0", "", "zero", 8},
     {"memory limit below three items", "DSORT_MEMORY=50", "", 3},
@@ -368,7 +369,7 @@ TEST_F(DsortTest, ReportsFailuresByResultCode) {
     for (const FailCase& c : fail_cases) {
         SCOPED_TRACE(c.what);
         DriverRun r = run(*c.env ? c.env : "true &&", c.mode);
-        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.exit_code, c.code) << r.output;
         EXPECT_NE(r.output.find("result " + std::to_string(c.code) + " taken 0 "), std::string::npos) << r.output;
         EXPECT_EQ(fs::file_size(work / "out.dat"), 0u);
     }
