@@ -35,7 +35,11 @@ const
   DsortReadError  = 11;  { disk error during read }
   DsortBadPath    = 12;  { the temporary file cannot be created }
 
-  DsortMemoryLimit = 16777216;
+  { 64 MiB: a million records of a typical design (28 bytes and two
+    indexes each) stay in memory, and so do the 100,000 records of a design
+    of 35 fields; it is a small part of a machine of today, and beyond it
+    the sort spills to disk at much the same speed. }
+  DsortMemoryLimit = 67108864;
   DsortMaxMerge    = 16;  { runs on disk merged at once }
 
 function LTurboSort(ItemSize : LongInt; InProc, LessFunc, OutProc : Pointer) : Integer;
@@ -288,7 +292,7 @@ end;
 { Order[First..First+N-1] := the indexes of those items in sorted order, stable. }
 procedure SortOrder(First, N : SizeInt);
 const
-  Small = 12;
+  Small = 16;
 var
   I, J, Lo, Hi, Mid, L, R, K, Width, Last : SizeInt;
   X : LongInt;
@@ -297,7 +301,7 @@ begin
   Last := First + N;
   for I := First to Last - 1 do
     Order^[I] := I;
-  { insertion sort of short stretches }
+  { short stretches by binary insertion: an item goes after its equals }
   Lo := First;
   while Lo < Last do
   begin
@@ -305,13 +309,21 @@ begin
     for I := Lo + 1 to Hi - 1 do
     begin
       X := Order^[I];
-      J := I - 1;
-      while (J >= Lo) and Less(ItemAt(Items, X)^, ItemAt(Items, Order^[J])^) do
+      L := Lo;
+      R := I;
+      while L < R do
       begin
-        Order^[J + 1] := Order^[J];
-        Dec(J);
+        Mid := (L + R) div 2;
+        if Less(ItemAt(Items, X)^, ItemAt(Items, Order^[Mid])^) then
+          R := Mid
+        else
+          L := Mid + 1;
       end;
-      Order^[J + 1] := X;
+      if L < I then
+      begin
+        Move(Order^[L], Order^[L + 1], (I - L) * SizeOf(LongInt));
+        Order^[L] := X;
+      end;
     end;
     Lo := Hi;
   end;
