@@ -187,7 +187,9 @@ bool make_program(t6::Design d, Program& p) {
     p.name = d.name;
     write_text(lower + "size.pas", "program " + lower + "size;\nuses Crt;\n{$I TYPES.INC}\n{$I " + lower +
                                        ".rcd}\nbegin\n  Writeln(SizeOf(recs));\nend.\n");
-    if (t6::test::compile(p.name + "s") != 0 || t6::test::compile(lower + "size") != 0) return false;
+    // compile NAME builds NAMEs beside NAME as it does for a user; NAME is a stand-in.
+    write_text(p.name + ".pas", "program " + lower + ";\nbegin\nend.\n");
+    if (t6::test::compile(p.name) != 0 || t6::test::compile(lower + "size") != 0) return false;
     if (sh("./" + lower + "size </dev/null >" + lower + "size.txt 2>/dev/null") != 0) return false;
     std::istringstream(file_bytes(lower + "size.txt")) >> p.record_size;
     return p.record_size > 0;
