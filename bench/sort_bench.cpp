@@ -74,6 +74,17 @@ void set_memory(const std::string& memory) {
         setenv("DSORT_MEMORY", memory.c_str(), 1);
 }
 
+// In a child: argv in `dir`, or exit code 127.
+[[noreturn]] void exec_in(const fs::path& dir, const std::vector<std::string>& argv) {
+    if (chdir(dir.c_str()) == 0) {
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+    }
+    _exit(127);
+}
+
 // Runs argv in `dir` on a fresh 80x25 pseudo-terminal, draining its output.
 Child run_in_pty(const fs::path& dir, const std::vector<std::string>& argv, const std::string& memory) {
     winsize size{};
@@ -83,14 +94,9 @@ Child run_in_pty(const fs::path& dir, const std::vector<std::string>& argv, cons
     const double start = now_seconds();
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
         set_memory(memory);
         setenv("TERM", "xterm", 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        exec_in(dir, argv);
     }
     if (pid < 0) return {};
     char buf[65536];
@@ -109,15 +115,10 @@ Child run_plain(const fs::path& dir, const std::vector<std::string>& argv) {
     const double start = now_seconds();
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        exec_in(dir, argv);
     }
     if (pid < 0) return {};
     return finish(pid, start);
