@@ -5,7 +5,7 @@
 //     100,000 and 1,000,000 records, and 1,000,000 with DSORT_MEMORY=4M;
 //   - a 35-field design of 332-byte records whose key has few values.
 // Counters: the times of both, their ratio, the peak memory of both
-// (ru_maxrss of the process), the system calls of one run of each (strace),
+// (time(1)'s maximum resident size), the system calls of one run of each (strace),
 // and whether the program's output equals the baseline's byte for byte.
 // The sort program is compiled with the compile command, as a user does.
 // The record traffic alone (the same per-record calls, no sort) and the sort
@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +46,6 @@ using t6::test::write_text;
 
 struct Child {
     int exit_code = -1;
-    long peak_kb = 0;
     double seconds = 0;
 };
 
@@ -58,11 +56,7 @@ double now_seconds() {
 Child finish(pid_t pid, double start) {
     Child c;
     int status = 0;
-    rusage use{};
-    if (wait4(pid, &status, 0, &use) == pid) {
-        c.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        c.peak_kb = use.ru_maxrss;
-    }
+    if (waitpid(pid, &status, 0) == pid) c.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     c.seconds = now_seconds() - start;
     return c;
 }
@@ -376,7 +370,6 @@ void compare(benchmark::State& state, Program Setup::*which, const std::string& 
     const std::vector<std::string> base_argv = {self_path, "--baseline", base_file.string(),
                                                 std::to_string(p.record_size), std::to_string(p.key_offset)};
     double prog = 0, base = 0;
-    long prog_peak = 0, base_peak = 0;
     int runs = 0;
     for (auto _ : state) {
         write_text(file, data);
@@ -388,12 +381,24 @@ void compare(benchmark::State& state, Program Setup::*which, const std::string& 
         state.SetIterationTime(c.seconds);
         prog += c.seconds;
         base += b.seconds;
-        prog_peak = std::max(prog_peak, c.peak_kb);
-        base_peak = std::max(base_peak, b.peak_kb);
         ++runs;
     }
     const bool identical = file_bytes(file) == file_bytes(base_file);
-    // One more run of each under strace, untimed, for the system calls.
+    // The peak memory of one more run of each, untimed, through time(1): the
+    // rusage of a child of this process would count the pages it shared
+    // with it before exec.
+    auto timed = [&](const std::vector<std::string>& argv, const fs::path& out) {
+        std::vector<std::string> v = {"/usr/bin/time", "-f", "%M", "-o", out.string()};
+        v.insert(v.end(), argv.begin(), argv.end());
+        return v;
+    };
+    write_text(file, data);
+    write_text(base_file, data);
+    run_in_pty(s.dir, timed({"./" + p.name + "s"}, s.dir / "prog.peak"), memory);
+    run_plain(s.dir, timed(base_argv, s.dir / "base.peak"));
+    const long prog_peak = std::atol(file_bytes(s.dir / "prog.peak").c_str());
+    const long base_peak = std::atol(file_bytes(s.dir / "base.peak").c_str());
+    // And one under strace, for the system calls.
     write_text(file, data);
     write_text(base_file, data);
     std::vector<std::string> traced = {"strace", "-f", "-c", "-o", (s.dir / "prog.strace").string(), "./" + p.name + "s"};
