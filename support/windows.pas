@@ -797,8 +797,19 @@ end;
 
 { Puts a fully written temporary file in the place of name. }
 function replace_file(tempname, name: string): Boolean;
-var f: file;
+var f: file; path: string; fd: cint;
 begin
+  { on disk before it takes the name }
+  replace_file := False;
+  path := tempname + #0;
+  fd := fpOpen(@path[1], O_RDONLY);
+  if fd < 0 then exit;
+  if fpFsync(fd) <> 0 then
+  begin
+    fpClose(fd);
+    exit;
+  end;
+  fpClose(fd);
   Assign(f, tempname);
   {$I-}
   Rename(f, name);
