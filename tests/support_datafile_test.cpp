@@ -24,6 +24,8 @@
 #include "companions/companions.h"
 #include "console/terminal.h"
 #include "tests/command_output.h"
+#include "tests/console_pty.h"
+#include "tests/pty_program.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "writer/writer.h"
@@ -229,12 +231,25 @@ TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
     const std::string message = "ABC.DAT is " + std::to_string(misfit.size()) +
                                 " bytes long, not a whole number of " + std::to_string(layout.size) +
                                 "-byte records; it was not changed.";
-    for (const char* program : {"./ABCs", "./ABC"}) {
-        SCOPED_TRACE(program);
-        EXPECT_EQ(run(std::string(program) + " </dev/null >run.log 2>&1"), 2) << slurp("run.log");
-        EXPECT_NE(slurp("run.log").find(message), std::string::npos) << slurp("run.log");
-        EXPECT_EQ(slurp("ABC.DAT"), misfit);
+    EXPECT_EQ(run("./ABCs </dev/null >run.log 2>&1"), 2) << slurp("run.log");
+    EXPECT_NE(slurp("run.log").find(message), std::string::npos) << slurp("run.log");
+    EXPECT_EQ(slurp("ABC.DAT"), misfit);
+    // The data-entry program starts only on a terminal.
+    test::Pty pty(80, 25);
+    test::PtyProgram entry(pty, fs::current_path().string(), "./ABC");
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i) {
+        ended = waitpid(entry.pid, &status, WNOHANG) == entry.pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
+    ASSERT_TRUE(ended) << pty.take();
+    entry.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string shown = pty.take();
+    EXPECT_NE(shown.find(message), std::string::npos) << shown;
+    EXPECT_EQ(slurp("ABC.DAT"), misfit);
 }
 
 // The conversion program without its data file is no success either.

@@ -105,6 +105,11 @@ TEST_F(KeptData, RemovingBlanksKeepsTheRecordsOfADesignWithoutStrings) {
     s.keys("F6");
     EXPECT_TRUE(s.shows("1 blank records removed, 2 kept.")) << s.screen();
     EXPECT_TRUE(s.shows("Records: 2")) << s.screen();
+    // The program holds its data file until it ends.
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.text("y");
+    ASSERT_TRUE(test::eventually([] { return std::filesystem::exists("rc.txt"); }));
     EXPECT_EQ(command_output("./look"), "3 2.50\n11 9.50\n");
 }
 
