@@ -1,18 +1,25 @@
-// The generated sort program of the typical design (abc: name : String20,
-// age : Integer, key name), compiled against support/ and run in a
-// pseudo-terminal on 100,000 and 1,000,000 records, against a small C++
-// sort of the same file: read it, stable-sort by the same key, write it back.
-// The record traffic alone (the same per-record calls, no sort) shows what
-// the fixed program text costs by itself. A second pair compares the sort unit alone (items fed from memory) with
-// std::stable_sort. Counters: the child's peak resident memory and the
-// sort unit's memory limit.
+// The generated sort program against a small C++ program doing the same job
+// (read the data file, std::stable_sort by the same key, write it back), on
+// the same files, alternating in one run:
+//   - the typical design (abc: name : String20, age : Integer; key name),
+//     100,000 and 1,000,000 records, and 1,000,000 with DSORT_MEMORY=4M;
+//   - a 35-field design of 332-byte records whose key has few values.
+// Counters: the times of both, their ratio, the peak memory of both
+// (time(1)'s maximum resident size), the system calls of one run of each (strace),
+// and whether the program's output equals the baseline's byte for byte.
+// The sort program is compiled with the compile command, as a user does.
+// The record traffic alone (the same per-record calls, no sort) and the sort
+// unit fed from memory against std::stable_sort show where the time goes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,63 +45,157 @@ namespace {
 using t6::test::file_bytes;
 using t6::test::write_text;
 
-// VmHWM of a running process, 0 when gone.
-long high_water_kb(const std::string& status_file) {
-    std::ifstream in(status_file);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 struct Child {
     int exit_code = -1;
-    long peak_kb = 0;
+    double seconds = 0;
 };
 
-// Runs `program` in `dir` on a fresh 80x25 pseudo-terminal, draining its output.
-Child run_in_pty(const fs::path& dir, const std::string& program, const std::string& memory) {
+double now_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Child finish(pid_t pid, double start) {
+    Child c;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid) c.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    c.seconds = now_seconds() - start;
+    return c;
+}
+
+void set_memory(const std::string& memory) {
+    if (memory.empty())
+        unsetenv("DSORT_MEMORY");
+    else
+        setenv("DSORT_MEMORY", memory.c_str(), 1);
+}
+
+// In a child: argv in `dir`, or exit code 127.
+[[noreturn]] void exec_in(const fs::path& dir, const std::vector<std::string>& argv) {
+    if (chdir(dir.c_str()) == 0) {
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+    }
+    _exit(127);
+}
+
+// Runs argv in `dir` on a fresh 80x25 pseudo-terminal, draining its output.
+Child run_in_pty(const fs::path& dir, const std::vector<std::string>& argv, const std::string& memory) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     int master = -1;
+    const double start = now_seconds();
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        if (!memory.empty()) setenv("DSORT_MEMORY", memory.c_str(), 1);
+        set_memory(memory);
         setenv("TERM", "xterm", 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        exec_in(dir, argv);
     }
-    Child c;
-    if (pid < 0) return c;
-    // The child's own high-water mark; its rusage would count the pages it
-    // shared with this process before exec.
-    const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
+    if (pid < 0) return {};
     char buf[65536];
     for (;;) {
         pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, 1000) < 0) break;
         ssize_t n = read(master, buf, sizeof buf);
         if (n <= 0) break;  // EIO once the child has closed the terminal
-        c.peak_kb = std::max(c.peak_kb, high_water_kb(status_file));
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    Child c = finish(pid, start);
     close(master);
-    c.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return c;
+}
+
+Child run_plain(const fs::path& dir, const std::vector<std::string>& argv) {
+    const double start = now_seconds();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        exec_in(dir, argv);
+    }
+    if (pid < 0) return {};
+    return finish(pid, start);
 }
 
 int sh(const std::string& command) { return std::system(command.c_str()); }
 
-// The compiled programs and data files, made once.
+// The calls counted by strace -c: its total line reads
+// "100.00 seconds usecs/call calls [errors] total".
+long syscalls_of(const fs::path& summary) {
+    std::ifstream in(summary);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> words;
+        std::istringstream all(line);
+        for (std::string w; all >> w;) words.push_back(w);
+        if (words.size() >= 5 && words.back() == "total") return std::atol(words[3].c_str());
+    }
+    return 0;
+}
+
+// ---- the baseline ----
+
+// A Pascal short string at offset: the bytes up to the shorter length, then the length.
+std::string_view pascal_string(const char* record, std::size_t offset) {
+    return {record + offset + 1, static_cast<unsigned char>(record[offset])};
+}
+
+// The C++ program the sort program is measured against: read FILE, sort the
+// records of SIZE bytes stably by the short string at OFFSET, write it back.
+int baseline_main(const char* file, std::size_t size, std::size_t offset) {
+    std::FILE* in = std::fopen(file, "rb");
+    if (!in) return 1;
+    std::string data;
+    char chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) data.append(chunk, n);
+    std::fclose(in);
+    const std::size_t n = data.size() / size;
+    std::vector<uint32_t> order(n);
+    for (uint32_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return pascal_string(&data[a * size], offset) < pascal_string(&data[b * size], offset);
+    });
+    std::string out(data.size(), '\0');
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[i * size], &data[order[i] * size], size);
+    std::FILE* o = std::fopen(file, "wb");
+    if (!o) return 1;
+    bool ok = std::fwrite(out.data(), 1, out.size(), o) == out.size();
+    return std::fclose(o) == 0 && ok ? 0 : 1;
+}
+
+std::string self_path;
+
+// ---- the programs and data ----
+
+struct Program {
+    std::string name;  // upper case: NAME.DAT, NAMEs
+    std::size_t record_size = 0;
+    std::size_t key_offset = 0;
+};
+
+// The generated sort program of a design, compiled, and its record size.
+bool make_program(t6::Design d, Program& p) {
+    const std::string lower = d.name;
+    t6::write_program_record_include(d);
+    for (char& c : d.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    t6::write_sort_program(d);
+    p.name = d.name;
+    write_text(lower + "size.pas", "program " + lower + "size;\nuses Crt;\n{$I TYPES.INC}\n{$I " + lower +
+                                       ".rcd}\nbegin\n  Writeln(SizeOf(recs));\nend.\n");
+    // compile NAME builds NAMEs beside NAME as it does for a user; NAME is a stand-in.
+    write_text(p.name + ".pas", "program " + lower + ";\nbegin\nend.\n");
+    if (t6::test::compile(p.name) != 0 || t6::test::compile(lower + "size") != 0) return false;
+    if (sh("./" + lower + "size </dev/null >" + lower + "size.txt 2>/dev/null") != 0) return false;
+    std::istringstream(file_bytes(lower + "size.txt")) >> p.record_size;
+    return p.record_size > 0;
+}
+
 struct Setup {
     fs::path dir;
     bool ok = false;
-    std::size_t record_size = 0;
-    std::size_t key_offset = 0;  // the name is a length byte and 20 characters at 0
-    std::map<int, std::string> originals;
-    long limit_bytes = 0;
+    Program typical, wide;
+    std::map<std::string, std::string> originals;
 
     Setup() {
         dir = fs::temp_directory_path() / ("t6sortbench-" + std::to_string(getpid()));
@@ -103,6 +204,7 @@ struct Setup {
         fs::current_path(dir);
         t6::ScriptedTerminal term;
         t6::attach_terminal(term);
+
         t6::Design d = t6::start_design();
         d.name = "abc";
         d.new_design = true;
@@ -110,24 +212,24 @@ struct Setup {
         d.fields[2].declaration = "age : Integer;";
         d.next_field = 3;
         d.key_field = 1;
-        t6::write_program_record_include(d);
-        d.name = "ABC";
-        t6::write_sort_program(d);
-        write_text("layout.pas", "program layout;\nuses Crt, DSort;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r : recs;\n"
-                           "begin\n  Writeln(SizeOf(recs), ' ', PtrUInt(@r.age) - PtrUInt(@r), ' ', DsortLimit);\nend.\n");
-        write_text("core.pas", core_source);
+
+        // 35 fields: a two-letter key of few values, twelve String20, eleven
+        // String2 and eleven Integer: 332 bytes.
+        t6::Design w = t6::start_design();
+        w.name = "wide";
+        w.new_design = true;
+        int at = 1;
+        w.fields[at++].declaration = "k : String2;";
+        for (int i = 1; i <= 12; ++i) w.fields[at++].declaration = "s" + std::to_string(i) + " : String20;";
+        for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "t" + std::to_string(i) + " : String2;";
+        for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "n" + std::to_string(i) + " : Integer;";
+        w.next_field = static_cast<int16_t>(at);
+        w.key_field = 1;
+
         write_text("floor.pas", floor_source);
-        const std::string support = std::string(T6_SOURCE_DIR) + "/support";
-        const std::string fpc = "fpc -Mtp -O2 -Fu'" + support + "' -Fi'" + support + "' -FUunits ";
-        fs::create_directories("units");
-        ok = sh(fpc + "ABCs.pas >fpc.log 2>&1") == 0 && sh(fpc + "layout.pas >>fpc.log 2>&1") == 0 &&
-             sh(fpc + "core.pas >>fpc.log 2>&1") == 0 && sh(fpc + "floor.pas >>fpc.log 2>&1") == 0 && sh("./layout </dev/null >layout.txt 2>/dev/null") == 0;
-        if (ok) {
-            std::istringstream in(file_bytes("layout.txt"));
-            std::size_t age_offset = 0;
-            in >> record_size >> age_offset >> limit_bytes;
-            ok = record_size >= 22;
-        }
+        write_text("core.pas", core_source);
+        ok = make_program(d, typical) && make_program(w, wide) && t6::test::compile("floor") == 0 &&
+             t6::test::compile("core") == 0;
         fs::current_path(old);
     }
     ~Setup() {
@@ -135,20 +237,29 @@ struct Setup {
         fs::remove_all(dir, ec);
     }
 
-    // n records of random lower-case names of 3 to 20 letters.
-    const std::string& original(int n) {
-        auto it = originals.find(n);
+    // n records of random names of 3 to 20 letters (typical), or of a key
+    // among 20 values and random other fields (wide).
+    const std::string& original(const Program& p, int n) {
+        const std::string id = p.name + std::to_string(n);
+        auto it = originals.find(id);
         if (it != originals.end()) return it->second;
         std::mt19937 gen(static_cast<unsigned>(n));
-        std::string data(static_cast<std::size_t>(n) * record_size, '\0');
+        std::string data(static_cast<std::size_t>(n) * p.record_size, '\0');
         for (int i = 0; i < n; ++i) {
-            char* r = &data[static_cast<std::size_t>(i) * record_size];
-            int len = 3 + static_cast<int>(gen() % 18);
-            r[0] = static_cast<char>(len);
-            for (int k = 1; k <= len; ++k) r[k] = static_cast<char>('a' + gen() % 26);
-            std::memcpy(r + record_size - 4, &i, 4);
+            char* r = &data[static_cast<std::size_t>(i) * p.record_size];
+            if (&p == &typical) {
+                int len = 3 + static_cast<int>(gen() % 18);
+                r[0] = static_cast<char>(len);
+                for (int k = 1; k <= len; ++k) r[k] = static_cast<char>('a' + gen() % 26);
+            } else {
+                r[0] = 2;
+                r[1] = static_cast<char>('A' + gen() % 4);
+                r[2] = static_cast<char>('A' + gen() % 5);
+                for (std::size_t k = 3; k + 4 < p.record_size; ++k) r[k] = static_cast<char>('a' + gen() % 26);
+            }
+            std::memcpy(r + p.record_size - 4, &i, 4);
         }
-        return originals[n] = data;
+        return originals[id] = data;
     }
 
     // The record traffic of the sort program without the sort: every record
@@ -247,62 +358,79 @@ Setup& setup() {
     return s;
 }
 
-void BM_SortProgram(benchmark::State& state) {
+// Program and baseline in turn on copies of the same file; the figures are
+// the means over the iterations.
+void compare(benchmark::State& state, Program Setup::*which, const std::string& memory) {
     Setup& s = setup();
-    if (!s.ok) return state.SkipWithError("the sort program did not compile (fpc missing?)");
-    const std::string& data = s.original(static_cast<int>(state.range(0)));
-    const std::string memory = state.range(1) ? std::to_string(state.range(1)) + "M" : "";
-    long peak = 0;
+    if (!s.ok) return state.SkipWithError("the programs did not compile (fpc missing?)");
+    const Program& p = s.*which;
+    const int n = static_cast<int>(state.range(0));
+    const std::string& data = s.original(p, n);
+    const fs::path file = s.dir / (p.name + ".DAT");
+    const fs::path base_file = s.dir / "BASE.DAT";
+    const std::vector<std::string> base_argv = {self_path, "--baseline", base_file.string(),
+                                                std::to_string(p.record_size), std::to_string(p.key_offset)};
+    double prog = 0, base = 0;
+    int runs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        write_text(s.dir / "ABC.DAT", data);
-        state.ResumeTiming();
-        Child c = run_in_pty(s.dir, "./ABCs", memory);
-        if (c.exit_code != 0) return state.SkipWithError("the sort program failed");
-        peak = std::max(peak, c.peak_kb);
+        write_text(file, data);
+        write_text(base_file, data);
+        sh("sync");
+        Child c = run_in_pty(s.dir, {"./" + p.name + "s"}, memory);
+        Child b = run_plain(s.dir, base_argv);
+        if (c.exit_code != 0 || b.exit_code != 0) return state.SkipWithError("a sort failed");
+        state.SetIterationTime(c.seconds);
+        prog += c.seconds;
+        base += b.seconds;
+        ++runs;
     }
-    if (file_bytes(s.dir / "ABC.DAT").size() != data.size()) state.SkipWithError("the data file changed size");
-    state.counters["peak_kb"] = static_cast<double>(peak);
-    state.counters["limit_kb"] = static_cast<double>(state.range(1) ? state.range(1) * 1024 : s.limit_bytes / 1024);
-    state.counters["records"] = static_cast<double>(state.range(0));
+    const bool identical = file_bytes(file) == file_bytes(base_file);
+    // The peak memory of one more run of each, untimed, through time(1): the
+    // rusage of a child of this process would count the pages it shared
+    // with it before exec.
+    auto timed = [&](const std::vector<std::string>& argv, const fs::path& out) {
+        std::vector<std::string> v = {"/usr/bin/time", "-f", "%M", "-o", out.string()};
+        v.insert(v.end(), argv.begin(), argv.end());
+        return v;
+    };
+    write_text(file, data);
+    write_text(base_file, data);
+    run_in_pty(s.dir, timed({"./" + p.name + "s"}, s.dir / "prog.peak"), memory);
+    run_plain(s.dir, timed(base_argv, s.dir / "base.peak"));
+    const long prog_peak = std::atol(file_bytes(s.dir / "prog.peak").c_str());
+    const long base_peak = std::atol(file_bytes(s.dir / "base.peak").c_str());
+    // And one under strace, for the system calls.
+    write_text(file, data);
+    write_text(base_file, data);
+    std::vector<std::string> traced = {"strace", "-f", "-c", "-o", (s.dir / "prog.strace").string(), "./" + p.name + "s"};
+    run_in_pty(s.dir, traced, memory);
+    std::vector<std::string> traced_base = {"strace", "-f", "-c", "-o", (s.dir / "base.strace").string()};
+    traced_base.insert(traced_base.end(), base_argv.begin(), base_argv.end());
+    run_plain(s.dir, traced_base);
+    state.counters["prog_ms"] = prog / runs * 1000;
+    state.counters["base_ms"] = base / runs * 1000;
+    state.counters["ratio"] = prog / base;
+    state.counters["prog_peak_kb"] = static_cast<double>(prog_peak);
+    state.counters["base_peak_kb"] = static_cast<double>(base_peak);
+    state.counters["prog_syscalls"] = static_cast<double>(syscalls_of(s.dir / "prog.strace"));
+    state.counters["base_syscalls"] = static_cast<double>(syscalls_of(s.dir / "base.strace"));
+    state.counters["identical"] = identical ? 1 : 0;
+    state.counters["records"] = n;
 }
+
+void BM_TypicalDesign(benchmark::State& state) { compare(state, &Setup::typical, ""); }
+void BM_TypicalDesignSpilling(benchmark::State& state) { compare(state, &Setup::typical, "4M"); }
+void BM_WideDesign(benchmark::State& state) { compare(state, &Setup::wide, ""); }
 
 void BM_RecordTrafficOnly(benchmark::State& state) {
     Setup& s = setup();
     if (!s.ok) return state.SkipWithError("setup failed");
-    const std::string& data = s.original(static_cast<int>(state.range(0)));
+    const std::string& data = s.original(s.typical, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         write_text(s.dir / "ABC.DAT", data);
         state.ResumeTiming();
-        if (run_in_pty(s.dir, "./floor", "").exit_code != 0) return state.SkipWithError("the copy failed");
-    }
-    state.counters["records"] = static_cast<double>(state.range(0));
-}
-
-// The name as Pascal compares it: the bytes up to the shorter length, then the length.
-std::string_view name_of(const char* r) { return {r + 1, static_cast<unsigned char>(r[0])}; }
-
-void BM_CppSortFile(benchmark::State& state) {
-    Setup& s = setup();
-    if (!s.ok) return state.SkipWithError("setup failed");
-    const std::string& data = s.original(static_cast<int>(state.range(0)));
-    const fs::path file = s.dir / "CPP.DAT";
-    const std::size_t size = s.record_size;
-    for (auto _ : state) {
-        state.PauseTiming();
-        write_text(file, data);
-        state.ResumeTiming();
-        std::string in = file_bytes(file);
-        const std::size_t n = in.size() / size;
-        std::vector<uint32_t> order(n);
-        for (uint32_t i = 0; i < n; ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            return name_of(&in[a * size]) < name_of(&in[b * size]);
-        });
-        std::string out(in.size(), '\0');
-        for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[i * size], &in[order[i] * size], size);
-        write_text(file, out);
+        if (run_in_pty(s.dir, {"./floor"}, "").exit_code != 0) return state.SkipWithError("the copy failed");
     }
     state.counters["records"] = static_cast<double>(state.range(0));
 }
@@ -338,19 +466,27 @@ void BM_CppSortMemory(benchmark::State& state) {
             it.age = i + 1;
         }
         std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return name_of(a.name) < name_of(b.name); });
+                         [](const Item& a, const Item& b) { return pascal_string(a.name, 0) < pascal_string(b.name, 0); });
         benchmark::DoNotOptimize(items.data());
     }
     state.counters["records"] = static_cast<double>(n);
 }
 
-// Second argument: DSORT_MEMORY in MiB, 0 for the unit's own limit.
-BENCHMARK(BM_SortProgram)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 4})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RecordTrafficOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CppSortFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DsortCore)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CppSortMemory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_TypicalDesign)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_TypicalDesignSpilling)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_WideDesign)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_RecordTrafficOnly)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DsortCore)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CppSortMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--baseline") == 0)
+        return baseline_main(argv[2], std::strtoul(argv[3], nullptr, 10), std::strtoul(argv[4], nullptr, 10));
+    self_path = fs::canonical("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -76,6 +76,8 @@ procedure RestoreTerminal;              { final: as it was before the program }
 procedure PushKey(C: Char);             { put a key back in front of the queue }
 procedure RequireTerminal;              { without a usable terminal: say so and end }
 
+{$I typedfile_interface.inc}
+
 implementation
 
 uses BaseUnix, Unix, TermIO, Dos, TermScreen, TermKeys;
@@ -304,6 +306,8 @@ begin
   if (fpSigAction(Sig, nil, @old) = 0) and (PtrUInt(old.sa_handler) = PtrUInt(SIG_IGN)) then exit;
   fpSignal(Sig, SignalHandler(@SignalEnd));
 end;
+
+{$I typedfile_implementation.inc}
 
 var
   i: Integer;

@@ -19,10 +19,11 @@ unit DSort;
   In memory the items are sorted in chunks small enough for the processor's
   cache, and the chunks are merged as the items are given back.
 
-  Read, Eof, FilePos and Seek on typed files are replaced here by versions
-  that read ahead a block of records, since reading them one by one costs
-  several system calls per record. A program using this unit must not
-  Write to a file it is reading through it. }
+  A sort that fails ends the program with its result code as the exit code
+  and a line on the restored terminal; an input procedure that reads the
+  first record of an empty typed file ends it with "nothing to sort" and
+  exit code 0. The typed files themselves are read and written in blocks
+  by Crt. }
 
 interface
 
@@ -34,7 +35,11 @@ const
   DsortReadError  = 11;  { disk error during read }
   DsortBadPath    = 12;  { the temporary file cannot be created }
 
-  DsortMemoryLimit = 16777216;
+  { 64 MiB: a million records of a typical design (28 bytes and two
+    indexes each) stay in memory, and so do the 100,000 records of a design
+    of 35 fields; it is a small part of a machine of today, and beyond it
+    the sort spills to disk at much the same speed. }
+  DsortMemoryLimit = 67108864;
   DsortMaxMerge    = 16;  { runs on disk merged at once }
 
 function LTurboSort(ItemSize : LongInt; InProc, LessFunc, OutProc : Pointer) : Integer;
@@ -47,15 +52,12 @@ function DsortLimit : Int64;
 { Sorted runs that the last sort wrote to disk (0 when it stayed in memory). }
 function DsortRunsWritten : LongInt;
 
-{ The typed-file routines of a program that uses this unit, reading ahead. }
-procedure Read(var F : file; var Buf); overload;
-function Eof(var F : file) : Boolean; overload;
-function FilePos(var F : file) : Int64; overload;
-procedure Seek(var F : file; N : Int64); overload;
-
 implementation
 
-uses BaseUnix;
+uses BaseUnix, Crt;
+
+type
+  Integer = System.Integer;  { not Crt's wider one: the interface's }
 
 {$R-} {$Q-} {$INLINE ON}
 
@@ -290,7 +292,7 @@ end;
 { Order[First..First+N-1] := the indexes of those items in sorted order, stable. }
 procedure SortOrder(First, N : SizeInt);
 const
-  Small = 12;
+  Small = 16;
 var
   I, J, Lo, Hi, Mid, L, R, K, Width, Last : SizeInt;
   X : LongInt;
@@ -299,7 +301,7 @@ begin
   Last := First + N;
   for I := First to Last - 1 do
     Order^[I] := I;
-  { insertion sort of short stretches }
+  { short stretches by binary insertion: an item goes after its equals }
   Lo := First;
   while Lo < Last do
   begin
@@ -307,13 +309,21 @@ begin
     for I := Lo + 1 to Hi - 1 do
     begin
       X := Order^[I];
-      J := I - 1;
-      while (J >= Lo) and Less(ItemAt(Items, X)^, ItemAt(Items, Order^[J])^) do
+      L := Lo;
+      R := I;
+      while L < R do
       begin
-        Order^[J + 1] := Order^[J];
-        Dec(J);
+        Mid := (L + R) div 2;
+        if Less(ItemAt(Items, X)^, ItemAt(Items, Order^[Mid])^) then
+          R := Mid
+        else
+          L := Mid + 1;
       end;
-      Order^[J + 1] := X;
+      if L < I then
+      begin
+        Move(Order^[L], Order^[L + 1], (I - L) * SizeOf(LongInt));
+        Order^[L] := X;
+      end;
     end;
     Lo := Hi;
   end;
@@ -710,6 +720,48 @@ begin
   Prepare := DsortOK;
 end;
 
+{ ---- the end of the program ---- }
+
+var
+  LastResult : Integer;
+  SavedExit : Pointer;
+
+function ResultWords(Code : Integer) : String;
+begin
+  case Code of
+    DsortNoMemory : ResultWords := 'not enough memory to sort';
+    DsortBadLength : ResultWords := 'illegal item length';
+    DsortWriteError : ResultWords := 'disk full or disk write error';
+    DsortReadError : ResultWords := 'disk error during read';
+    DsortBadPath : ResultWords := 'the temporary files cannot be created';
+  else
+    ResultWords := 'error';
+  end;
+end;
+
+{ A failed sort is not a success: its result is the exit code, and what
+  went wrong is said again once the screen is given back. }
+procedure SortExit;
+var
+  Code : String;
+begin
+  ExitProc := SavedExit;
+  if (LastResult <> DsortOK) and (ExitCode = 0) and (ErrorAddr = nil) then
+  begin
+    ExitCode := LastResult;
+    Str(LastResult, Code);
+    RestoreTerminal;
+    Writeln(StdErr, 'The sort failed (', Code, ': ', ResultWords(LastResult), '); the data file was not changed.');
+  end;
+end;
+
+{ The input procedure met an empty data file: nothing to do. }
+procedure NothingToSort(const Name : ShortString);
+begin
+  if (Phase = Input) and (Count = 0) and (Stored = 0) then
+    EndWithMessage(Name + ' holds no records: nothing to sort.', 0);
+end;
+
 function LTurboSort(ItemSize : LongInt; InProc, LessFunc, OutProc : Pointer) : Integer;
 var
   Feed, Take : TProc;
@@ -720,12 +772,14 @@ begin
   if ItemSize < 1 then
   begin
     LTurboSort := DsortBadLength;
+    LastResult := DsortBadLength;
     Exit;
   end;
   Status := Prepare(ItemSize);
   if Status <> DsortOK then
   begin
     LTurboSort := Status;
+    LastResult := Status;
     Release;
     Exit;
   end;
@@ -734,7 +788,9 @@ begin
   Move(OutProc, Take, SizeOf(Pointer));
 
   Phase := Input;
+  EmptyFileHook := NothingToSort;
   Feed;
+  EmptyFileHook := nil;
   Phase := Idle;
 
   if (Status = DsortOK) and (RunCount = 0) then
@@ -757,6 +813,7 @@ begin
     Take;
   end;
   LTurboSort := Status;
+  LastResult := Status;
   Release;
 end;
 
@@ -793,158 +850,12 @@ begin
   DsortEOS := (Phase <> Output) or (Status <> DsortOK) or (Tree[1] < 0);
 end;
 
-{ ---- reading ahead ---- }
-
-const
-  AheadBytes = 65536;
-  AheadSlots = 8;
-  FirstHandle = 100;   { read-ahead handles are moved to this number or above }
-  DupAtLeast = 0;      { the fcntl command F_DUPFD }
-
-type
-  TAhead = record
-    Owner : Pointer;         { the file record, nil for a free slot }
-    Handle : THandle;
-    RecSize : SizeInt;
-    Buf : PByte;
-    Have, At : SizeInt;      { records in Buf, next one to give }
-  end;
-
-var
-  Ahead : array[1..AheadSlots] of TAhead;
-
-{ Read errors raise the run-time error at once, as with the routines of
-  System under $I+. }
-{$I+}
-
-{ The slot holding records of F, or 0. A slot of the same file record under
-  another handle belongs to an earlier opening: its records are dropped. }
-function SlotOf(var F : file) : Integer;
-var
-  I : Integer;
-begin
-  SlotOf := 0;
-  for I := 1 to AheadSlots do
-    with Ahead[I] do
-      if (Owner = @F) and (At < Have) then
-        if (Handle = FileRec(F).Handle) and (RecSize = FileRec(F).RecSize) and
-           ((FileRec(F).Mode = fmInput) or (FileRec(F).Mode = fmInOut)) then
-        begin
-          SlotOf := I;
-          Exit;
-        end
-        else
-          Owner := nil;
-end;
-
-{ A free slot for F with a buffer, or 0 when none can be had and F is read
-  record by record. A slot is free once its records have all been given, so
-  dropping it loses nothing. }
-function NewSlot(var F : file) : Integer;
-var
-  I, Free : Integer;
-  H : cint;
-begin
-  NewSlot := 0;
-  Free := 0;
-  for I := AheadSlots downto 1 do
-    if (Ahead[I].Owner = nil) or (Ahead[I].At >= Ahead[I].Have) then
-      Free := I;
-  if (Free = 0) or (FileRec(F).RecSize < 1) or (FileRec(F).RecSize > AheadBytes) or
-     ((FileRec(F).Mode <> fmInput) and (FileRec(F).Mode <> fmInOut)) then
-    Exit;
-  { Closing and opening the file again would most likely give back the same
-    handle number; a number of its own tells the new opening apart. The
-    standard handles stay where they are. }
-  if FileRec(F).Handle < FirstHandle then
-  begin
-    if FileRec(F).Handle <= 2 then
-      Exit;
-    H := FpFcntl(FileRec(F).Handle, DupAtLeast, FirstHandle);
-    if H < 0 then
-      Exit;
-    FpClose(FileRec(F).Handle);
-    FileRec(F).Handle := H;
-  end;
-  with Ahead[Free] do
-  begin
-    if Buf = nil then
-    begin
-      Buf := Map(AheadBytes);
-      if Buf = nil then
-        Exit;
-    end;
-    Owner := @F;
-    Handle := FileRec(F).Handle;
-    RecSize := FileRec(F).RecSize;
-    Have := 0;
-    At := 0;
-  end;
-  NewSlot := Free;
-end;
-
-procedure Read(var F : file; var Buf); overload;
-var
-  S : Integer;
-  Got : SizeInt;
-begin
-  S := SlotOf(F);
-  if S = 0 then
-  begin
-    S := NewSlot(F);
-    if S = 0 then
-    begin
-      BlockRead(F, Buf, 1);
-      Exit;
-    end;
-    Got := 0;
-    BlockRead(F, Ahead[S].Buf^, AheadBytes div Ahead[S].RecSize, Got);
-    Ahead[S].At := 0;
-    Ahead[S].Have := Got;
-    if Got = 0 then
-    begin
-      BlockRead(F, Buf, 1);  { fails as reading beyond the end does }
-      Exit;
-    end;
-  end;
-  Move(PByte(PtrUInt(Ahead[S].Buf) + PtrUInt(Ahead[S].At) * PtrUInt(Ahead[S].RecSize))^, Buf,
-       Ahead[S].RecSize);
-  Inc(Ahead[S].At);
-end;
-
-function Eof(var F : file) : Boolean; overload;
-begin
-  if SlotOf(F) <> 0 then
-    Eof := False
-  else
-    Eof := System.Eof(F);
-end;
-
-{ The records read ahead are still to come. }
-function FilePos(var F : file) : Int64; overload;
-var
-  S : Integer;
-begin
-  S := SlotOf(F);
-  if S = 0 then
-    FilePos := System.FilePos(F)
-  else
-    FilePos := System.FilePos(F) - (Ahead[S].Have - Ahead[S].At);
-end;
-
-procedure Seek(var F : file; N : Int64); overload;
-var
-  S : Integer;
-begin
-  S := SlotOf(F);
-  if S <> 0 then
-    Ahead[S].Owner := nil;
-  System.Seek(F, N);
-end;
-
 { Nothing to undo at the end of the program: the temporary files have no
   names left, and their descriptors and the memory go with the process. }
 begin
+  LastResult := DsortOK;
+  SavedExit := ExitProc;
+  ExitProc := @SortExit;
   Fd := -1;
   FdOut := -1;
   Leaves := 1;

@@ -178,8 +178,9 @@ TEST_F(ProgramsSortTest, SortErrorLeavesTheDataFileAsItWas) {
     build(1);
     put_records("tool", "ABC.DAT", sample_records(900));
     const std::string before = test::slurp("ABC.DAT");
-    // Files may grow to a few KiB only: the runs cannot be written.
-    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 16; DSORT_MEMORY=2K ./ABCs </dev/null >sort.log 2>&1"), 0);
+    // Files may grow to a few KiB only: the runs cannot be written. The
+    // result code is the exit code.
+    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 16; DSORT_MEMORY=2K ./ABCs </dev/null >sort.log 2>&1"), 10);
     EXPECT_NE(test::slurp("sort.log").find("Error:  disk full or disk write error."), std::string::npos)
         << test::slurp("sort.log");
     EXPECT_EQ(test::slurp("sort.log").find("Rewriting file"), std::string::npos);

@@ -28,7 +28,7 @@ struct Item {
 constexpr std::size_t item_size = 4 + 4 + 21;
 
 const char* driver_source = R"(program drv;
-uses DSort;
+uses Crt, DSort;
 type
   Item = packed record
     Key : LongInt;
@@ -86,10 +86,10 @@ begin
 end.
 )";
 
-// Reads through the unit's read-ahead: in.dat holds items whose Seq counts
+// Reads through the typed-file layer's read-ahead: in.dat holds items whose Seq counts
 // from 0, so each line shows which record came and where the file stands.
 const char* reader_source = R"(program rd;
-uses DSort;
+uses Crt, DSort;
 type
   Item = packed record
     Key : LongInt;
@@ -214,14 +214,11 @@ protected:
         build_dir = fs::temp_directory_path() / ("t6dsort-" + std::to_string(std::random_device{}()));
         fs::create_directories(build_dir);
         t6::test::write_text(build_dir / "drv.pas", driver_source);
-        const std::string support = std::string(T6_SOURCE_DIR) + "/support";
-        const std::string cmd = "cd '" + build_dir.string() + "' && fpc -Mtp -Fu'" + support + "' -Fi'" + support +
-                                "' -FU. drv.pas >compile.log 2>&1";
-        built = std::system(cmd.c_str()) == 0;
         t6::test::write_text(build_dir / "rd.pas", reader_source);
-        const std::string rd = "cd '" + build_dir.string() + "' && fpc -Mtp -Fu'" + support + "' -Fi'" + support +
-                               "' -FU. rd.pas >>compile.log 2>&1";
-        built = built && std::system(rd.c_str()) == 0;
+        // Built as the generated programs are, with the typed-file layer.
+        const std::string compile = "cd '" + build_dir.string() + "' && " + T6_SOURCE_DIR + "/scripts/compile ";
+        built = std::system((compile + "drv >compile.log 2>&1").c_str()) == 0 &&
+                std::system((compile + "rd >>compile.log 2>&1").c_str()) == 0;
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -245,12 +242,12 @@ protected:
         return r;
     }
 
-    // Names in the work directory other than the driver's own files.
+    // Names in the work directory other than the driver's own files and the lock file.
     std::vector<std::string> leftovers() {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(work)) {
             std::string n = e.path().filename().string();
-            if (n != "in.dat" && n != "out.dat" && n != "out.txt") names.push_back(n);
+            if (n != "in.dat" && n != "out.dat" && n != "out.txt" && n != ".tolvan6.lock") names.push_back(n);
         }
         return names;
     }
@@ -334,8 +331,8 @@ TEST_F(DsortTest, MemoryLimitFromTheEnvironment) {
         const char* value;  // DSORT_MEMORY; nullptr for unset
         const char* limit;
     } cases[] = {
-        {nullptr, "16777216"}, {"4096", "4096"},      {"2K", "2048"},         {"3m", "3145728"},
-        {"1G", "1073741824"},  {"12x", "16777216"},   {"-5", "16777216"},     {"", "16777216"},
+        {nullptr, "67108864"}, {"4096", "4096"},      {"2K", "2048"},         {"3m", "3145728"},
+        {"1G", "1073741824"},  {"12x", "67108864"},   {"-5", "67108864"},     {"", "67108864"},
         {"999999999999G", "9223372035781033984"},  // the most the 64 bits hold, no overflow
     };
     for (const auto& c : cases) {
@@ -352,7 +349,8 @@ struct FailCase {
     int code;
 };
 
-// On each failure the output procedure is never called.
+// On each failure the output procedure is never called, and the result
+// code is the program's exit code.
 const FailCase fail_cases[] = {
     {"item length 0", "", "zero", 8},
     {"memory limit below three items", "DSORT_MEMORY=50", "", 3},
@@ -368,7 +366,7 @@ TEST_F(DsortTest, ReportsFailuresByResultCode) {
     for (const FailCase& c : fail_cases) {
         SCOPED_TRACE(c.what);
         DriverRun r = run(*c.env ? c.env : "true &&", c.mode);
-        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.exit_code, c.code) << r.output;
         EXPECT_NE(r.output.find("result " + std::to_string(c.code) + " taken 0 "), std::string::npos) << r.output;
         EXPECT_EQ(fs::file_size(work / "out.dat"), 0u);
     }

@@ -1,0 +1,54 @@
+// The compile command builds the support library's units once per user and
+// library: a second compile uses them as they are, a changed library gets
+// units of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support_fixtures.h"
+#include "tests/test_support.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> unit_folders(const fs::path& cache) {
+    std::vector<fs::path> out;
+    if (fs::exists(cache / "tolvan6"))
+        for (const auto& e : fs::directory_iterator(cache / "tolvan6")) out.push_back(e.path());
+    return out;
+}
+
+int compile_with(const fs::path& cache, const fs::path& library, const std::string& name) {
+    const std::string command = "XDG_CACHE_HOME='" + cache.string() + "' T6_SUPPORT='" + library.string() + "' " +
+                                T6_SOURCE_DIR + "/scripts/compile " + name + " >compile.log 2>&1";
+    return std::system(command.c_str());
+}
+
+TEST(CompileCommand, BuildsTheLibraryOnceAndAgainWhenItChanges) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    const fs::path cache = dir.dir / "cache";
+    const fs::path library = dir.dir / "lib";
+    fs::copy(std::string(T6_SOURCE_DIR) + "/support", library);
+    test::write_text("one.pas", "program one;\nuses Crt;\nbegin\n  Writeln('one');\nend.\n");
+
+    ASSERT_EQ(compile_with(cache, library, "one"), 0) << test::slurp("compile.log");
+    const std::vector<fs::path> first = unit_folders(cache);
+    ASSERT_EQ(first.size(), 1u);
+    const auto built = fs::last_write_time(first[0] / "crt.ppu");
+
+    ASSERT_EQ(compile_with(cache, library, "one"), 0) << test::slurp("compile.log");
+    EXPECT_EQ(unit_folders(cache), first);
+    EXPECT_EQ(fs::last_write_time(first[0] / "crt.ppu"), built);
+
+    test::write_text(library / "TYPES.INC", test::slurp(library / "TYPES.INC") + "{ changed }\n");
+    ASSERT_EQ(compile_with(cache, library, "one"), 0) << test::slurp("compile.log");
+    EXPECT_EQ(unit_folders(cache).size(), 2u);
+}
+
+}  // namespace
+}  // namespace t6

@@ -1,0 +1,358 @@
+// The typed-file layer of the support library in the compiled generated
+// programs of the typical design (built with the compile command): the sort
+// program's order and stability, its rewrite killed at any moment or failing
+// on a full disk, the empty, missing, misfit and linked data file, and one
+// program per data file (two data-entry programs in tmux).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "companions/companions.h"
+#include "console/terminal.h"
+#include "tests/command_output.h"
+#include "tests/support_fixtures.h"
+#include "tests/test_support.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::command_output;
+using test::shell_quoted;
+using test::slurp;
+using test::write_text;
+
+struct Record {
+    std::string name;
+    int32_t age = 0;
+};
+
+struct RecordLayout {
+    std::size_t size = 0, age_at = 0;
+};
+
+// The record as the compiler lays it out (asked of fpc, not assumed).
+RecordLayout layout_of_typical() {
+    write_text("layout.pas", "program layout;\nuses Crt;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r : recs;\nbegin\n"
+                             "  Writeln(SizeOf(recs), ' ', PtrUInt(@r.age) - PtrUInt(@r));\nend.\n");
+    RecordLayout l;
+    if (test::compile("layout") != 0) return l;
+    std::istringstream(command_output("./layout </dev/null")) >> l.size >> l.age_at;
+    return l;
+}
+
+int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+int run(const std::string& command) { return exit_code_of(std::system(command.c_str())); }
+
+struct DataFileTest : ::testing::Test {
+    test::ScratchDir dir;
+    RecordLayout layout;
+
+    void SetUp() override {
+        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+        ScriptedTerminal term;
+        attach_terminal(term);
+        Design d = test::typical_design();
+        write_program_files(d, d.key_field);
+        write_sort_program(d);
+        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
+        layout = layout_of_typical();
+        ASSERT_GT(layout.size, 21u);
+    }
+
+    std::string encode(const std::vector<Record>& records) const {
+        std::string out(records.size() * layout.size, '\0');
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            char* r = &out[i * layout.size];
+            r[0] = static_cast<char>(records[i].name.size());
+            std::memcpy(r + 1, records[i].name.data(), records[i].name.size());
+            std::memcpy(r + layout.age_at, &records[i].age, 4);
+        }
+        return out;
+    }
+    // Stable by name, as Pascal compares short strings: the bytes, then the length.
+    std::string sorted(std::string data) const {
+        std::vector<std::string> recs;
+        for (std::size_t at = 0; at < data.size(); at += layout.size) recs.push_back(data.substr(at, layout.size));
+        std::stable_sort(recs.begin(), recs.end(), [](const std::string& a, const std::string& b) {
+            return a.substr(1, static_cast<unsigned char>(a[0])) < b.substr(1, static_cast<unsigned char>(b[0]));
+        });
+        std::string out;
+        for (const std::string& r : recs) out += r;
+        return out;
+    }
+    std::vector<std::string> other_files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator("."))
+            if (e.path().filename().string().find('~') != std::string::npos ||
+                e.path().filename().string().rfind("dsort", 0) == 0)
+                names.push_back(e.path().filename().string());
+        return names;
+    }
+};
+
+std::vector<Record> random_records(int n, int names, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::vector<Record> out;
+    for (int i = 0; i < n; ++i) out.push_back({"n" + std::to_string(gen() % static_cast<unsigned>(names)), i});
+    return out;
+}
+
+struct OrderCase {
+    const char* what;
+    std::vector<Record> records;
+};
+
+TEST_F(DataFileTest, SortIsStableAndByteIdentical) {
+    std::vector<Record> ascending, descending, equal;
+    for (int i = 0; i < 50; ++i) {
+        ascending.push_back({"k" + std::to_string(100 + i), i});
+        descending.push_back({"k" + std::to_string(200 - i), i});
+        equal.push_back({"same", i});
+    }
+    const OrderCase cases[] = {
+        {"one record", {{"only", 1}}},
+        {"two equal keys keep their order", {{"b", 1}, {"a", 2}, {"b", 3}}},
+        {"all equal", equal},
+        {"already sorted", ascending},
+        {"reverse", descending},
+        {"a prefix sorts first", {{"abc", 1}, {"ab", 2}, {"", 3}, {"abd", 4}}},
+        {"many equal keys", random_records(3000, 7, 1)},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data = encode(c.records);
+        // padding bytes are kept as they are
+        for (std::size_t at = 0; at < data.size(); at += layout.size) data[at + layout.size - 5] = '\x7f';
+        write_text("ABC.DAT", data);
+        EXPECT_EQ(run("./ABCs </dev/null >sort.log 2>&1"), 0) << slurp("sort.log");
+        EXPECT_EQ(slurp("ABC.DAT"), sorted(data));
+    }
+    // Beyond the memory limit the runs on disk give the same.
+    const std::string data = encode(random_records(20000, 50, 2));
+    write_text("ABC.DAT", data);
+    EXPECT_EQ(run("DSORT_MEMORY=64K ./ABCs </dev/null >sort.log 2>&1"), 0) << slurp("sort.log");
+    EXPECT_EQ(slurp("ABC.DAT"), sorted(data));
+    EXPECT_EQ(other_files(), std::vector<std::string>{});
+}
+
+// A kill -9 at any moment leaves the old file or the sorted one, never a part.
+TEST_F(DataFileTest, KilledSortLeavesTheOldOrTheSortedFile) {
+    const std::string data = encode(random_records(300000, 100000, 3));
+    const std::string done = sorted(data);
+    int old_kept = 0, sorted_kept = 0;
+    for (int delay_ms = 0; delay_ms <= 600; delay_ms += 40) {
+        SCOPED_TRACE(delay_ms);
+        write_text("ABC.DAT", data);
+        pid_t pid = fork();
+        if (pid == 0) {
+            freopen("/dev/null", "r", stdin);
+            freopen("sort.log", "w", stdout);
+            execl("./ABCs", "./ABCs", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string now = slurp("ABC.DAT");
+        ASSERT_TRUE(now == data || now == done) << "size " << now.size() << " of " << data.size();
+        (now == data ? old_kept : sorted_kept)++;
+    }
+    EXPECT_GT(old_kept, 0);
+    EXPECT_GT(sorted_kept, 0);
+}
+
+// The rewrite cannot be completed: the old file stays byte for byte, no
+// temporary file is left, and the run ends with run-time error 101.
+TEST_F(DataFileTest, FullDiskDuringTheRewriteKeepsTheOldFile) {
+    const std::string data = encode(random_records(4000, 1000, 4));
+    write_text("ABC.DAT", data);
+    // Files may grow to 16 KiB only, less than the data file; what the
+    // program says goes through a pipe, which has no such limit.
+    EXPECT_EQ(run("bash -c \"set -o pipefail; (trap '' XFSZ; ulimit -f 16; exec ./ABCs </dev/null 2>&1) | "
+                  "cat >sort.log\""),
+              101)
+        << slurp("sort.log");
+    EXPECT_NE(slurp("sort.log").find("Runtime error 101"), std::string::npos) << slurp("sort.log");
+    EXPECT_EQ(slurp("ABC.DAT"), data);
+    EXPECT_EQ(other_files(), std::vector<std::string>{});
+
+    // A small tmpfs, where one can be mounted (root only).
+    fs::create_directories("small");
+    // Room for the data file, not for a second copy.
+    if (mount("tmpfs", "small", "tmpfs", 0, "size=160k") != 0) GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+    fs::copy_file("ABC.DAT", "small/ABC.DAT");
+    const std::string small = slurp("small/ABC.DAT");
+    const int rc = run("cd small && ../ABCs </dev/null >../small.log 2>&1");
+    const std::string after = slurp("small/ABC.DAT");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator("small")) left.push_back(e.path().filename().string());
+    umount("small");
+    EXPECT_EQ(rc, 101) << slurp("small.log");
+    EXPECT_EQ(after, small);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".tolvan6.lock", "ABC.DAT"}));
+}
+
+TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
+    write_text("ABC.DAT", "");
+    EXPECT_EQ(run("./ABCs </dev/null >sort.log 2>&1"), 0) << slurp("sort.log");
+    EXPECT_NE(slurp("sort.log").find("ABC.DAT holds no records: nothing to sort."), std::string::npos)
+        << slurp("sort.log");
+    EXPECT_EQ(fs::file_size("ABC.DAT"), 0u);
+
+    fs::remove("ABC.DAT");
+    EXPECT_NE(run("./ABCs </dev/null >sort.log 2>&1"), 0) << slurp("sort.log");
+    EXPECT_NE(slurp("sort.log").find("Cannot find ABC.DAT"), std::string::npos) << slurp("sort.log");
+    EXPECT_FALSE(fs::exists("ABC.DAT"));
+
+    // Not a whole number of records: refused by each program, untouched.
+    const std::string misfit = encode(random_records(3, 3, 5)) + "xy";
+    write_text("ABC.DAT", misfit);
+    const std::string message = "ABC.DAT is " + std::to_string(misfit.size()) +
+                                " bytes long, not a whole number of " + std::to_string(layout.size) +
+                                "-byte records; it was not changed.";
+    for (const char* program : {"./ABCs", "./ABC"}) {
+        SCOPED_TRACE(program);
+        EXPECT_EQ(run(std::string(program) + " </dev/null >run.log 2>&1"), 2) << slurp("run.log");
+        EXPECT_NE(slurp("run.log").find(message), std::string::npos) << slurp("run.log");
+        EXPECT_EQ(slurp("ABC.DAT"), misfit);
+    }
+}
+
+// The conversion program without its data file is no success either.
+TEST_F(DataFileTest, ConversionWithoutDataFileFails) {
+    Design d = test::typical_design();
+    d.new_design = false;
+    d.fields[1].old_declaration = "name : String20;";
+    d.fields[2].old_declaration = "age : Integer;";
+    ScriptedTerminal term;
+    attach_terminal(term);
+    term.type("YY");
+    write_sort_program(d);
+    write_conversion_program(d);
+    ASSERT_TRUE(fs::exists("conv.pas"));
+    ASSERT_EQ(test::compile("abc"), 0) << slurp("compile.log");
+    EXPECT_NE(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
+    EXPECT_FALSE(fs::exists("ABC.TMP"));
+}
+
+// The sorted file replaces the link; what it pointed to is left alone.
+TEST_F(DataFileTest, LinkedDataFileIsReplacedNotWrittenThrough) {
+    const std::string data = encode(random_records(500, 100, 6));
+    fs::create_directories("elsewhere");
+    write_text("elsewhere/target.dat", data);
+    fs::create_symlink("elsewhere/target.dat", "ABC.DAT");
+    EXPECT_EQ(run("./ABCs </dev/null >sort.log 2>&1"), 0) << slurp("sort.log");
+    EXPECT_FALSE(fs::is_symlink("ABC.DAT"));
+    EXPECT_EQ(slurp("ABC.DAT"), sorted(data));
+    EXPECT_EQ(slurp("elsewhere/target.dat"), data);
+}
+
+// ---- two programs on one data file ----
+
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+// A program of the current directory in a tmux server of its own (80x25);
+// its exit code goes to NAME.rc.
+struct Pane {
+    std::string server, tmux;
+    std::string rc_file;
+    Pane(const std::string& name, const std::string& program) {
+        server = "t6lock" + std::to_string(::getpid()) + name;
+        tmux = "tmux -L " + server + " -f /dev/null ";
+        rc_file = name + ".rc";
+        std::string shell = "cd " + shell_quoted(fs::current_path().string()) + " && LANG=C.UTF-8 ./" + program +
+                            "; echo $? > " + rc_file + "; sleep 600";
+        std::system((tmux + "new-session -d -s main -x 80 -y 25 " + shell_quoted(shell)).c_str());
+    }
+    ~Pane() { std::system((tmux + "kill-server 2>/dev/null").c_str()); }
+    void keys(const std::string& k) { std::system((tmux + "send-keys -t main " + k).c_str()); }
+    void text(const std::string& t) { std::system((tmux + "send-keys -t main -l " + shell_quoted(t)).c_str()); }
+    std::string screen() { return command_output(tmux + "capture-pane -p -t main"); }
+    bool shows(const std::string& what) {
+        return eventually([&] { return screen().find(what) != std::string::npos; });
+    }
+    bool ended() { return eventually([&] { return fs::exists(rc_file) && fs::file_size(rc_file) > 0; }); }
+    // The program itself, the child of the pane's shell.
+    pid_t program_pid() {
+        const std::string shell = command_output(tmux + "display -p -t main '#{pane_pid}'");
+        return static_cast<pid_t>(std::atol(command_output("pgrep -P " + shell).c_str()));
+    }
+};
+
+TEST_F(DataFileTest, OneProgramPerDataFile) {
+    const std::string in_use = "ABC.DAT is in use by another program.";
+    Pane first("first", "ABC");
+    ASSERT_TRUE(first.shows("EDIT RECORD")) << first.screen();
+
+    Pane second("second", "ABC");
+    ASSERT_TRUE(second.ended()) << second.screen();
+    EXPECT_NE(slurp("second.rc"), "0\n");
+    EXPECT_TRUE(second.shows(in_use)) << second.screen();
+
+    // The first adds its records; none is lost.
+    first.keys("F9");
+    ASSERT_TRUE(first.shows("Record      1")) << first.screen();
+    for (const char* who : {"Smith", "Jones"}) {
+        first.text(who);
+        first.keys("Enter");
+        first.text("30");
+        first.keys("Enter");
+        ASSERT_TRUE(first.shows("Add another record? (Y/N)")) << first.screen();
+        const bool more = std::string(who) == "Smith";
+        first.text(more ? "y" : "n");
+        if (more) {
+            ASSERT_TRUE(first.shows("Record      2")) << first.screen();
+        }
+    }
+    ASSERT_TRUE(first.shows("Records: 2")) << first.screen();
+    EXPECT_EQ(fs::file_size("ABC.DAT"), 2 * layout.size);
+
+    // F6 and F7 rename files over the data file and its backup: still held.
+    first.keys("F6");
+    ASSERT_TRUE(first.shows("blank records removed")) << first.screen();
+    first.keys("F7");
+    ASSERT_TRUE(first.shows("Backup written to ABC.BAK.")) << first.screen();
+    {
+        Pane third("third", "ABC");
+        ASSERT_TRUE(third.ended()) << third.screen();
+        EXPECT_NE(slurp("third.rc"), "0\n");
+        EXPECT_TRUE(third.shows(in_use)) << third.screen();
+    }
+
+    // Gone with the program.
+    const pid_t pid = first.program_pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGKILL);
+    ASSERT_TRUE(first.ended());
+    Pane fourth("fourth", "ABC");
+    EXPECT_TRUE(fourth.shows("Records: 2")) << fourth.screen();
+    EXPECT_FALSE(fs::exists("fourth.rc"));
+}
+
+}  // namespace
+}  // namespace t6
