@@ -158,7 +158,10 @@ TEST_F(DataFileTest, KilledSortLeavesTheOldOrTheSortedFile) {
     const std::string data = encode(random_records(300000, 100000, 3));
     const std::string done = sorted(data);
     int old_kept = 0, sorted_kept = 0;
-    for (int delay_ms = 0; delay_ms <= 600; delay_ms += 40) {
+    // Kills at 40 ms steps over the whole run; on a loaded machine the run
+    // takes longer, and the steps go on until one has let it finish.
+    for (int delay_ms = 0; delay_ms <= 600 || (sorted_kept == 0 && delay_ms <= 8000);
+         delay_ms += delay_ms < 600 ? 40 : 400) {
         SCOPED_TRACE(delay_ms);
         write_text("ABC.DAT", data);
         pid_t pid = fork();
