@@ -7,6 +7,7 @@
 #include "exchange/cp437.h"
 #include "exchange/csv.h"
 #include "exchange/data_file.h"
+#include "exchange/data_lock.h"
 #include "exchange/exchange.h"
 #include "exchange/records.h"
 #include "exchange/values.h"
@@ -109,9 +110,11 @@ long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& o
 int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
     (void)err;
     const DataDesign dd = open_design(o.name);
+    DataLock lock;
     AtomicOut data;
     long long imported = 0, old_records = 0;
     try {
+        take_data_lock(lock, dd.program + ".DAT", dd.data_name);
         open_atomic(data, dd.data_name);
         imported = import_rows(o, dd, data, old_records);
         data.commit();

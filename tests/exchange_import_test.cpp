@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "exchange/layout.h"
 #include "tests/exchange_fixtures.h"
@@ -66,6 +69,48 @@ TEST(ExchangeImport, NewFileFromCsv) {
               "Find needs the records in key order: run the sort program ABCs to sort them.\n");
     EXPECT_EQ(file_bytes("ABC.DAT"),
               records_bytes({{"Zo\x89", 42, 1.5, 'x'}, {"a,\"b\"\r\nc", -7, -0.25, 0}, {"", 0, 0, 0}}));
+}
+
+// A program that has ABC.DAT open, as the generated programs have while
+// they run, keeps an import out; once it has closed the file the import
+// goes in.
+TEST(ExchangeImport, NotWhileAProgramHoldsTheDataFile) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    Fixture f;
+    write_text("ABC.DAT", "");
+    write_text("hold.pas", R"(program hold;
+uses Crt;
+{$I TYPES.INC}
+recs = record
+   x : Integer;
+end;
+var d : file of recs; line : String80;
+begin
+   assign(d, 'ABC.DAT');
+   reset(d);
+   writeln('held');
+   flush(output);
+   readln(line);
+   close(d);
+end.
+)");
+    ASSERT_EQ(test::compile("hold"), 0) << test::slurp("compile.log");
+    std::FILE* hold = popen("./hold > held.txt", "w");
+    ASSERT_NE(hold, nullptr);
+    for (int i = 0; i < 400 && test::slurp("held.txt").find("held") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_NE(test::slurp("held.txt").find("held"), std::string::npos);
+    write_text("in.csv", "name,age\nAl,3\n");
+    test::Ran r = run_data({"import", "abc", "in.csv"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tolvan6 import: ABC.DAT is in use by another program: end that program first; "
+                     "nothing was imported\n");
+    EXPECT_EQ(file_bytes("ABC.DAT"), "");
+    std::fputs("\n", hold);
+    EXPECT_EQ(pclose(hold), 0);
+    r = run_data({"import", "abc", "in.csv"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"Al", 3, 0, 0}}));
 }
 
 TEST(ExchangeImport, MissingColumnsAreEmptyOrZero) {
@@ -166,7 +211,7 @@ TEST_P(ExchangeBadCsv, NamesTheFaultAndLeavesTheDataFile) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(file_bytes("ABC.DAT"), before) << mode;
     }
-    EXPECT_EQ(entries(), 3);  // nothing else is left in the folder
+    EXPECT_EQ(entries(), 4);  // nothing else is left in the folder but the data file's lock
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ExchangeBadCsv, ::testing::ValuesIn(bad_inputs),
@@ -195,7 +240,7 @@ TEST(ExchangeImport, FullDiskLeavesTheOldFile) {
     EXPECT_EQ(file_bytes("err.txt"),
               "tolvan6 import: cannot write ABC.DAT: File too large; nothing was imported\n");
     EXPECT_EQ(file_bytes("ABC.DAT"), before);
-    EXPECT_EQ(entries(), 5);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt
+    EXPECT_EQ(entries(), 6);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt, .tolvan6.lock
 }
 
 }  // namespace
