@@ -54,18 +54,14 @@ TEST_F(MainFlow, BannerAndNameBox) {
 }
 
 TEST_F(MainFlow, EmptyNameEndsWithEveryTerminatingKey) {
-    struct Key {
-        int code;
-        bool extended;
-    };
-    for (Key k : {Key{13, false}, Key{9, false}, Key{27, false}, Key{72, true}, Key{80, true}}) {
+    for (PcKey k : {PcKey{key::enter}, PcKey{key::tab}, PcKey{key::esc}, PcKey{scan::up, true},
+                    PcKey{scan::down, true}}) {
         attach_terminal(term);
         term.tones = 0;
-        if (k.extended) term.ext(k.code);
-        else term.key(k.code);
+        term.press(k);
         const RunEnd end = run_generator();
-        EXPECT_EQ(end.exit_code, 0) << k.code;
-        EXPECT_EQ(end.message, "") << k.code;
+        EXPECT_EQ(end.exit_code, 0) << key_code(k);
+        EXPECT_EQ(end.message, "") << key_code(k);
         EXPECT_EQ(term.tones, 0);
         EXPECT_TRUE(dir_entries().empty());
         EXPECT_EQ(screen_row(5), "");  // cleared
@@ -82,7 +78,7 @@ TEST_F(MainFlow, RefusedNamesGiveToneAndPlaceholdersAgain) {
         attach_terminal(term);
         term.tones = 0;
         term.type(name);
-        term.key(13);
+        term.key(key::enter);
         const RunEnd end = run_generator();  // ends waiting for the name again
         EXPECT_EQ(end.exit_code, out_of_keys) << name;
         EXPECT_EQ(term.tones, 1) << name;
@@ -97,24 +93,23 @@ TEST_F(MainFlow, RefusedNamesGiveToneAndPlaceholdersAgain) {
 TEST_F(MainFlow, AcceptedNameIsCutBeforeItsDot) {
     struct Case {
         const char* typed;
-        int terminator;
+        PcKey terminator;
         const char* file;  // the design file already there
         const char* question;
     };
     const Case cases[] = {
-        {"ABC.PAS", 13, "ABC.var", "Will ABC be a new program? (Y/N) "},
-        {"abc", 27, "ABC.var", "Will abc be a new program? (Y/N) "},  // Esc accepts; any case meets
-        {"Abc.", 9, "abc.VAR", "Will Abc be a new program? (Y/N) "},
-        {"SORTED", 208, "SORTED.var", "Will SORTED be a new program? (Y/N) "},
-        {"inv2", 13, "INV2.var", "Will inv2 be a new program? (Y/N) "},
+        {"ABC.PAS", {key::enter}, "ABC.var", "Will ABC be a new program? (Y/N) "},
+        {"abc", {key::esc}, "ABC.var", "Will abc be a new program? (Y/N) "},  // Esc accepts; any case meets
+        {"Abc.", {key::tab}, "abc.VAR", "Will Abc be a new program? (Y/N) "},
+        {"SORTED", {scan::down, true}, "SORTED.var", "Will SORTED be a new program? (Y/N) "},
+        {"inv2", {key::enter}, "INV2.var", "Will inv2 be a new program? (Y/N) "},
     };
     for (const Case& c : cases) {
         attach_terminal(term);
         write_bytes(c.file, "1\r\n0\r\n1\r\n11\r\n0\r\n0\r\n\r\n");
         term.tones = 0;
         term.type(c.typed);
-        if (c.terminator > 128) term.ext(c.terminator - 128);
-        else term.key(c.terminator);
+        term.press(c.terminator);
         const RunEnd end = run_generator();  // ends waiting for the answer
         EXPECT_EQ(end.exit_code, out_of_keys) << c.typed;
         EXPECT_EQ(term.tones, 0) << c.typed;
@@ -131,7 +126,7 @@ TEST_F(MainFlow, CtrlCEndsTheRunWithNothingSaved) {
     for (const char* before : {"", "ab"}) {
         attach_terminal(term);
         term.type(before);
-        term.key(3);
+        term.key(key::ctrl_c);
         const RunEnd end = run_generator();
         EXPECT_EQ(end.exit_code, 0);
         EXPECT_EQ(end.message, "Program terminated by user");
@@ -145,7 +140,7 @@ TEST_F(MainFlow, CtrlCEndsTheRunWithNothingSaved) {
     write_bytes("ABC.var", old);
     term.type("ABC\rn");  // not new: the field editor loads it
     term.type("A");       // add a field, then Ctrl-C in its name
-    term.key(3);
+    term.key(key::ctrl_c);
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0);
     EXPECT_EQ(end.message, "Program terminated by user");
