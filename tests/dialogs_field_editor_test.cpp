@@ -7,6 +7,7 @@
 #include "design/design_file.h"
 #include "design/run_end.h"
 #include "dialogs/dialogs.h"
+#include "tests/console_keys.h"
 #include "tests/dialog_fixtures.h"
 #include "tests/test_support.h"
 
@@ -515,7 +516,7 @@ TEST_F(Editing, MenuLoadsTheDesignIgnoresOtherKeysAndQuits) {
     term.ext(scan::pgdn);  // scan codes of Q and D
     term.ext(scan::f10);
     term.ext(scan::f1);
-    term.type("x\r 9");
+    test::queue_keys(term, "x<Enter> 9");
     term.key(key::ctrl_c);
     term.type("q");
     field_editor_menu(d);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tests/console_keys.h"
 #include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
@@ -138,8 +139,8 @@ TEST_F(MainFlow, CtrlCEndsTheRunWithNothingSaved) {
     attach_terminal(term);
     const std::string old = "1\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n";
     write_bytes("ABC.var", old);
-    term.type("ABC\rn");  // not new: the field editor loads it
-    term.type("A");       // add a field, then Ctrl-C in its name
+    test::queue_keys(term, "ABC<Enter>n");  // not new: the field editor loads it
+    term.type("A");                         // add a field, then Ctrl-C in its name
     term.key(key::ctrl_c);
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0);
@@ -151,12 +152,12 @@ TEST_F(MainFlow, CtrlCEndsTheRunWithNothingSaved) {
 
 // A new design of two fields, not written.
 TEST_F(MainFlow, NewDesignAnsweredNoIsSavedWithoutProgram) {
-    term.type("abc\r");
-    term.type("NAME\r10\ry");  // String20
-    term.type("AGE\r19\rn");   // Integer
-    term.type("\r\r");         // places 5 and 1
-    term.type("2\r");          // sort key
-    term.type("n");            // write question
+    test::queue_keys(term, "abc<Enter>");
+    test::queue_keys(term, "NAME<Enter>10<Enter>y");  // String20
+    test::queue_keys(term, "AGE<Enter>19<Enter>n");   // Integer
+    test::queue_keys(term, "<Enter><Enter>");         // places 5 and 1
+    test::queue_keys(term, "2<Enter>");               // sort key
+    term.type("n");                                   // write question
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0);
     EXPECT_EQ(end.message, "");
@@ -172,8 +173,8 @@ TEST_F(MainFlow, NewDesignAnsweredNoIsSavedWithoutProgram) {
 
 TEST_F(MainFlow, ExistingDesignAnsweredNewStartsEmpty) {
     write_bytes("ABC.var", "2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nOld\r\n1\r\n1\r\n0\r\n0\r\n1\r\n1\r\n5\r\nP\r\nOLD : String5;\r\n");
-    term.type("ABC\ry");        // a new program after all
-    term.type("X\r20\rn\r\r");  // one real field, places
+    test::queue_keys(term, "ABC<Enter>y");                       // a new program after all
+    test::queue_keys(term, "X<Enter>20<Enter>n<Enter><Enter>");  // one real field, places
     term.type("n");
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0);
@@ -207,9 +208,9 @@ TEST_F(MainFlow, DesignThatCannotBeWrittenIsSavedWithTheReason) {
         attach_terminal(term);
         term.tones = 0;
         write_bytes("ABC.var", c.file);
-        term.type("ABC\rn");  // loaded design, field editor menu
-        term.type("Q");       // quit it at once
-        term.type("y");       // write program
+        test::queue_keys(term, "ABC<Enter>n");  // loaded design, field editor menu
+        term.type("Q");                         // quit it at once
+        term.type("y");                         // write program
         const RunEnd end = run_generator();
         EXPECT_EQ(end.exit_code, 0) << c.reason;
         EXPECT_EQ(end.message, "\n" + std::string(c.reason) + "\n\n");
@@ -230,12 +231,12 @@ TEST_F(MainFlow, WrittenProgramEndsWithTheCompileMessageInUpperCase) {
     write_bytes("abc.var",
                 "2\r\n0\r\n4\r\n11\r\n5\r\n1\r\nBooks\r\n"
                 "8\r\n2\r\n0\r\n0\r\n9\r\n2\r\n20\r\nTitle:\r\nBOOK : String20;\r\n");
-    term.type("abc\rn");  // loaded design
-    term.type("Q");       // leave the field editor
-    term.type("y");       // write program
-    term.type("\r");      // keep the title
-    term.type("y");       // rewrite the sort program
-    term.type("n");       // no conversion program
+    test::queue_keys(term, "abc<Enter>n");  // loaded design
+    term.type("Q");                         // leave the field editor
+    term.type("y");                         // write program
+    test::queue_keys(term, "<Enter>");      // keep the title
+    term.type("y");                         // rewrite the sort program
+    term.type("n");                         // no conversion program
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0) << end.message;
     EXPECT_EQ(end.message, "\n       Type COMPILE ABC to compile.\n\n");
@@ -251,7 +252,7 @@ TEST_F(MainFlow, KeyNamingNoFieldIsChosenAgainBeforeWriting) {
                 "3\r\n0\r\n9\r\n11\r\n5\r\n1\r\nT\r\n"
                 "1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nA\r\nA : String5;\r\n"
                 "1\r\n2\r\n0\r\n0\r\n5\r\n2\r\n5\r\nB\r\nB : String5;\r\n");
-    term.type("ABC\rnQy");
+    test::queue_keys(term, "ABC<Enter>nQy");
     const RunEnd end = run_generator();  // waits in the sort key selection
     EXPECT_EQ(end.exit_code, out_of_keys);
     bool asked = false;
