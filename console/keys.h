@@ -50,18 +50,18 @@ const KeySet& term_keys();
 
 // ---- What a key is ----
 // a-z as A-Z, every other key as it is.
-constexpr int upper_key(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+constexpr int upper_key(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
 // A control character: never typed into a line.
-constexpr bool is_control_char(int key) { return key < 32 || key == key::rubout; }
+constexpr bool is_control_char(int code) { return code < 32 || code == key::rubout; }
 // Keys 32 to 126 type a character in the line editor (or are refused with
 // a tone); every other key edits, moves or is ignored.
-constexpr bool types_char(int key) { return key >= 32 && key <= 126; }
-inline bool is_legal_char(int key, const CharSet& legal) {
-    return types_char(key) && legal.test(static_cast<std::size_t>(key));
+constexpr bool types_char(int code) { return code >= 32 && code <= 126; }
+inline bool is_legal_char(int code, const CharSet& legal) {
+    return types_char(code) && legal.test(static_cast<std::size_t>(code));
 }
 // A key ends the line in either case; the terminator is reported upper-cased.
-inline bool is_terminator(int key, const KeySet& term) {
-    return term.test(static_cast<std::size_t>(upper_key(key)));
+inline bool is_terminator(int code, const KeySet& term) {
+    return term.test(static_cast<std::size_t>(upper_key(code)));
 }
 
 }  // namespace t6
