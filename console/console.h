@@ -65,6 +65,9 @@ void present_screen();
 // terminal went away) the run ends: throws RunEnd{1, ""}.
 int read_key();
 bool key_pressed();
+// One whole key: a 0 with a byte behind it is an extended key; a lone 0 is
+// the character 0.
+PcKey read_pc_key();
 void sound_tone();
 // An ordinary input line: echoed, Backspace erases, Enter ends it and moves
 // to the next line, Ctrl-C ends the run, at most 20 characters.
@@ -79,10 +82,6 @@ void Init_Windows();
 void make_window(int x1, int y1, int x2, int y2, int f, int b);
 void remove_window();
 void draw_frame(int x1, int y1, int x2, int y2, int f, int b);
-
-// One whole key: a 0 with a byte behind it is an extended key; a lone 0 is
-// the character 0.
-PcKey read_pc_key();
 
 // ---- Line editor ----
 // One key without echo as its key code (see console/keys.h).
