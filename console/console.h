@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
 #include "console/terminal.h"
 #include "design/model.h"
 
@@ -64,6 +65,9 @@ void present_screen();
 // terminal went away) the run ends: throws RunEnd{1, ""}.
 int read_key();
 bool key_pressed();
+// One whole key: a 0 with a byte behind it is an extended key; a lone 0 is
+// the character 0.
+PcKey read_pc_key();
 void sound_tone();
 // An ordinary input line: echoed, Backspace erases, Enter ends it and moves
 // to the next line, Ctrl-C ends the run, at most 20 characters.
@@ -80,11 +84,9 @@ void remove_window();
 void draw_frame(int x1, int y1, int x2, int y2, int f, int b);
 
 // ---- Line editor ----
-// One key without echo: a character code, or an extended key as its scan
-// code plus 128.
+// One key without echo as its key code (see console/keys.h).
 int read_plain_key();
 int get_key();  // read_plain_key, but Ctrl-C ends the run
-int upper_key(int key);  // a-z as A-Z, every other key as it is
 [[noreturn]] void halt_with_message(std::string_view message);
 void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal,
               const KeySet& term, int& tc);

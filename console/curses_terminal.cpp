@@ -27,6 +27,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/keys.h"
 
 namespace t6 {
 
@@ -208,7 +209,7 @@ private:
     void deliver(int b) {
         // While the terminal is too small only Ctrl-C gets through, so that
         // nothing is typed blind and the user can still leave.
-        if (too_small_ && b != 3) return;
+        if (too_small_ && b != key::ctrl_c) return;
         keys_.push_back(b);
     }
 

@@ -6,7 +6,6 @@ namespace t6 {
 
 namespace {
 constexpr std::string_view terminated_by_user = "Program terminated by user";
-constexpr int ctrl_c = 3;
 }  // namespace
 
 int read_key() {
@@ -26,18 +25,17 @@ void sound_tone() {
     console().terminal->tone();
 }
 
-int read_plain_key() {
+PcKey read_pc_key() {
     const int k = read_key();
-    if (k != 0 || !key_pressed()) return k;
-    const int scan_code = read_key();
-    return scan_code < 128 ? scan_code + 128 : scan_code;
+    if (k != key::extended_prefix || !key_pressed()) return {k, false};
+    return {read_key(), true};
 }
 
-int upper_key(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+int read_plain_key() { return key_code(read_pc_key()); }
 
 int get_key() {
     const int k = read_plain_key();
-    if (k == ctrl_c) halt_with_message(terminated_by_user);
+    if (k == key::ctrl_c) halt_with_message(terminated_by_user);
     return k;
 }
 
@@ -57,21 +55,19 @@ std::string read_input_line() {
     constexpr std::size_t longest = 20;
     std::string text;
     for (;;) {
-        const int k = read_key();
-        if (k == 0) {  // an extended key means nothing here
-            if (key_pressed()) read_key();
-            continue;
-        }
-        if (k == ctrl_c) halt_with_message(terminated_by_user);
-        if (k == 13) break;
-        if (k == 8) {
+        const PcKey pressed = read_pc_key();
+        if (pressed.extended) continue;  // an extended key means nothing here
+        const int k = pressed.code;
+        if (k == key::ctrl_c) halt_with_message(terminated_by_user);
+        if (k == key::enter) break;
+        if (k == key::backspace) {
             if (!text.empty()) {
                 text.pop_back();
                 put("\b \b");
             }
             continue;
         }
-        if (k < 32 || k == 127 || text.size() >= longest) continue;
+        if (is_control_char(k) || text.size() >= longest) continue;
         text += static_cast<char>(k);
         put_char(static_cast<char>(k));
     }

@@ -8,12 +8,6 @@ namespace t6 {
 
 namespace {
 
-namespace key {
-constexpr int ctrl_a = 1, ctrl_d = 4, ctrl_f = 6, ctrl_g = 7, backspace = 8, ctrl_s = 19,
-              ctrl_y = 25;
-constexpr int home = 199, left = 203, right = 205, end = 207, del = 211;
-}  // namespace key
-
 std::string blanks(int n) { return std::string(n > 0 ? n : 0, ' '); }
 
 // Text from 0-based index `from`, at most maxlen characters.
@@ -35,9 +29,9 @@ void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal, co
     for (;;) {
         goto_xy(x + p, y);
         k = get_key();
-        if (term.test(static_cast<std::size_t>(upper_key(k)))) break;
-        if (k >= 32 && k <= 126) {
-            if (p < maxlen && legal.test(static_cast<std::size_t>(k))) {
+        if (is_terminator(k, term)) break;
+        if (types_char(k)) {
+            if (p < maxlen && is_legal_char(k, legal)) {
                 if (first) {
                     put(blanks(maxlen));
                     if (static_cast<std::size_t>(p) < s.size()) s.erase(p, field);
@@ -97,7 +91,7 @@ void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal, co
 }
 
 int& last_terminator() {
-    static int tc = 13;
+    static int tc = key::enter;
     return tc;
 }
 

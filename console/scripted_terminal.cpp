@@ -18,8 +18,13 @@ void ScriptedTerminal::type(std::string_view text) {
 void ScriptedTerminal::key(int code) { keys.push_back(code); }
 
 void ScriptedTerminal::ext(int scan_code) {
-    keys.push_back(0);
+    keys.push_back(key::extended_prefix);
     keys.push_back(scan_code);
+}
+
+void ScriptedTerminal::press(PcKey k) {
+    if (k.extended) ext(k.code);
+    else key(k.code);
 }
 
 }  // namespace t6

@@ -22,6 +22,7 @@ public:
     void type(std::string_view text);
     void key(int code);        // plain character code
     void ext(int scan);        // 0 then scan
+    void press(PcKey k);       // either, as the key says
 };
 
 }  // namespace t6

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/keys.h"
+
 namespace t6 {
 
 constexpr int screen_cols = 80;
@@ -36,11 +38,5 @@ public:
     virtual void present(const ScreenView& view) = 0;
     virtual void tone() = 0;
 };
-
-// Scan codes.
-namespace scan {
-constexpr int up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
-              del = 83, ins = 82, pgup = 73, pgdn = 81, f1 = 59, f10 = 68;
-}
 
 }  // namespace t6

@@ -30,24 +30,6 @@ const std::array<std::string_view, reserved_word_count> reserved_words = {
     "TEMP",
 };
 
-const CharSet& legal_chars() {
-    static const CharSet set = [] {
-        CharSet s;
-        for (int c = 32; c <= 122; ++c) s.set(c);
-        return s;
-    }();
-    return set;
-}
-
-const KeySet& term_keys() {
-    static const KeySet set = [] {
-        KeySet s;
-        for (int k : {9, 13, 27, 200, 208}) s.set(k);
-        return s;
-    }();
-    return set;
-}
-
 void assign_limited(std::string& target, std::string_view value, std::size_t max) {
     target.assign(value.substr(0, max));
 }

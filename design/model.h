@@ -3,7 +3,6 @@
 #pragma once
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -90,11 +89,6 @@ extern const std::array<TypeEntry, 21> type_table;  // 1-based; [0] unused
 
 constexpr int reserved_word_count = 65;
 extern const std::array<std::string_view, reserved_word_count> reserved_words;
-
-using CharSet = std::bitset<256>;
-using KeySet = std::bitset<256>;
-const CharSet& legal_chars();   // codes 32 to 122
-const KeySet& term_keys();      // 9, 13, 27, 200, 208
 
 // Keep the first `max` characters.
 void assign_limited(std::string& target, std::string_view value, std::size_t max);

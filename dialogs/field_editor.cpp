@@ -76,8 +76,8 @@ void take_name(Design& d, int i, int last_field) {
     }
 }
 
-bool is_menu_key(int key) {
-    return key == 'A' || key == 'C' || key == 'D' || key == 'I' || key == 'Q';
+bool is_menu_key(int command) {
+    return command == 'A' || command == 'C' || command == 'D' || command == 'I' || command == 'Q';
 }
 
 }  // namespace
@@ -206,14 +206,14 @@ void field_editor_menu(Design& d) {
         clear_screen();
         move_cursor(10, 12);
         put(menu_line);
-        int key;
-        do key = upper_key(read_plain_key());
-        while (!is_menu_key(key));
-        if (key == 'A') field_editor_add(d);
-        if (key == 'D') field_editor_delete(d);
-        if (key == 'C') field_editor_change(d);
-        if (key == 'I') field_editor_insert(d);
-        if (key == 'Q') return;
+        int command;
+        do command = upper_key(read_plain_key());
+        while (!is_menu_key(command));
+        if (command == 'A') field_editor_add(d);
+        if (command == 'D') field_editor_delete(d);
+        if (command == 'C') field_editor_change(d);
+        if (command == 'I') field_editor_insert(d);
+        if (command == 'Q') return;
     }
 }
 

@@ -12,9 +12,6 @@ namespace {
 constexpr char rule_char = static_cast<char>(196);
 constexpr int rule_attr = 9;
 constexpr int readout_attr = 15;
-constexpr int enter_key = 13;
-constexpr int up_key = scan::up + 128, down_key = scan::down + 128;
-constexpr int left_key = scan::left + 128, right_key = scan::right + 128;
 
 void draw_title_and_rules(const Design& d) {
     const std::string rule = repeat_char(77, rule_char);
@@ -73,22 +70,22 @@ void clear_message_rows() {
 void cursor_placement(const Design& d, int16_t& col, int16_t& row) {
     draw_title_and_rules(d);
     move_cursor(col, row);
-    int key;
+    int k;
     do {
         setcurs(7);
-        key = read_plain_key();
-        if (key == up_key || key == down_key || key == left_key || key == right_key) {
+        k = read_plain_key();
+        if (k == key::up || k == key::down || k == key::left || k == key::right) {
             erase_cell(col, row);
-            if (key == up_key) row = wrapped(row - 1);
-            if (key == down_key) row = wrapped(row + 1);
-            if (key == right_key) col = wrapped(col + 1);
-            if (key == left_key) col = wrapped(col - 1);
+            if (k == key::up) row = wrapped(row - 1);
+            if (k == key::down) row = wrapped(row + 1);
+            if (k == key::right) col = wrapped(col + 1);
+            if (k == key::left) col = wrapped(col - 1);
             clamp_position(col, row);
             move_cursor(col, row);
         }
         fwrite(0, 0, readout_attr, right_aligned(col, 3));
         fwrite(5, 0, readout_attr, right_aligned(row, 3));
-    } while (key != enter_key);
+    } while (k != key::enter);
     move_cursor(1, 3);
     put("Type in the prompt:");
     move_cursor(col, row);

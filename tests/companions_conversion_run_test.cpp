@@ -24,8 +24,6 @@ using test::command_output;
 using test::compile;
 using test::write_text;
 
-constexpr int enter = 13;
-constexpr int down = 80;
 
 // Writes ABC.DAT in the old layout: one record per name city note triple.
 const char* old_data_program = R"(program olddata;
@@ -105,23 +103,23 @@ struct ConversionRun : ::testing::Test {
         load_design(d);
 
         term.type("2");
-        term.key(enter);
-        term.key(enter);      // the name as it was
+        term.key(key::enter);
+        term.key(key::enter);      // the name as it was
         term.type("7");       // String10, as it was
-        term.key(enter);
-        term.ext(down);       // the prompt one row lower
-        term.key(enter);
-        term.key(enter);      // the prompt text as it was
-        term.key(enter);      // the input area right after it
+        term.key(key::enter);
+        term.ext(scan::down);       // the prompt one row lower
+        term.key(key::enter);
+        term.key(key::enter);      // the prompt text as it was
+        term.key(key::enter);      // the input area right after it
         term.type("y");
         term.type("3");
-        term.key(enter);
-        term.key(enter);
+        term.key(key::enter);
+        term.key(key::enter);
         term.type("10");      // String20
-        term.key(enter);
-        term.key(enter);
-        term.key(enter);
-        term.key(enter);
+        term.key(key::enter);
+        term.key(key::enter);
+        term.key(key::enter);
+        term.key(key::enter);
         term.type("n");
         field_editor_change(d);
         ASSERT_EQ(d.fields[2].declaration, "city : String10;");

@@ -34,7 +34,9 @@ TEST_F(Curses, KeysArriveAsPcKeyBytes) {
     pty.send("a\x1b[A\x7f\r\x03\x13\x1bOP\x1b[3~");
     std::vector<int> got;
     for (int i = 0; i < 11; ++i) got.push_back(term->read_byte());
-    const std::vector<int> want = {'a', 0, 72, 8, 13, 3, 19, 0, 59, 0, 83};
+    const std::vector<int> want = {'a',          key::extended_prefix, scan::up, key::backspace,
+                                   key::enter,   key::ctrl_c,          key::ctrl_s,
+                                   key::extended_prefix, scan::f1,     key::extended_prefix, scan::del};
     EXPECT_EQ(got, want);
     EXPECT_FALSE(term->byte_waiting());
     restore_terminal();
@@ -44,12 +46,12 @@ TEST_F(Curses, LoneEscIsTheEscKeyAfterTheDelay) {
     Pty pty(80, 25);
     auto term = open_curses_terminal_on(dup(pty.slave));
     pty.send("\x1b");
-    EXPECT_EQ(term->read_byte(), 27);
+    EXPECT_EQ(term->read_byte(), key::esc);
     pty.send("\x1b[B");
     EXPECT_TRUE(term->byte_waiting());
-    EXPECT_EQ(term->read_byte(), 0);
+    EXPECT_EQ(term->read_byte(), key::extended_prefix);
     EXPECT_TRUE(term->byte_waiting());
-    EXPECT_EQ(term->read_byte(), 80);
+    EXPECT_EQ(term->read_byte(), scan::down);
     EXPECT_FALSE(term->byte_waiting());
     restore_terminal();
 }
@@ -138,7 +140,7 @@ TEST_F(Curses, TooSmallShowsTheSizeNeededAndRedrawsWhenLargeEnough) {
     term->present(view_of(cells));
     EXPECT_FALSE(contains(pty.take(), "Q"));
     pty.send("x\x03");  // only Ctrl-C gets through while too small
-    EXPECT_EQ(term->read_byte(), 3);
+    EXPECT_EQ(term->read_byte(), key::ctrl_c);
     pty.resize(80, 25);
     std::raise(SIGWINCH);
     pty.send("y");

@@ -36,31 +36,31 @@ constexpr int field_x = 10, field_y = 3;
 
 TEST_F(Editor, KeyScripts) {
     const std::vector<EditCase> cases = {
-        {"11", 5, "<Enter>", "11", 13, 0, "11          "},
-        {"11", 5, "7<Enter>", "7", 13, 0, "7           "},
-        {"11", 5, "<Right>7<Enter>", "171", 13, 0, "171         "},
-        {"ABC", 3, "<Home>X<Enter>", "XAB", 13, 0, "XAB         "},
-        {"ABC", 3, "<End>X<Enter>", "ABC", 13, 1, "ABC         "},
-        {"", 5, "abcdefg<Enter>", "abcde", 13, 2, "abcde       "},
-        {"", 5, "{|}~A<Enter>", "A", 13, 4, "A           "},
-        {"AB", 5, "<BS><End><Del><Enter>", "AB", 13, 0, "AB          "},
-        {"AB", 5, "<Esc>", "AB", 27, 0, "AB          "},
-        {"AB", 5, "<Tab>", "AB", 9, 0, "AB          "},
-        {"AB", 5, "<Up>", "AB", 200, 0, "AB          "},
-        {"AB", 5, "<Down>", "AB", 208, 0, "AB          "},
-        {"ABC", 5, "<Right><Del><Enter>", "AC", 13, 0, "AC          "},
-        {"ABC", 5, "<^D><^G><Enter>", "AC", 13, 0, "AC          "},
-        {"ABC", 5, "<End><BS>X<Enter>", "ABX", 13, 0, "ABX         "},
-        {"ABC", 5, "<End><Left><Left>Z<Enter>", "AZBC", 13, 0, "AZBC        "},
-        {"ABC", 5, "<^F><^S><^S><^A>Z<Enter>", "ZABC", 13, 0, "ZABC        "},
-        {"ABC", 5, "<End><Right><Right>Z<Enter>", "ABCZ", 13, 0, "ABCZ        "},
-        {"ABCDE", 5, "<Right><Right><^Y><Enter>", "AB", 13, 0, "AB          "},
-        {"AB", 5, "<Ins><F1><PgDn>X<Enter>", "XAB", 13, 0, "XAB         "},
-        {"AB", 5, "<Home><Enter>", "AB", 13, 0, "AB          "},
-        {"ABCDEFG", 5, "<Enter>", "ABCDEFG", 13, 0, "ABCDEFG     "},
-        {"ABCDEFG", 5, "Z<Enter>", "ZFG", 13, 0, "ZFG  FG     "},  // excess stays shown
-        {"", 7, "<Enter>", "", 13, 0, "            "},
-        {"", 7, "ab c<Enter>", "ab c", 13, 0, "ab c        "},
+        {"11", 5, "<Enter>", "11", key::enter, 0, "11          "},
+        {"11", 5, "7<Enter>", "7", key::enter, 0, "7           "},
+        {"11", 5, "<Right>7<Enter>", "171", key::enter, 0, "171         "},
+        {"ABC", 3, "<Home>X<Enter>", "XAB", key::enter, 0, "XAB         "},
+        {"ABC", 3, "<End>X<Enter>", "ABC", key::enter, 1, "ABC         "},
+        {"", 5, "abcdefg<Enter>", "abcde", key::enter, 2, "abcde       "},
+        {"", 5, "{|}~A<Enter>", "A", key::enter, 4, "A           "},
+        {"AB", 5, "<Bksp><End><Del><Enter>", "AB", key::enter, 0, "AB          "},
+        {"AB", 5, "<Esc>", "AB", key::esc, 0, "AB          "},
+        {"AB", 5, "<Tab>", "AB", key::tab, 0, "AB          "},
+        {"AB", 5, "<Up>", "AB", key::up, 0, "AB          "},
+        {"AB", 5, "<Down>", "AB", key::down, 0, "AB          "},
+        {"ABC", 5, "<Right><Del><Enter>", "AC", key::enter, 0, "AC          "},
+        {"ABC", 5, "<CtrlD><CtrlG><Enter>", "AC", key::enter, 0, "AC          "},
+        {"ABC", 5, "<End><Bksp>X<Enter>", "ABX", key::enter, 0, "ABX         "},
+        {"ABC", 5, "<End><Left><Left>Z<Enter>", "AZBC", key::enter, 0, "AZBC        "},
+        {"ABC", 5, "<CtrlF><CtrlS><CtrlS><CtrlA>Z<Enter>", "ZABC", key::enter, 0, "ZABC        "},
+        {"ABC", 5, "<End><Right><Right>Z<Enter>", "ABCZ", key::enter, 0, "ABCZ        "},
+        {"ABCDE", 5, "<Right><Right><CtrlY><Enter>", "AB", key::enter, 0, "AB          "},
+        {"AB", 5, "<Ins><F1><PgDn>X<Enter>", "XAB", key::enter, 0, "XAB         "},
+        {"AB", 5, "<Home><Enter>", "AB", key::enter, 0, "AB          "},
+        {"ABCDEFG", 5, "<Enter>", "ABCDEFG", key::enter, 0, "ABCDEFG     "},
+        {"ABCDEFG", 5, "Z<Enter>", "ZFG", key::enter, 0, "ZFG  FG     "},  // excess stays shown
+        {"", 7, "<Enter>", "", key::enter, 0, "            "},
+        {"", 7, "ab c<Enter>", "ab c", key::enter, 0, "ab c        "},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.start + " / " + c.keys);
@@ -93,7 +93,7 @@ TEST_F(Editor, FirstCharacterBlanksTheWholeField) {
 
 TEST_F(Editor, CtrlYBlanksMaxlenCellsFromTheCursorEvenPastTheField) {
     fwrite(0, field_y - 1, 7, std::string(30, '#'));
-    test::queue_keys(term, "<Right><Right><^Y><Enter>");
+    test::queue_keys(term, "<Right><Right><CtrlY><Enter>");
     std::string s = "ABCD";
     int tc = 0;
     EditLine(s, 4, field_x, field_y, legal_chars(), term_keys(), tc);
@@ -127,21 +127,21 @@ TEST_F(Editor, TerminatorIsMatchedAndReportedInUpperCase) {
 }
 
 TEST_F(Editor, GeneratorCallSharesTcWhichStartsAsEnter) {
-    EXPECT_EQ(last_terminator(), 13);
+    EXPECT_EQ(last_terminator(), key::enter);
     test::queue_keys(term, "<Down>");
     std::string s = "x";
     edit_line(s, 5, 1, 1);
-    EXPECT_EQ(last_terminator(), 208);
+    EXPECT_EQ(last_terminator(), key::down);
     test::queue_keys(term, "<Enter>");
     edit_line(s, 5, 1, 1);
-    EXPECT_EQ(last_terminator(), 13);
+    EXPECT_EQ(last_terminator(), key::enter);
 }
 
 TEST_F(Editor, CtrlCEndsTheRunWithTheMessageOnTheBottomRow) {
     make_window(10, 5, 40, 15, 15, 1);
     text_color(14);
     fwrite(0, 24, 0x4F, std::string(80, '#'));
-    test::queue_keys(term, "ab<^C>");
+    test::queue_keys(term, "ab<CtrlC>");
     std::string s;
     int tc = 0;
     try {

@@ -29,7 +29,7 @@ TEST_F(Prompts, YesAnswersOnlyToYAndN) {
     const std::vector<Case> cases = {
         {"Y", true, 0},     {"y", true, 0},         {"N", false, 0},
         {"n", false, 0},    {"<Enter><Esc>xY", true, 3}, {"<Up>n", false, 2},  // 0 and scan 72 ('H')
-        {"<^C>N", false, 1},
+        {"<CtrlC>N", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -81,7 +81,7 @@ TEST_F(Prompts, GetNumber) {
         {11, "99999<Enter>", -31073, 0, "99999 "},
         {11, "-12<Tab>", -12, 0, "-12   "},
         {11, "12a<Enter><Enter>", 0, 1, "0     "},
-        {11, "<End><BS><BS><Enter>5<Enter>", 5, 1, "5     "},
+        {11, "<End><Bksp><Bksp><Enter>5<Enter>", 5, 1, "5     "},
         {-300, "<Enter>", -300, 0, "-300  "},
     };
     for (const Case& c : cases) {
@@ -100,7 +100,7 @@ TEST_F(Prompts, GetNumber) {
 }
 
 TEST_F(Prompts, EmptiedNumberIsOfferedAgainAsZero) {
-    test::queue_keys(term, "<End><BS><BS><Enter>");
+    test::queue_keys(term, "<End><Bksp><Bksp><Enter>");
     int16_t n = 11;
     EXPECT_THROW(get_number(n, 30, 4), RunEnd);  // keys run out at the second offer
     EXPECT_EQ(term.tones, 1);
@@ -113,27 +113,26 @@ TEST_F(Prompts, GetNumberLeavesTheTerminatorInTc) {
     test::queue_keys(term, "<Up>");
     int16_t n = 3;
     get_number(n, 1, 1);
-    EXPECT_EQ(last_terminator(), 200);
+    EXPECT_EQ(last_terminator(), key::up);
 }
 
 TEST_F(Prompts, GetKeyTurnsExtendedKeysIntoOneCode) {
     test::queue_keys(term, "a<Up><Del><F10>");
-    term.key(0);
-    term.key(200);  // a scan code of 128 or more stays as it is
+    term.ext(key::up);  // a scan code of 128 or more stays as it is
     EXPECT_EQ(get_key(), 'a');
-    EXPECT_EQ(get_key(), 200);
-    EXPECT_EQ(get_key(), 211);
-    EXPECT_EQ(get_key(), 68 + 128);
-    EXPECT_EQ(get_key(), 200);
-    term.key(0);  // a lone 0 with nothing behind it
+    EXPECT_EQ(get_key(), key::up);
+    EXPECT_EQ(get_key(), key::del);
+    EXPECT_EQ(get_key(), extended_key(scan::f10));
+    EXPECT_EQ(get_key(), key::up);
+    term.key(key::extended_prefix);  // a lone 0 with nothing behind it
     EXPECT_EQ(get_key(), 0);
 }
 
 TEST_F(Prompts, ReadKeyIsPlainAndEndsTheRunWhenInputEnds) {
-    test::queue_keys(term, "<Up><^C>");
-    EXPECT_EQ(read_key(), 0);
-    EXPECT_EQ(read_key(), 72);
-    EXPECT_EQ(read_key(), 3);
+    test::queue_keys(term, "<Up><CtrlC>");
+    EXPECT_EQ(read_key(), key::extended_prefix);
+    EXPECT_EQ(read_key(), scan::up);
+    EXPECT_EQ(read_key(), key::ctrl_c);
     try {
         read_key();
         FAIL();
@@ -165,8 +164,8 @@ TEST_F(Prompts, InputLine) {
     };
     const std::vector<Case> cases = {
         {"12<Enter>", "12", "> 12"},
-        {"1<BS>3<Enter>", "3", "> 3"},
-        {"<BS><BS>7<Enter>", "7", "> 7"},
+        {"1<Bksp>3<Enter>", "3", "> 3"},
+        {"<Bksp><Bksp>7<Enter>", "7", "> 7"},
         {"<Up>4<F1>2<Enter>", "42", "> 42"},
         {"abcdefghijklmnopqrstuvwxyz<Enter>", "abcdefghijklmnopqrst", "> abcdefghijklmnopqrst"},
         {"<Esc><Tab>5<Enter>", "5", "> 5"},
@@ -190,7 +189,7 @@ TEST_F(Prompts, InputLine) {
 }
 
 TEST_F(Prompts, InputLineCtrlCEndsTheRun) {
-    test::queue_keys(term, "12<^C>");
+    test::queue_keys(term, "12<CtrlC>");
     try {
         read_input_line();
         FAIL();

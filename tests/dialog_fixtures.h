@@ -12,7 +12,6 @@
 
 namespace t6::test {
 
-constexpr int enter = 13;
 
 struct ScriptedDialog : ::testing::Test {
     ScriptedTerminal term;
@@ -26,7 +25,7 @@ struct ScriptedDialog : ::testing::Test {
     }
     void line(const std::string& text) {
         term.type(text);
-        term.key(enter);
+        term.key(key::enter);
     }
     void lines(const std::vector<std::string>& texts) {
         for (const std::string& t : texts) line(t);

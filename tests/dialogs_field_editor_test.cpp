@@ -7,6 +7,7 @@
 #include "design/design_file.h"
 #include "design/run_end.h"
 #include "dialogs/dialogs.h"
+#include "tests/console_keys.h"
 #include "tests/dialog_fixtures.h"
 #include "tests/test_support.h"
 
@@ -159,10 +160,10 @@ TEST_F(Editing, InsertBeforeTheFirstField) {
     term.ext(scan::end);
     line("over");  // the editor starts from the last typed name
     line("19");
-    term.key(enter);   // the prompt where field 1's prompt stands
-    term.key(enter);   // and its text
+    term.key(key::enter);   // the prompt where field 1's prompt stands
+    term.key(key::enter);   // and its text
     term.ext(scan::right);
-    term.key(enter);
+    term.key(key::enter);
     term.type("n");
     field_editor_insert(d);
     const Design old = three_fields();
@@ -203,7 +204,7 @@ TEST_F(Editing, InsertOffersType1AndTheLabelWithItsColon) {
     d = three_fields();
     line("2");
     line("Price");
-    term.key(enter);
+    term.key(key::enter);
     EXPECT_THROW(field_editor_insert(d), RunEnd);  // at the placement
     EXPECT_EQ(screen_row(2), "Move cursor to location for Price : and press ENTER");
     // Fields 1 to N + 1 drawn; slots 2 and 3 both hold Amount's prompt now.
@@ -219,17 +220,17 @@ TEST_F(Editing, InsertAfterTheLastFieldStartsOutsideTheArea) {
     Design d = three_fields();
     line("4");
     line("tail");
-    term.key(enter);   // type 1
-    term.key(enter);   // placed at column 0, row 1 as it stands
+    term.key(key::enter);   // type 1
+    term.key(key::enter);   // placed at column 0, row 1 as it stands
     line("P");
-    term.key(enter);
+    term.key(key::enter);
     term.type("y");
     line("5");         // the new field count makes 5 the end
     line("more");
-    term.key(enter);   // the previous choice, 1
-    term.key(enter);
+    term.key(key::enter);   // the previous choice, 1
+    term.key(key::enter);
     line("Q");
-    term.key(enter);
+    term.key(key::enter);
     term.type("n");
     field_editor_insert(d);
     EXPECT_EQ(d.next_field, 6);
@@ -294,10 +295,10 @@ TEST_F(Editing, ChangeGivesANewNameTypeAndPlace) {
     line("2");
     term.ext(scan::end);
     line("s");         // Amounts
-    term.key(enter);   // type 11
-    term.key(enter);   // prompt where it stands
+    term.key(key::enter);   // type 11
+    term.key(key::enter);   // prompt where it stands
     line("Sum:");
-    term.key(enter);   // input just after
+    term.key(key::enter);   // input just after
     term.type("n");
     field_editor_change(d);
     const Field& f = d.fields[2];
@@ -343,12 +344,12 @@ TEST_F(Editing, ChangeAndInsertRefuseNamesThatCannotBeUsed) {
         Design d = three_fields();
         line(c.insert ? "1" : "2");
         line(c.typed);
-        term.key(25);  // Ctrl-Y
+        term.key(key::ctrl_y);
         line(c.then);
-        term.key(enter);  // the type offered
-        term.key(enter);
-        term.key(enter);
-        term.key(enter);
+        term.key(key::enter);  // the type offered
+        term.key(key::enter);
+        term.key(key::enter);
+        term.key(key::enter);
         term.type("n");
         if (c.insert) field_editor_insert(d);
         else field_editor_change(d);
@@ -379,13 +380,13 @@ TEST_F(Editing, ChangeScreens) {
     EXPECT_EQ(screen_text(11, 7, 22), "Variable name: Amount ");
     restart();
     line("2");
-    term.key(enter);
+    term.key(key::enter);
     EXPECT_THROW(field_editor_change(d), RunEnd);  // at the type
     EXPECT_EQ(screen_text(21, 4, 34), " Which type for this variable? 11 ");
     restart();
     line("2");
-    term.key(enter);
-    term.key(enter);
+    term.key(key::enter);
+    term.key(key::enter);
     EXPECT_THROW(field_editor_change(d), RunEnd);  // at the placement
     EXPECT_EQ(screen_row(2), "Move cursor to new location for Amount  and press ENTER");
     EXPECT_EQ(screen_text(11, 8, 7), "Amount:");
@@ -399,18 +400,18 @@ TEST_F(Editing, ChangeMarksEvenWhenNothingDiffersAndKeepsTheLastType) {
     Design d = three_fields();
     d.fields[1].declaration = "abcdefghijklmnopqrst : String5;";
     line("1");
-    term.key(enter);  // all 20 characters kept
+    term.key(key::enter);  // all 20 characters kept
     line("19");
-    term.key(enter);
-    term.key(enter);
-    term.key(enter);
+    term.key(key::enter);
+    term.key(key::enter);
+    term.key(key::enter);
     term.type("y");
     line("3");
-    term.key(enter);
-    term.key(enter);  // offers 19 again
-    term.key(enter);
-    term.key(enter);
-    term.key(enter);
+    term.key(key::enter);
+    term.key(key::enter);  // offers 19 again
+    term.key(key::enter);
+    term.key(key::enter);
+    term.key(key::enter);
     term.type("n");
     field_editor_change(d);
     EXPECT_EQ(d.fields[1].declaration, "abcdefghijklmnopqrst : Integer;");
@@ -452,20 +453,20 @@ TEST_F(Editing, AddDefinesAndPlacesEachNewField) {
     line("cost");
     line("20");
     term.type("n");
-    term.key(enter);  // places
-    term.key(enter);
-    term.key(enter);  // sort key as held
+    term.key(key::enter);  // places
+    term.key(key::enter);
+    term.key(key::enter);  // sort key as held
     // qtyb: the prompt at 40, 12; the input two to the right.
-    term.key(enter);
+    term.key(key::enter);
     line("Qty:");
     term.ext(scan::right);
     term.ext(scan::right);
-    term.key(enter);
+    term.key(key::enter);
     // cost: starts where qtyb's input was placed.
     term.ext(scan::down);
-    term.key(enter);
+    term.key(key::enter);
     line("Cost:");
-    term.key(enter);
+    term.key(key::enter);
     field_editor_add(d);
     EXPECT_EQ(d.next_field, 6);
     const Field& q = d.fields[4];
@@ -495,9 +496,9 @@ TEST_F(Editing, AddInstructionNamesTheFieldWithItsColon) {
     line("qtyb");
     line("10");
     term.type("n");
-    term.key(enter);  // places: the design has numeric fields
-    term.key(enter);
-    term.key(enter);  // sort key
+    term.key(key::enter);  // places: the design has numeric fields
+    term.key(key::enter);
+    term.key(key::enter);  // sort key
     EXPECT_THROW(field_editor_add(d), RunEnd);
     EXPECT_EQ(screen_row(2), "Move cursor to location for qtyb : and press ENTER");
     EXPECT_EQ(console().cursor_x, 40);
@@ -515,8 +516,8 @@ TEST_F(Editing, MenuLoadsTheDesignIgnoresOtherKeysAndQuits) {
     term.ext(scan::pgdn);  // scan codes of Q and D
     term.ext(scan::f10);
     term.ext(scan::f1);
-    term.type("x\r 9");
-    term.key(3);
+    test::queue_keys(term, "x<Enter> 9");
+    term.key(key::ctrl_c);
     term.type("q");
     field_editor_menu(d);
     EXPECT_EQ(term.tones, 0);
@@ -564,14 +565,14 @@ TEST_F(Editing, MenuRoutesChangeInsertAndAdd) {
     term.type("n");
     term.type("a");
     line("extra");
-    term.key(enter);  // String25
+    term.key(key::enter);  // String25
     term.type("n");
-    term.key(enter);  // places
-    term.key(enter);
-    term.key(enter);  // sort key
-    term.key(enter);  // prompt at 40, 12
+    term.key(key::enter);  // places
+    term.key(key::enter);
+    term.key(key::enter);  // sort key
+    term.key(key::enter);  // prompt at 40, 12
     line("Extra:");
-    term.key(enter);
+    term.key(key::enter);
     term.type("Q");
     field_editor_menu(d);
     EXPECT_EQ(term.tones, 2);

@@ -43,7 +43,7 @@ TEST_F(Placing, ArrowsMoveAndAreClampedToThePlacementArea) {
         attach_terminal(term);
         Init_Windows();
         arrows(c.scan_code, c.times);
-        term.key(enter);
+        term.key(key::enter);
         int16_t col = c.col, row = c.row;
         cursor_placement(d, col, row);
         EXPECT_EQ(col, c.want_col);
@@ -62,7 +62,7 @@ TEST_F(Placing, ArrowsMoveAndAreClampedToThePlacementArea) {
 }
 
 TEST_F(Placing, EnterFirstKeepsEvenAPositionOutsideTheArea) {
-    term.key(enter);
+    term.key(key::enter);
     int16_t col = 100, row = 1;
     cursor_placement(d, col, row);
     EXPECT_EQ(col, 100);
@@ -75,8 +75,8 @@ TEST_F(Placing, LettersAndOtherKeysDoNotMove) {
     term.type("HPMK");
     term.ext(scan::home);
     term.ext(scan::pgdn);
-    term.key(3);  // Ctrl-C is only a key here
-    term.key(enter);
+    term.key(key::ctrl_c);  // Ctrl-C is only a key here
+    term.key(key::enter);
     int16_t col = 40, row = 12;
     cursor_placement(d, col, row);
     EXPECT_EQ(col, 40);
@@ -87,7 +87,7 @@ TEST_F(Placing, LettersAndOtherKeysDoNotMove) {
 TEST_F(Placing, DrawsTitleRulesBlockCursorAndClosingText) {
     d.title = "Twenty chars, exact.";  // 20 characters: from column 30
     ASSERT_EQ(d.title.size(), 20u);
-    term.key(enter);
+    term.key(key::enter);
     int16_t col = 50, row = 15;
     cursor_placement(d, col, row);
     EXPECT_EQ(screen_text(30, 1, 20), d.title);
@@ -109,7 +109,7 @@ TEST_F(Placing, MovingAcrossTextBlanksEveryCellItLeaves) {
     goto_xy(10, 10);
     put("ABCDEFG");
     arrows(scan::right, 3);
-    term.key(enter);
+    term.key(key::enter);
     int16_t col = 10, row = 10;
     cursor_placement(d, col, row);
     EXPECT_EQ(screen_text(10, 10, 7), "   DEFG");
@@ -123,10 +123,10 @@ TEST_F(Placing, NoKeyLeftEndsTheRun) {
 
 TEST_F(Placing, FieldPlacementStoresPromptAndInputPositions) {
     // Prompt of 12 characters at column 5, row 6.
-    term.key(enter);
+    term.key(key::enter);
     term.type("Twelve chars");
-    term.key(enter);
-    term.key(enter);
+    term.key(key::enter);
+    term.key(key::enter);
     d.next_field = 2;
     d.fields[1].declaration = "Amount : real;";
     int16_t col = 5, row = 6;
@@ -170,9 +170,9 @@ TEST_F(Placing, FieldPlacementInstructionsOnTheMessageRows) {
         // Stop at the second placement.
         attach_terminal(term);
         Init_Windows();
-        term.key(enter);
+        term.key(key::enter);
         term.type("Sum");
-        term.key(enter);
+        term.key(key::enter);
         col = 40, row = 12;
         EXPECT_THROW(field_placement(here, 1, c.label, *c.texts, col, row), RunEnd);
         EXPECT_EQ(screen_row(2), c.second);
@@ -182,11 +182,11 @@ TEST_F(Placing, FieldPlacementInstructionsOnTheMessageRows) {
 }
 
 TEST_F(Placing, LongPromptPushesTheInputStartOutsideUntilAnArrow) {
-    term.key(enter);
+    term.key(key::enter);
     term.type(std::string(40, 'p'));
-    term.key(enter);
+    term.key(key::enter);
     term.ext(scan::down);
-    term.key(enter);
+    term.key(key::enter);
     d.next_field = 2;
     int16_t col = 60, row = 10;
     field_placement(d, 1, "X :", add_placement_texts, col, row);

@@ -40,7 +40,7 @@ TEST_F(SortKey, AcceptsOnly1To20AndNotAboveTheFieldCount) {
         Design d = design_with(c.fields);
         for (const std::string& r : c.replies) {
             term.type(r);
-            term.key(enter);
+            term.key(key::enter);
         }
         ASSERT_NO_THROW(sort_key_selection(d, c.fields));
         EXPECT_EQ(d.key_field, c.want);
@@ -60,7 +60,7 @@ TEST_F(SortKey, WindowListsTheFieldsAndAsksAgainOnTheNextLine) {
 
     restart();
     term.type("0");
-    term.key(enter);
+    term.key(key::enter);
     EXPECT_THROW(sort_key_selection(d, 3), RunEnd);  // stops at the second question
     EXPECT_EQ(screen_text(1, 1, 1), std::string(1, char(213)));
     EXPECT_EQ(screen_text(79, 24, 1), std::string(1, char(190)));
@@ -78,7 +78,7 @@ TEST_F(SortKey, WindowListsTheFieldsAndAsksAgainOnTheNextLine) {
 TEST_F(SortKey, LongListScrollsAndKeepsItsLastLines) {
     Design d = design_with(25);
     term.type("x");  // stop at the second question, after a refused text
-    term.key(enter);
+    term.key(key::enter);
     EXPECT_THROW(sort_key_selection(d, 25), RunEnd);
     EXPECT_EQ(term.tones, 1);
     // 22 rows inside the frame: the lines of fields 1 to 5 scrolled away.

@@ -44,9 +44,9 @@ TEST_F(Defining, CountersAndTonesOfThePasses) {
         restart();
         Design d = design_with(c.defined);
         line("zz");
-        term.key(enter);                       // the type offered
+        term.key(key::enter);                       // the type offered
         term.type(c.defined == 49 ? "y" : "n");  // after the fiftieth, yes ends too
-        if (c.defined >= 1) term.key(enter);    // the sort key as held
+        if (c.defined >= 1) term.key(key::enter);    // the sort key as held
         variable_definition(d);
         EXPECT_EQ(term.tones, c.tones);
         EXPECT_EQ(screen_row(3), c.counters);
@@ -62,10 +62,10 @@ TEST_F(Defining, ThreeLastPassesEachSoundTheTone) {
     Design d = design_with(47);
     for (const char* name : {"x48", "x49", "x50"}) {
         line(name);
-        term.key(enter);
+        term.key(key::enter);
         term.type("y");
     }
-    term.key(enter);  // sort key
+    term.key(key::enter);  // sort key
     variable_definition(d);
     EXPECT_EQ(term.tones, 3);
     EXPECT_EQ(d.next_field, 51);
@@ -91,9 +91,9 @@ TEST_F(Defining, RefusedNamesToneAndReopenWithTheText) {
         line(name);
         term.ext(scan::end);  // keeps the refused text and adds to it
         line("x");
-        term.key(enter);
+        term.key(key::enter);
         term.type("n");
-        term.key(enter);
+        term.key(key::enter);
         variable_definition(d);
         EXPECT_EQ(term.tones, 1);
         EXPECT_EQ(screen_text(1, 3, 41 + name.size()), "Used =   2. Avail =  48. Variable name = " + name);
@@ -112,11 +112,11 @@ TEST_F(Defining, NamesThatAreNoIdentifierStayRefused) {
         restart();
         Design d = design_with(1);
         line(name);
-        term.key(25);  // Ctrl-Y: the refused text goes
+        term.key(key::ctrl_y);  // the refused text goes
         line("ok");
-        term.key(enter);
+        term.key(key::enter);
         term.type("n");
-        term.key(enter);
+        term.key(key::enter);
         variable_definition(d);
         EXPECT_EQ(term.tones, 1);
         EXPECT_EQ(screen_row(4), "Bad or duplicate identifier.");
@@ -133,7 +133,7 @@ TEST_F(Defining, TwoFieldsWithPlacesAndKey) {
     line("age");
     line("19");
     term.type("n");
-    term.key(enter);  // places before: 5
+    term.key(key::enter);  // places before: 5
     line("2");        // places after
     line("2");        // sort key
     variable_definition(d);
@@ -156,11 +156,11 @@ TEST_F(Defining, TheLastChoiceIsOfferedNext) {
     line("19");
     term.type("y");
     line("count");
-    term.key(enter);
+    term.key(key::enter);
     term.type("n");
-    term.key(enter);
-    term.key(enter);
-    term.key(enter);
+    term.key(key::enter);
+    term.key(key::enter);
+    term.key(key::enter);
     variable_definition(d);
     EXPECT_EQ(d.fields[2].declaration, "count : Integer;");
     EXPECT_EQ(d.default_type, 19);
@@ -198,8 +198,8 @@ TEST_F(Defining, PlacesAskedOnlyForNumericKindsAndAlwaysFrom5And1) {
         line(c.type);
         term.type("n");
         if (c.asked) {
-            term.key(enter);
-            term.key(enter);
+            term.key(key::enter);
+            term.key(key::enter);
         }
         variable_definition(d);
         EXPECT_TRUE(term.keys.empty());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tests/console_keys.h"
 #include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
@@ -54,18 +55,14 @@ TEST_F(MainFlow, BannerAndNameBox) {
 }
 
 TEST_F(MainFlow, EmptyNameEndsWithEveryTerminatingKey) {
-    struct Key {
-        int code;
-        bool extended;
-    };
-    for (Key k : {Key{13, false}, Key{9, false}, Key{27, false}, Key{72, true}, Key{80, true}}) {
+    for (PcKey k : {PcKey{key::enter}, PcKey{key::tab}, PcKey{key::esc}, PcKey{scan::up, true},
+                    PcKey{scan::down, true}}) {
         attach_terminal(term);
         term.tones = 0;
-        if (k.extended) term.ext(k.code);
-        else term.key(k.code);
+        term.press(k);
         const RunEnd end = run_generator();
-        EXPECT_EQ(end.exit_code, 0) << k.code;
-        EXPECT_EQ(end.message, "") << k.code;
+        EXPECT_EQ(end.exit_code, 0) << key_code(k);
+        EXPECT_EQ(end.message, "") << key_code(k);
         EXPECT_EQ(term.tones, 0);
         EXPECT_TRUE(dir_entries().empty());
         EXPECT_EQ(screen_row(5), "");  // cleared
@@ -82,7 +79,7 @@ TEST_F(MainFlow, RefusedNamesGiveToneAndPlaceholdersAgain) {
         attach_terminal(term);
         term.tones = 0;
         term.type(name);
-        term.key(13);
+        term.key(key::enter);
         const RunEnd end = run_generator();  // ends waiting for the name again
         EXPECT_EQ(end.exit_code, out_of_keys) << name;
         EXPECT_EQ(term.tones, 1) << name;
@@ -97,24 +94,23 @@ TEST_F(MainFlow, RefusedNamesGiveToneAndPlaceholdersAgain) {
 TEST_F(MainFlow, AcceptedNameIsCutBeforeItsDot) {
     struct Case {
         const char* typed;
-        int terminator;
+        PcKey terminator;
         const char* file;  // the design file already there
         const char* question;
     };
     const Case cases[] = {
-        {"ABC.PAS", 13, "ABC.var", "Will ABC be a new program? (Y/N) "},
-        {"abc", 27, "ABC.var", "Will abc be a new program? (Y/N) "},  // Esc accepts; any case meets
-        {"Abc.", 9, "abc.VAR", "Will Abc be a new program? (Y/N) "},
-        {"SORTED", 208, "SORTED.var", "Will SORTED be a new program? (Y/N) "},
-        {"inv2", 13, "INV2.var", "Will inv2 be a new program? (Y/N) "},
+        {"ABC.PAS", {key::enter}, "ABC.var", "Will ABC be a new program? (Y/N) "},
+        {"abc", {key::esc}, "ABC.var", "Will abc be a new program? (Y/N) "},  // Esc accepts; any case meets
+        {"Abc.", {key::tab}, "abc.VAR", "Will Abc be a new program? (Y/N) "},
+        {"SORTED", {scan::down, true}, "SORTED.var", "Will SORTED be a new program? (Y/N) "},
+        {"inv2", {key::enter}, "INV2.var", "Will inv2 be a new program? (Y/N) "},
     };
     for (const Case& c : cases) {
         attach_terminal(term);
         write_bytes(c.file, "1\r\n0\r\n1\r\n11\r\n0\r\n0\r\n\r\n");
         term.tones = 0;
         term.type(c.typed);
-        if (c.terminator > 128) term.ext(c.terminator - 128);
-        else term.key(c.terminator);
+        term.press(c.terminator);
         const RunEnd end = run_generator();  // ends waiting for the answer
         EXPECT_EQ(end.exit_code, out_of_keys) << c.typed;
         EXPECT_EQ(term.tones, 0) << c.typed;
@@ -131,7 +127,7 @@ TEST_F(MainFlow, CtrlCEndsTheRunWithNothingSaved) {
     for (const char* before : {"", "ab"}) {
         attach_terminal(term);
         term.type(before);
-        term.key(3);
+        term.key(key::ctrl_c);
         const RunEnd end = run_generator();
         EXPECT_EQ(end.exit_code, 0);
         EXPECT_EQ(end.message, "Program terminated by user");
@@ -143,9 +139,9 @@ TEST_F(MainFlow, CtrlCEndsTheRunWithNothingSaved) {
     attach_terminal(term);
     const std::string old = "1\r\n0\r\n1\r\n11\r\n0\r\n0\r\nT\r\n";
     write_bytes("ABC.var", old);
-    term.type("ABC\rn");  // not new: the field editor loads it
-    term.type("A");       // add a field, then Ctrl-C in its name
-    term.key(3);
+    test::queue_keys(term, "ABC<Enter>n");  // not new: the field editor loads it
+    term.type("A");                         // add a field, then Ctrl-C in its name
+    term.key(key::ctrl_c);
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0);
     EXPECT_EQ(end.message, "Program terminated by user");
@@ -156,12 +152,12 @@ TEST_F(MainFlow, CtrlCEndsTheRunWithNothingSaved) {
 
 // A new design of two fields, not written.
 TEST_F(MainFlow, NewDesignAnsweredNoIsSavedWithoutProgram) {
-    term.type("abc\r");
-    term.type("NAME\r10\ry");  // String20
-    term.type("AGE\r19\rn");   // Integer
-    term.type("\r\r");         // places 5 and 1
-    term.type("2\r");          // sort key
-    term.type("n");            // write question
+    test::queue_keys(term, "abc<Enter>");
+    test::queue_keys(term, "NAME<Enter>10<Enter>y");  // String20
+    test::queue_keys(term, "AGE<Enter>19<Enter>n");   // Integer
+    test::queue_keys(term, "<Enter><Enter>");         // places 5 and 1
+    test::queue_keys(term, "2<Enter>");               // sort key
+    term.type("n");                                   // write question
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0);
     EXPECT_EQ(end.message, "");
@@ -177,8 +173,8 @@ TEST_F(MainFlow, NewDesignAnsweredNoIsSavedWithoutProgram) {
 
 TEST_F(MainFlow, ExistingDesignAnsweredNewStartsEmpty) {
     write_bytes("ABC.var", "2\r\n0\r\n1\r\n11\r\n0\r\n0\r\nOld\r\n1\r\n1\r\n0\r\n0\r\n1\r\n1\r\n5\r\nP\r\nOLD : String5;\r\n");
-    term.type("ABC\ry");        // a new program after all
-    term.type("X\r20\rn\r\r");  // one real field, places
+    test::queue_keys(term, "ABC<Enter>y");                       // a new program after all
+    test::queue_keys(term, "X<Enter>20<Enter>n<Enter><Enter>");  // one real field, places
     term.type("n");
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0);
@@ -212,9 +208,9 @@ TEST_F(MainFlow, DesignThatCannotBeWrittenIsSavedWithTheReason) {
         attach_terminal(term);
         term.tones = 0;
         write_bytes("ABC.var", c.file);
-        term.type("ABC\rn");  // loaded design, field editor menu
-        term.type("Q");       // quit it at once
-        term.type("y");       // write program
+        test::queue_keys(term, "ABC<Enter>n");  // loaded design, field editor menu
+        term.type("Q");                         // quit it at once
+        term.type("y");                         // write program
         const RunEnd end = run_generator();
         EXPECT_EQ(end.exit_code, 0) << c.reason;
         EXPECT_EQ(end.message, "\n" + std::string(c.reason) + "\n\n");
@@ -235,12 +231,12 @@ TEST_F(MainFlow, WrittenProgramEndsWithTheCompileMessageInUpperCase) {
     write_bytes("abc.var",
                 "2\r\n0\r\n4\r\n11\r\n5\r\n1\r\nBooks\r\n"
                 "8\r\n2\r\n0\r\n0\r\n9\r\n2\r\n20\r\nTitle:\r\nBOOK : String20;\r\n");
-    term.type("abc\rn");  // loaded design
-    term.type("Q");       // leave the field editor
-    term.type("y");       // write program
-    term.type("\r");      // keep the title
-    term.type("y");       // rewrite the sort program
-    term.type("n");       // no conversion program
+    test::queue_keys(term, "abc<Enter>n");  // loaded design
+    term.type("Q");                         // leave the field editor
+    term.type("y");                         // write program
+    test::queue_keys(term, "<Enter>");      // keep the title
+    term.type("y");                         // rewrite the sort program
+    term.type("n");                         // no conversion program
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0) << end.message;
     EXPECT_EQ(end.message, "\n       Type COMPILE ABC to compile.\n\n");
@@ -256,7 +252,7 @@ TEST_F(MainFlow, KeyNamingNoFieldIsChosenAgainBeforeWriting) {
                 "3\r\n0\r\n9\r\n11\r\n5\r\n1\r\nT\r\n"
                 "1\r\n1\r\n0\r\n0\r\n5\r\n1\r\n5\r\nA\r\nA : String5;\r\n"
                 "1\r\n2\r\n0\r\n0\r\n5\r\n2\r\n5\r\nB\r\nB : String5;\r\n");
-    term.type("ABC\rnQy");
+    test::queue_keys(term, "ABC<Enter>nQy");
     const RunEnd end = run_generator();  // waits in the sort key selection
     EXPECT_EQ(end.exit_code, out_of_keys);
     bool asked = false;

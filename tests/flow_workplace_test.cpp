@@ -15,6 +15,7 @@
 #include "design/design_file.h"
 #include "design/files.h"
 #include "design/workplace.h"
+#include "tests/console_keys.h"
 #include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
@@ -44,7 +45,7 @@ TEST_F(Workplace, DesignHeldByAnotherRunEndsAtOnce) {
     int error = 0;
     ASSERT_EQ(lock_design(other, "abc", error), LockState::taken);
     const auto before = dir_entries();
-    term.type("Abc\r");
+    test::queue_keys(term, "Abc<Enter>");
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 2);
     EXPECT_EQ(end.message, "The design Abc is in use by another tolvan6 run in this folder.");
@@ -54,7 +55,7 @@ TEST_F(Workplace, DesignHeldByAnotherRunEndsAtOnce) {
 }
 
 TEST_F(Workplace, LockIsGoneWhenTheRunEnds) {
-    term.type("abc\r");  // waits in the definition when the keys run out
+    test::queue_keys(term, "abc<Enter>");  // waits in the definition when the keys run out
     run_generator();
     EXPECT_TRUE(dir_entries().empty());
     DesignLock next;
@@ -81,7 +82,7 @@ TEST_F(Workplace, HandEditedDesignIsRefusedWritingNothing) {
     for (const Case& c : cases) {
         attach_terminal(term);
         write_bytes("ABC.var", c.file);
-        term.type("abc\rn");  // not new: loaded
+        test::queue_keys(term, "abc<Enter>n");  // not new: loaded
         const RunEnd end = run_generator();
         EXPECT_EQ(end.exit_code, c.exit_code) << c.message;
         EXPECT_EQ(end.message, c.message);
@@ -92,11 +93,11 @@ TEST_F(Workplace, HandEditedDesignIsRefusedWritingNothing) {
 
 // A new design of one String field, placed unmoved at column 40, row 12.
 void type_one_field_design(ScriptedTerminal& term) {
-    term.type("abc\r");
-    term.type("NAME\r10\rn");  // String20; one field: no key question
-    term.type("y");            // write program
-    term.type("T\r");          // title
-    term.type("\rName:\r\r");  // prompt placed, typed, input placed
+    test::queue_keys(term, "abc<Enter>");
+    test::queue_keys(term, "NAME<Enter>10<Enter>n");       // String20; one field: no key question
+    term.type("y");                                        // write program
+    test::queue_keys(term, "T<Enter>");                    // title
+    test::queue_keys(term, "<Enter>Name:<Enter><Enter>");  // prompt placed, typed, input placed
 }
 
 const std::string typed_design =
@@ -141,11 +142,11 @@ TEST_F(Workplace, DesignKeptAfterAFailureIsWrittenByTheNextRun) {
     EXPECT_EQ(run_generator().exit_code, 101);
     clear_file_faults();
     attach_terminal(term);
-    term.type("abc\rn");  // the design kept: not new
-    term.type("Q");       // field editor: nothing to change
-    term.type("y\r");     // write program, keep the title
-    term.type("y");       // the sort program too
-    term.type("n");       // no conversion program
+    test::queue_keys(term, "abc<Enter>n");  // the design kept: not new
+    term.type("Q");                         // field editor: nothing to change
+    test::queue_keys(term, "y<Enter>");     // write program, keep the title
+    term.type("y");                         // the sort program too
+    term.type("n");                         // no conversion program
     const RunEnd end = run_generator();
     EXPECT_EQ(end.exit_code, 0) << end.message;
     EXPECT_EQ(end.message, "\n       Type COMPILE ABC to compile.\n\n");
@@ -173,32 +174,32 @@ TEST_F(Workplace, DesignsTheDialoguesWriteAtTheirEdgesLoadAgain) {
         }
         EXPECT_EQ(design_file_text(d), text);
     };
-    term.type("abc\r");
-    term.type("AA\r20\ry");  // real
-    term.type("BB\r20\ry");
-    term.type("CC\r20\rn");
-    term.type("\r\r");      // places 5 and 1
-    term.type("1\r");       // sort key
-    term.type("y");         // write program
-    term.type("T\r");       // title
-    ext(scan::right, 39);   // column 79, row 12
-    term.type("\r" + std::string(40, 'a') + "\r\r");  // input placed unmoved at column 119
-    term.type("\rB\r\r");   // prompt unmoved at 119, input at 120
-    ext(scan::left, 1);     // back on the screen at column 79
-    ext(scan::down, 20);    // row 23
-    term.type("\rC\r\r");
-    term.type("y\rCC*2\rn");  // one formula, placed unmoved
+    test::queue_keys(term, "abc<Enter>");
+    test::queue_keys(term, "AA<Enter>20<Enter>y");  // real
+    test::queue_keys(term, "BB<Enter>20<Enter>y");
+    test::queue_keys(term, "CC<Enter>20<Enter>n");
+    test::queue_keys(term, "<Enter><Enter>");                                // places 5 and 1
+    test::queue_keys(term, "1<Enter>");                                      // sort key
+    term.type("y");                                                          // write program
+    test::queue_keys(term, "T<Enter>");                                      // title
+    ext(scan::right, 39);                                                    // column 79, row 12
+    test::queue_keys(term, "<Enter>" + std::string(40, 'a') + "<Enter*2>");  // input placed unmoved at column 119
+    test::queue_keys(term, "<Enter>B<Enter><Enter>");                        // prompt unmoved at 119, input at 120
+    ext(scan::left, 1);                                                      // back on the screen at column 79
+    ext(scan::down, 20);                                                     // row 23
+    test::queue_keys(term, "<Enter>C<Enter><Enter>");
+    test::queue_keys(term, "y<Enter>CC*2<Enter>n");  // one formula, placed unmoved
     const RunEnd first = run_generator();
     ASSERT_EQ(first.exit_code, 0) << first.message;
     EXPECT_NE(slurp("ABC.var").find("\r\n119\r\n11\r\n"), std::string::npos);
     loads_unchanged("ABC.var");
 
     attach_terminal(term);
-    term.type("abc\rn");     // the design again
-    term.type("I4\rDD\r\r");  // insert after the last: String1
-    term.type("\r\r\r");     // prompt placed unmoved at column 0, row 1, left empty; input unmoved
-    term.type("nQ");         // no other insert; quit the menu
-    term.type("n");          // no program
+    test::queue_keys(term, "abc<Enter>n");                // the design again
+    test::queue_keys(term, "I4<Enter>DD<Enter><Enter>");  // insert after the last: String1
+    test::queue_keys(term, "<Enter><Enter><Enter>");      // prompt placed unmoved at column 0, row 1, left empty; input unmoved
+    term.type("nQ");                                      // no other insert; quit the menu
+    term.type("n");                                       // no program
     const RunEnd second = run_generator();
     ASSERT_EQ(second.exit_code, 0) << second.message;
     // Saved under the name as typed this time: no program was written.

@@ -16,6 +16,7 @@
 
 #include "console/cp437.h"
 #include "console/scripted_terminal.h"
+#include "tests/console_keys.h"
 #include "tests/test_support.h"
 
 namespace t6::test {
@@ -149,49 +150,18 @@ inline void expect_no_stale(const fs::path& dir, const std::vector<std::string>&
     }
 }
 
-// Keys as a script: text is typed as it stands, line ends are not keys, a
-// line starting with # is a comment, and <Name> or <Name*n> is a named key
-// (n times). <lt> types a '<'.
+// Keys as a script of lines: a line starting with # is a comment, line
+// ends are not keys, and each line is a key script of tests/console_keys.h.
 inline void type_script(ScriptedTerminal& term, std::string_view script) {
-    struct Named {
-        std::string_view name;
-        int code;
-        bool extended;
-    };
-    static const Named named[] = {
-        {"Enter", 13, false}, {"Esc", 27, false},      {"Tab", 9, false},       {"Bksp", 8, false},
-        {"CtrlC", 3, false},  {"lt", '<', false},      {"Up", scan::up, true},  {"Down", scan::down, true},
-        {"Left", scan::left, true}, {"Right", scan::right, true}, {"Home", scan::home, true},
-        {"End", scan::end, true},   {"Del", scan::del, true},     {"Ins", scan::ins, true},
-        {"PgUp", scan::pgup, true}, {"PgDn", scan::pgdn, true},   {"F1", scan::f1, true},
-        {"F10", scan::f10, true},
-    };
     std::size_t start = 0;
     while (start < script.size()) {
         std::size_t end = script.find('\n', start);
         if (end == std::string_view::npos) end = script.size();
-        std::string_view line = script.substr(start, end - start);
+        const std::string_view line = script.substr(start, end - start);
         start = end + 1;
-        if (line.find_first_not_of(' ') != std::string_view::npos && line[line.find_first_not_of(' ')] == '#')
-            continue;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] != '<') {
-                term.key(static_cast<uint8_t>(line[i]));
-                continue;
-            }
-            const std::size_t close = line.find('>', i);
-            if (close == std::string_view::npos) throw std::invalid_argument("unclosed < in: " + std::string(line));
-            std::string_view word = line.substr(i + 1, close - i - 1);
-            int times = 1;
-            if (auto star = word.find('*'); star != std::string_view::npos) {
-                times = std::stoi(std::string(word.substr(star + 1)));
-                word = word.substr(0, star);
-            }
-            auto k = std::find_if(std::begin(named), std::end(named), [&](const Named& n) { return n.name == word; });
-            if (k == std::end(named)) throw std::invalid_argument("unknown key <" + std::string(word) + ">");
-            for (int t = 0; t < times; ++t) k->extended ? term.ext(k->code) : term.key(k->code);
-            i = close;
-        }
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos && line[first] == '#') continue;
+        queue_keys(term, line);
     }
 }
 

@@ -30,12 +30,6 @@ struct RecordingTerminal final : Terminal {
     }
 };
 
-std::string moves(const char* key, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += key;
-    return s;
-}
-
 Design design_with(std::initializer_list<const char*> declarations) {
     Design d = start_design();
     d.name = "abc";
@@ -66,10 +60,10 @@ bool shown(const std::vector<std::string>& messages, const std::string& text) {
 TEST(WriterCapture, NewDesignPlacesEveryFieldFromTheLastPosition) {
     Design d = design_with({"name : String20;", "age : Integer;"});
     std::string keys = "Address list<Enter>";
-    keys += moves("<Left>", 35) + moves("<Up>", 6) + "<Enter>" + "Name:<Enter>";   // prompt at 5,6
-    keys += "<Right><Enter>";                                                  // input at 11,6
-    keys += moves("<Left>", 6) + moves("<Down>", 2) + "<Enter>" + "Age:<Enter>";  // prompt at 5,8
-    keys += moves("<Right>", 2) + "<Enter>";                                   // input at 11,8
+    keys += "<Left*35><Up*6><Enter>Name:<Enter>";  // prompt at 5,6
+    keys += "<Right><Enter>";                      // input at 11,6
+    keys += "<Left*6><Down*2><Enter>Age:<Enter>";  // prompt at 5,8
+    keys += "<Right*2><Enter>";                    // input at 11,8
     keys += "n";
     auto messages = capture(d, keys);
 
@@ -101,8 +95,7 @@ TEST(WriterCapture, NewDesignPlacesEveryFieldFromTheLastPosition) {
 // placement starts right after it.
 TEST(WriterCapture, InputPlacementStartsJustAfterThePrompt) {
     Design d = design_with({"street : String40;"});
-    std::string keys = "<Enter>" + moves("<Left>", 35) + moves("<Up>", 6) + "<Enter>" + "Street name:<Enter>" +
-                       "<Enter>";
+    std::string keys = "<Enter><Left*35><Up*6><Enter>Street name:<Enter><Enter>";
     capture(d, keys);
     const Field& f = d.fields[1];
     EXPECT_EQ(f.prompt_end_col, 17);
@@ -130,8 +123,7 @@ TEST(WriterCapture, ExistingDesignKeepsItsLayoutAndAppendsFormulas) {
     d.formulas[1] = {"price*2:5:1", 30, 9};
     Design before = d;
     // The title editor starts on the held title; End then appends.
-    std::string keys = "<End> list<Enter>y" + moves("<Right>", 3) + moves("<Down>", 2) + "<Enter>" +
-                       "price*qty<Enter>n";
+    std::string keys = "<End> list<Enter>y<Right*3><Down*2><Enter>price*qty<Enter>n";
     auto messages = capture(d, keys);
     EXPECT_EQ(d.title, "Stock list");
     EXPECT_EQ(d.fields[1].prompt, "Price:");
