@@ -1,13 +1,12 @@
 #include "console/key_decoder.h"
 
 #include "console/cp437.h"
+#include "console/keys.h"
 #include "console/terminal.h"
 
 namespace t6 {
 
 namespace {
-
-constexpr int esc = 27;
 
 DecodedKey plain(std::size_t consumed, int ch) { return {consumed, {ch, 0}, 1}; }
 DecodedKey extended(std::size_t consumed, int scan_code) { return {consumed, {0, scan_code}, 2}; }
@@ -24,10 +23,10 @@ int scan_of_letter(char c) {
     case 'H': return scan::home;
     case 'F': return scan::end;
     case 'P': return scan::f1;
-    case 'Q': return scan::f1 + 1;
-    case 'R': return scan::f1 + 2;
-    case 'S': return scan::f1 + 3;
-    case 'Z': return 15;  // back tab
+    case 'Q': return scan::f2;
+    case 'R': return scan::f3;
+    case 'S': return scan::f4;
+    case 'Z': return scan::back_tab;
     default: return 0;
     }
 }
@@ -43,8 +42,8 @@ int scan_of_number(int n) {
     case 6: return scan::pgdn;
     case 11: case 12: case 13: case 14: case 15: return scan::f1 + (n - 11);
     case 17: case 18: case 19: case 20: case 21: return scan::f1 + 5 + (n - 17);
-    case 23: return 133;  // F11
-    case 24: return 134;  // F12
+    case 23: return scan::f11;
+    case 24: return scan::f12;
     default: return 0;
     }
 }
@@ -53,7 +52,7 @@ DecodedKey decode_csi(std::string_view in, bool more) {
     // in starts with ESC [
     std::size_t i = 2;
     if (i < in.size() && in[i] == '[') {  // Linux console F1 to F5: ESC [ [ A..E
-        if (i + 1 >= in.size()) return more ? wait_for_more() : plain(1, esc);
+        if (i + 1 >= in.size()) return more ? wait_for_more() : plain(1, key::esc);
         const char c = in[i + 1];
         if (c >= 'A' && c <= 'E') return extended(i + 2, scan::f1 + (c - 'A'));
         return nothing(i + 2);
@@ -72,28 +71,28 @@ DecodedKey decode_csi(std::string_view in, bool more) {
     }
     if (first_number < 0) first_number = number;
     while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
-    if (i >= in.size()) return more ? wait_for_more() : plain(1, esc);
+    if (i >= in.size()) return more ? wait_for_more() : plain(1, key::esc);
     const char final = in[i];
-    if (final < 0x40 || final > 0x7E) return plain(1, esc);  // not a sequence after all
+    if (final < 0x40 || final > 0x7E) return plain(1, key::esc);  // not a sequence after all
     const std::size_t used = i + 1;
     const int scan_code = final == '~' ? scan_of_number(first_number) : scan_of_letter(final);
     return scan_code ? extended(used, scan_code) : nothing(used);
 }
 
 DecodedKey decode_ss3(std::string_view in, bool more) {
-    if (in.size() < 3) return more ? wait_for_more() : plain(1, esc);
+    if (in.size() < 3) return more ? wait_for_more() : plain(1, key::esc);
     const char c = in[2];
     if (const int scan_code = scan_of_letter(c)) return extended(3, scan_code);
-    if (c == 'M') return plain(3, 13);                // keypad Enter
+    if (c == 'M') return plain(3, key::enter);        // keypad Enter
     if (c >= 'p' && c <= 'y') return plain(3, '0' + (c - 'p'));  // keypad digits
     return nothing(3);
 }
 
 DecodedKey decode_escape(std::string_view in, bool more) {
-    if (in.size() == 1) return more ? wait_for_more() : plain(1, esc);
+    if (in.size() == 1) return more ? wait_for_more() : plain(1, key::esc);
     if (in[1] == '[') return decode_csi(in, more);
     if (in[1] == 'O') return decode_ss3(in, more);
-    return plain(1, esc);  // Esc, then whatever follows as keys of their own
+    return plain(1, key::esc);  // Esc, then whatever follows as keys of their own
 }
 
 DecodedKey decode_utf8(std::string_view in, bool more) {
@@ -120,9 +119,9 @@ DecodedKey decode_utf8(std::string_view in, bool more) {
 DecodedKey decode_key(std::string_view input, bool more_may_follow) {
     if (input.empty()) return wait_for_more();
     const auto b = static_cast<unsigned char>(input[0]);
-    if (b == esc) return decode_escape(input, more_may_follow);
-    if (b == 127 || b == 8) return plain(1, 8);
-    if (b == 10 || b == 13) return plain(1, 13);
+    if (b == key::esc) return decode_escape(input, more_may_follow);
+    if (b == key::rubout || b == key::backspace) return plain(1, key::backspace);
+    if (b == key::line_feed || b == key::enter) return plain(1, key::enter);
     if (b == 0) return nothing(1);  // a PC never sends a bare 0
     if (b < 128) return plain(1, b);
     return decode_utf8(input, more_may_follow);

@@ -28,7 +28,7 @@ TEST(KeyDecoder, CutSequencesWaitWhileMoreMayFollow) {
     EXPECT_EQ(up.count, 2);
     const DecodedKey alt = decode_key("\x1bx", true);  // Esc then x: no wait
     EXPECT_EQ(alt.consumed, 1u);
-    EXPECT_EQ(alt.bytes[0], 27);
+    EXPECT_EQ(alt.bytes[0], key::esc);
 }
 
 TEST(EscapeDelay, FromTheEnvironmentOrTwentyFive) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace t6::test {
 
 struct KeyCase {
@@ -16,53 +18,53 @@ struct KeyCase {
 inline const std::vector<KeyCase> key_cases = {
     {"a", {'a'}},
     {"Az~", {'A', 'z', '~'}},
-    {"\x7f", {8}},
-    {"\x08", {8}},
-    {"\r", {13}},
-    {"\n", {13}},
-    {"\x03\x13\x11\x1a", {3, 19, 17, 26}},
-    {"\t", {9}},
-    {"\x1b", {27}},
-    {"\x1b\x1b", {27, 27}},
-    {"\x1bx", {27, 'x'}},
-    {"\x1b[A", {0, 72}},
-    {"\x1b[B", {0, 80}},
-    {"\x1b[C", {0, 77}},
-    {"\x1b[D", {0, 75}},
-    {"\x1bOA", {0, 72}},
-    {"\x1bOD", {0, 75}},
-    {"\x1b[H", {0, 71}},
-    {"\x1b[F", {0, 79}},
-    {"\x1bOH", {0, 71}},
-    {"\x1bOF", {0, 79}},
-    {"\x1b[1~", {0, 71}},
-    {"\x1b[7~", {0, 71}},
-    {"\x1b[4~", {0, 79}},
-    {"\x1b[8~", {0, 79}},
-    {"\x1b[2~", {0, 82}},
-    {"\x1b[3~", {0, 83}},
-    {"\x1b[5~", {0, 73}},
-    {"\x1b[6~", {0, 81}},
-    {"\x1bOP", {0, 59}},
-    {"\x1bOS", {0, 62}},
-    {"\x1b[11~", {0, 59}},
-    {"\x1b[15~", {0, 63}},
-    {"\x1b[17~", {0, 64}},
-    {"\x1b[21~", {0, 68}},
-    {"\x1b[[A", {0, 59}},
-    {"\x1b[[E", {0, 63}},
-    {"\x1b[1;5A", {0, 72}},   // modifiers are dropped
-    {"\x1b[3;2~", {0, 83}},
-    {"\x1b[1;2P", {0, 59}},
-    {"\x1bOM", {13}},
+    {"\x7f", {key::backspace}},
+    {"\x08", {key::backspace}},
+    {"\r", {key::enter}},
+    {"\n", {key::enter}},
+    {"\x03\x13\x11\x1a", {key::ctrl_c, key::ctrl_s, 17, 26}},  // control keys pass as they are
+    {"\t", {key::tab}},
+    {"\x1b", {key::esc}},
+    {"\x1b\x1b", {key::esc, key::esc}},
+    {"\x1bx", {key::esc, 'x'}},
+    {"\x1b[A", {key::extended_prefix, scan::up}},
+    {"\x1b[B", {key::extended_prefix, scan::down}},
+    {"\x1b[C", {key::extended_prefix, scan::right}},
+    {"\x1b[D", {key::extended_prefix, scan::left}},
+    {"\x1bOA", {key::extended_prefix, scan::up}},
+    {"\x1bOD", {key::extended_prefix, scan::left}},
+    {"\x1b[H", {key::extended_prefix, scan::home}},
+    {"\x1b[F", {key::extended_prefix, scan::end}},
+    {"\x1bOH", {key::extended_prefix, scan::home}},
+    {"\x1bOF", {key::extended_prefix, scan::end}},
+    {"\x1b[1~", {key::extended_prefix, scan::home}},
+    {"\x1b[7~", {key::extended_prefix, scan::home}},
+    {"\x1b[4~", {key::extended_prefix, scan::end}},
+    {"\x1b[8~", {key::extended_prefix, scan::end}},
+    {"\x1b[2~", {key::extended_prefix, scan::ins}},
+    {"\x1b[3~", {key::extended_prefix, scan::del}},
+    {"\x1b[5~", {key::extended_prefix, scan::pgup}},
+    {"\x1b[6~", {key::extended_prefix, scan::pgdn}},
+    {"\x1bOP", {key::extended_prefix, scan::f1}},
+    {"\x1bOS", {key::extended_prefix, scan::f4}},
+    {"\x1b[11~", {key::extended_prefix, scan::f1}},
+    {"\x1b[15~", {key::extended_prefix, scan::f5}},
+    {"\x1b[17~", {key::extended_prefix, scan::f6}},
+    {"\x1b[21~", {key::extended_prefix, scan::f10}},
+    {"\x1b[[A", {key::extended_prefix, scan::f1}},
+    {"\x1b[[E", {key::extended_prefix, scan::f5}},
+    {"\x1b[1;5A", {key::extended_prefix, scan::up}},   // modifiers are dropped
+    {"\x1b[3;2~", {key::extended_prefix, scan::del}},
+    {"\x1b[1;2P", {key::extended_prefix, scan::f1}},
+    {"\x1bOM", {key::enter}},
     {"\x1bOq", {'1'}},
     {"\x1b[200~", {}},        // unknown sequences mean no key
     {"\x1b[?1;2c", {}},
     {"\x1b[Ix", {'x'}},
-    {"\x1b[A\x1b[Bq", {0, 72, 0, 80, 'q'}},
-    {"\x1b[", {27, '['}},     // cut short and the delay passed
-    {"\x1bO", {27, 'O'}},
-    {"\x1b[1;", {27, '[', '1', ';'}},
+    {"\x1b[A\x1b[Bq", {key::extended_prefix, scan::up, key::extended_prefix, scan::down, 'q'}},
+    {"\x1b[", {key::esc, '['}},     // cut short and the delay passed
+    {"\x1bO", {key::esc, 'O'}},
+    {"\x1b[1;", {key::esc, '[', '1', ';'}},
     {std::string("\0a", 2), {'a'}},
     {"\xc3\xa9", {130}},      // e acute
     {"\xe2\x96\xa0", {254}},  // the field placeholder
@@ -71,7 +73,7 @@ inline const std::vector<KeyCase> key_cases = {
     {"\xe2\x82\xac", {}},     // not in the PC set
     {"\xc3", {}},             // cut UTF-8
     {"\xff" "a", {'a'}},
-    {"\x1b[Z", {0, 15}},        // back tab
+    {"\x1b[Z", {key::extended_prefix, scan::back_tab}},
     {"Zo\xc3\xab", {'Z', 'o', 137}},
     {"\xc2\xa3\xc3\x9f\xc3\xb1", {156, 225, 164}},
     {"\xc3" "a", {'a'}},
