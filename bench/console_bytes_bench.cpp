@@ -59,18 +59,18 @@ struct Setup {
     }
 };
 
-constexpr int end_key[] = {0, 79};
-constexpr int left_key[] = {0, 75};
+constexpr int end_key[] = {key::extended_prefix, scan::end};
+constexpr int left_key[] = {key::extended_prefix, scan::left};
 
 void BM_TypedCharacter(benchmark::State& state) {
     Setup setup;
     const int n = 30;
     double per_char = 0;
     for (auto _ : state) {
-        std::deque<int> base = {end_key[0], end_key[1], 13};
+        std::deque<int> base = {end_key[0], end_key[1], key::enter};
         std::deque<int> typed = {end_key[0], end_key[1]};
         for (int i = 0; i < n; ++i) typed.push_back('a' + i % 26);
-        typed.push_back(13);
+        typed.push_back(key::enter);
         const long b0 = setup.edit("x", base);
         const long b1 = setup.edit("x", typed);
         per_char = static_cast<double>(b1 - b0) / n;
@@ -88,9 +88,9 @@ void BM_TypedCharacterInTheMiddle(benchmark::State& state) {
         std::deque<int> base = {end_key[0], end_key[1]};
         for (int i = 0; i < 20; ++i) base.insert(base.end(), {left_key[0], left_key[1]});
         std::deque<int> typed = base;
-        base.push_back(13);
+        base.push_back(key::enter);
         for (int i = 0; i < n; ++i) typed.push_back('k');
-        typed.push_back(13);
+        typed.push_back(key::enter);
         const std::string text(20, 'z');
         const long b0 = setup.edit(text, base);
         const long b1 = setup.edit(text, typed);
@@ -105,10 +105,10 @@ void BM_CursorMove(benchmark::State& state) {
     const int n = 30;
     double per_move = 0;
     for (auto _ : state) {
-        std::deque<int> base = {end_key[0], end_key[1], 13};
+        std::deque<int> base = {end_key[0], end_key[1], key::enter};
         std::deque<int> moves = {end_key[0], end_key[1]};
         for (int i = 0; i < n; ++i) moves.insert(moves.end(), {left_key[0], left_key[1]});
-        moves.push_back(13);
+        moves.push_back(key::enter);
         const std::string text(n, 'm');
         const long b0 = setup.edit(text, base);
         const long b1 = setup.edit(text, moves);
