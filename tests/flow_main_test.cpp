@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {

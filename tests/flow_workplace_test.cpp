@@ -15,7 +15,6 @@
 #include "design/design_file.h"
 #include "design/files.h"
 #include "design/workplace.h"
-#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {
