@@ -4,15 +4,10 @@
 // the library's match and file-name rules through a small Pascal program.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "companions/companions.h"
 #include "console/scripted_terminal.h"
@@ -29,7 +24,6 @@ namespace fs = std::filesystem;
 using test::command_output;
 using test::compile;
 using test::eventually;
-using test::shell_quoted;
 using test::write_text;
 
 bool wait_for_file(const std::string& name) {

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -35,7 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::command_output;
-using test::shell_quoted;
 using test::slurp;
 using test::write_text;
 

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +22,8 @@
 #include "console/cp437.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
-#include "tests/key_cases.h"
 #include "tests/console_pty.h"
+#include "tests/key_cases.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
@@ -36,7 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::command_output;
 using test::compile;
-using test::shell_quoted;
 using test::slurp;
 using test::write_text;
 
