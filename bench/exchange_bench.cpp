@@ -73,13 +73,15 @@ Child run(const fs::path& dir, const std::vector<std::string>& args) {
 
 // A folder per record count with abc.var, ABC.DAT and the CSV export of it.
 struct Setup {
+    t6::test::ScratchDir scratch{t6::test::ScratchDir::stay};
     std::map<int, fs::path> dirs;
     bool ok = true;
 
     const fs::path& dir(int n) {
         auto it = dirs.find(n);
         if (it != dirs.end()) return it->second;
-        const fs::path d = t6::test::directory_until_exit("t6exchangebench");
+        const fs::path d = scratch.dir / std::to_string(n);
+        fs::create_directory(d);
         t6::Design design = t6::test::typical_design();
         t6::RecordLayout layout;
         std::string error;

@@ -12,8 +12,6 @@
 // unit fed from memory against std::stable_sort show where the time goes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +34,7 @@
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "design/record_include.h"
+#include "tests/console_pty.h"
 #include "tests/support_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -62,13 +61,6 @@ Child finish(pid_t pid, double start) {
     return c;
 }
 
-void set_memory(const std::string& memory) {
-    if (memory.empty())
-        unsetenv("DSORT_MEMORY");
-    else
-        setenv("DSORT_MEMORY", memory.c_str(), 1);
-}
-
 // In a child: argv in `dir`, or exit code 127.
 [[noreturn]] void exec_in(const fs::path& dir, const std::vector<std::string>& argv) {
     if (chdir(dir.c_str()) == 0) {
@@ -82,27 +74,12 @@ void set_memory(const std::string& memory) {
 
 // Runs argv in `dir` on a fresh 80x25 pseudo-terminal, draining its output.
 Child run_in_pty(const fs::path& dir, const std::vector<std::string>& argv, const std::string& memory) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
     const double start = now_seconds();
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        set_memory(memory);
-        setenv("TERM", "xterm", 1);
-        exec_in(dir, argv);
-    }
-    if (pid < 0) return {};
-    char buf[65536];
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 1000) < 0) break;
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;  // EIO once the child has closed the terminal
-    }
-    Child c = finish(pid, start);
-    close(master);
+    t6::test::Pty pty(80, 25);
+    t6::test::PtyProgram program(pty, dir.string(), argv, {{"TERM", "xterm"}, {"DSORT_MEMORY", memory}});
+    if (program.pid < 0) return {};
+    const Child c = finish(program.pid, start);
+    program.pid = -1;
     return c;
 }
 
@@ -192,14 +169,13 @@ bool make_program(t6::Design d, Program& p) {
 }
 
 struct Setup {
-    fs::path dir;
+    t6::test::ScratchDir scratch{t6::test::ScratchDir::stay};
+    fs::path dir = scratch.dir;
     bool ok = false;
     Program typical, wide;
     std::map<std::string, std::string> originals;
 
     Setup() {
-        dir = fs::temp_directory_path() / ("t6sortbench-" + std::to_string(getpid()));
-        fs::create_directories(dir);
         const fs::path old = fs::current_path();
         fs::current_path(dir);
         t6::ScriptedTerminal term;
@@ -232,11 +208,6 @@ struct Setup {
              t6::test::compile("core") == 0;
         fs::current_path(old);
     }
-    ~Setup() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // n records of random names of 3 to 20 letters (typical), or of a key
     // among 20 values and random other fields (wide).
     const std::string& original(const Program& p, int n) {

@@ -94,8 +94,8 @@ end.
 std::string build_harness() {
     static std::string dir;
     if (!dir.empty()) return dir;
-    const std::string made = test::directory_until_exit("t6findbench");
-    if (made.empty()) return {};
+    static test::ScratchDir scratch(test::ScratchDir::stay);
+    const std::string made = scratch.dir.string();
     fs::path old = fs::current_path();
     fs::current_path(made);
     ScriptedTerminal term;

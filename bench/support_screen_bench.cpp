@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support_fixtures.h"
+#include "tests/tmux_session.h"
 
 namespace {
 
@@ -37,12 +38,8 @@ end.
 std::string build() {
     static std::string dir;
     if (!dir.empty()) return dir;
-    const std::string made = t6::test::directory_until_exit("t6screenbench");
-    if (made.empty()) return {};
-    // Handlers run in reverse: the server ends before its directory goes.
-    std::atexit([] {
-        std::system(("tmux -L t6screenbench" + std::to_string(::getpid()) + " kill-server 2>/dev/null").c_str());
-    });
+    static t6::test::ScratchDir scratch(t6::test::ScratchDir::stay);
+    const std::string made = scratch.dir.string();
     t6::test::write_text(made + "/scrb.pas", program);
     const fs::path old = fs::current_path();
     fs::current_path(made);
@@ -57,13 +54,9 @@ bool run_once(const std::string& dir, const std::string& what, long n, bool in_t
     std::string args = what + " " + std::to_string(n);
     if (!in_terminal) return std::system(("cd " + dir + " && ./scrb " + args + " > /dev/null < /dev/null").c_str()) == 0;
     fs::remove(dir + "/ended");
-    std::string tmux = "tmux -L t6screenbench" + std::to_string(::getpid()) + " ";
-    std::string shell = "cd " + dir + " && ./scrb " + args + "; touch ended; sleep 60";
-    std::system((tmux + "kill-session -t b 2>/dev/null").c_str());
-    if (std::system((tmux + "new-session -d -s b -x 80 -y 25 '" + shell + "'").c_str()) != 0) return false;
+    const t6::test::TmuxSession pane({.command = "./scrb " + args + "; touch ended", .dir = dir});
     for (int i = 0; i < 60000 && !fs::exists(dir + "/ended"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::system((tmux + "kill-session -t b 2>/dev/null").c_str());
     return fs::exists(dir + "/ended");
 }
 

@@ -20,7 +20,6 @@
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "tests/console_pty.h"
-#include "tests/pty_program.h"
 #include "tests/support_fixtures.h"
 #include "writer/writer.h"
 
@@ -32,8 +31,8 @@ namespace fs = std::filesystem;
 std::string build() {
     static std::string dir;
     if (!dir.empty()) return dir;
-    const std::string made = test::directory_until_exit("t6termbench");
-    if (made.empty()) return {};
+    static test::ScratchDir scratch(test::ScratchDir::stay);
+    const std::string made = scratch.dir.string();
     const fs::path old = fs::current_path();
     fs::current_path(made);
     ScriptedTerminal term;
@@ -90,7 +89,7 @@ void idle(benchmark::State& state, const std::vector<std::string>& to_get_there)
     double percent = 0;
     for (auto _ : state) {
         test::Pty pty(80, 25);
-        test::PtyProgram p(pty, dir, "./ABC");
+        test::PtyProgram p(pty, dir, {"./ABC"});
         at_menu(pty);
         for (const std::string& keys : to_get_there) {
             pty.send(keys);
@@ -119,7 +118,7 @@ void BM_BytesPerKey(benchmark::State& state) {
     long menu_move = -1, typed = -1;
     for (auto _ : state) {
         test::Pty pty(80, 25);
-        test::PtyProgram p(pty, dir, "./ABC");
+        test::PtyProgram p(pty, dir, {"./ABC"});
         at_menu(pty);
         // Down and Up again, so each try starts from the same bar.
         menu_move = least_bytes(pty, "\x1b[B", 1);

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "companions/companions.h"
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "design/record_include.h"
+#include "tests/test_support.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -46,22 +46,6 @@ Design largest_design() {
     return d;
 }
 
-// A fresh temporary directory, entered for the benchmark's life.
-struct TempDir {
-    fs::path old = fs::current_path();
-    fs::path dir;
-    TempDir() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("t6bench-" + std::to_string(rd()));
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    ~TempDir() {
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
-};
-
 void write_all(const Design& d) {
     const KeyFacts k = key_facts(d, 1);
     {
@@ -94,7 +78,7 @@ std::string bytes_of(const fs::path& p) {
 }
 
 void BM_WriteThreePrograms(benchmark::State& state) {
-    TempDir tmp;
+    test::ScratchDir tmp;
     ScriptedTerminal term;
     attach_terminal(term);
     const Design d = largest_design();
@@ -110,7 +94,7 @@ void BM_WriteThreePrograms(benchmark::State& state) {
 }
 
 void BM_OneWritePerFile(benchmark::State& state) {
-    TempDir tmp;
+    test::ScratchDir tmp;
     ScriptedTerminal term;
     attach_terminal(term);
     const Design d = largest_design();

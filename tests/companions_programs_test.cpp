@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Record = std::vector<std::string>;  // one text per field
 
-bool have_fpc() { return std::system("command -v fpc >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 int run(const std::string& command) {
     int status = std::system(command.c_str());

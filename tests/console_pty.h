@@ -1,18 +1,25 @@
-// A pseudo-terminal for driving the curses backend: what the program writes
-// is collected from the master side by a reader thread.
+// A raw pseudo-terminal, for the tests that need the bytes a program writes:
+// what it writes is collected from the master side by a reader thread; the
+// program (PtyProgram) runs on the slave side as the session leader of that
+// terminal, with an environment of its own.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace t6::test {
 
@@ -78,6 +85,60 @@ struct Pty {
             bytes_seen += n;
         }
     }
+};
+
+// Time process `pid` has spent on a processor so far, in nanoseconds (the
+// scheduler's own count, not the sampled user and system times); -1 when
+// it is not there.
+inline long long cpu_ns_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    if (!(in >> ns)) return -1;
+    return ns;
+}
+
+struct PtyProgram {
+    pid_t pid = -1;
+    // Runs `argv` in `dir` (the program found as the shell would);
+    // `environment` is set on top of the current one (TERM and LANG first,
+    // so that the caller's own settings do not count); an empty value takes
+    // the name out.
+    PtyProgram(Pty& pty, const std::string& dir, const std::vector<std::string>& argv,
+               const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        pid = fork();
+        if (pid == 0) {
+            setsid();
+            ioctl(pty.slave, TIOCSCTTY, 0);
+            for (int fd = 0; fd < 3; ++fd) dup2(pty.slave, fd);
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_CTYPE");
+            unsetenv("NO_COLOR");
+            for (const auto& [name, value] : environment) {
+                if (value.empty())
+                    unsetenv(name.c_str());
+                else
+                    setenv(name.c_str(), value.c_str(), 1);
+            }
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~PtyProgram() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    long long cpu_ns() const { return cpu_ns_of(pid); }
 };
 
 }  // namespace t6::test

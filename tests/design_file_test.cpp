@@ -14,7 +14,6 @@
 
 #include "design/files.h"
 #include "design/run_end.h"
-#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {

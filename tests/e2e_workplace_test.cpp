@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 
@@ -25,7 +24,7 @@ using test::slurp;
 using test::write_bytes;
 using test::TmuxSession;
 
-bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+using test::have_tmux;
 
 // As user nobody, whom permissions bind (root is not bound by them).
 const char* const as_nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups";

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+using test::have_tmux;
 
 // The design the typical run below must end with.
 Design typical_design() {

@@ -10,7 +10,6 @@
 
 #include "console/console.h"
 #include "tests/console_keys.h"
-#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {

@@ -17,7 +17,7 @@ namespace {
 using test::design_named;
 using test::length_of;
 
-bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 struct NearMiss {
     const char* program;

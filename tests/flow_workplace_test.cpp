@@ -16,7 +16,6 @@
 #include "design/files.h"
 #include "design/workplace.h"
 #include "tests/console_keys.h"
-#include "tests/dir_fixtures.h"
 #include "tests/test_support.h"
 
 namespace t6 {

@@ -4,21 +4,17 @@
 // the library's match and file-name rules through a small Pascal program.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "companions/companions.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -27,24 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::command_output;
 using test::compile;
-using test::shell_quoted;
+using test::eventually;
 using test::write_text;
-
-// Each session runs on a tmux server of its own. A session started on the
-// server of one just killed can meet that server while it is shutting down,
-// and then never starts.
-std::string socket_name(int session) {
-    return "t6support" + std::to_string(::getpid()) + "-" + std::to_string(session);
-}
-
-// Whether done() comes true within a generous limit.
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-}
 
 bool wait_for_file(const std::string& name) {
     return eventually([&] { return fs::exists(name) && fs::file_size(name) > 0; });
@@ -56,95 +36,69 @@ void expect_end(const std::string& rc) {
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
-// One program of the current directory running in its own tmux session of 80x25.
-struct Session {
-    int number = next_number();
-    std::string name = "s" + std::to_string(number);
-    std::string tmux = "tmux -L " + socket_name(number) + " -f /dev/null ";
-    static int next_number() {
-        static int count = 0;
-        return ++count;
-    }
-    explicit Session(const std::string& program, const std::string& redirect = "") {
-        std::string shell = "cd " + shell_quoted(fs::current_path().string()) +
-                            " && stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program + " " + redirect +
-                            "; echo $? > rc.txt; stty -g > tty_after.txt; sleep 600";
-        std::system((tmux + "new-session -d -s " + name + " -x 80 -y 25 " + shell_quoted(shell)).c_str());
-    }
-    ~Session() {
-        std::system((tmux + "kill-server 2>/dev/null").c_str());
-        const char* base = std::getenv("TMUX_TMPDIR");
-        std::error_code ec;
-        fs::remove(fs::path(base ? base : "/tmp") / ("tmux-" + std::to_string(::getuid())) / socket_name(number), ec);
-    }
-    void keys(const std::string& tmux_keys) { std::system((tmux + "send-keys -t " + name + " " + tmux_keys).c_str()); }
-    void text(const std::string& literal) {
-        std::system((tmux + "send-keys -t " + name + " -l " + shell_quoted(literal)).c_str());
-    }
-    std::string screen() { return command_output(tmux + "capture-pane -p -t " + name); }
-    void resize(int cols, int rows) {
-        std::system((tmux + "resize-window -t " + name + " -x " + std::to_string(cols) + " -y " +
-                     std::to_string(rows)).c_str());
-    }
-    std::string screen_with_colours() { return command_output(tmux + "capture-pane -e -p -t " + name); }
-    // Waits until the screen shows what, or no longer shows it.
-    bool shows(const std::string& what) {
-        return eventually([&] { return screen().find(what) != std::string::npos; });
-    }
-    bool gone(const std::string& what) {
-        return eventually([&] { return screen().find(what) == std::string::npos; });
-    }
+// A program of the current directory running in a terminal of 80x25, the
+// tty's settings written before and after it, its exit code in rc.txt.
+using Session = test::TmuxSession;
+test::TmuxRun session_run(const std::string& program, const std::string& redirect = "") {
+    return {.command = "stty -g > tty_before.txt; LANG=C.UTF-8 ./" + program + " " + redirect +
+                       "; echo $? > rc.txt; stty -g > tty_after.txt"};
+}
 
-    // The steps the tests take again and again; each stops at the first
-    // thing the screen fails to show.
-    void exit_program(const char* yes = "y") {
-        keys("Escape");
-        ASSERT_TRUE(shows("Are you sure you want to exit? (Y/N)")) << screen();
-        text(yes);
-        ASSERT_TRUE(wait_for_file("tty_after.txt"));
-    }
-    // One record through the add screen, then no other.
-    void add_record(const std::string& first, const std::string& second) {
-        keys("F9");
-        ASSERT_TRUE(shows("Record      1")) << screen();
-        text(first);
-        keys("Enter");
-        text(second);
-        keys("Enter");
-        ASSERT_TRUE(shows("Add another record? (Y/N)")) << screen();
-        text("n");
-    }
-    // The report from the menu with the two criteria; answer goes to
-    // "Output to printer?".
-    void report(const std::string& name_criterion, const std::string& age_criterion, const std::string& answer) {
-        keys("Enter");
-        ASSERT_TRUE(shows("Key in search info")) << screen();
-        if (!name_criterion.empty()) text(name_criterion);
-        keys("Enter");
-        if (!age_criterion.empty()) text(age_criterion);
-        keys("Enter");
-        ASSERT_TRUE(shows("Output to printer? (Y/N)")) << screen();
-        text(answer);
-    }
-    // Find in the browser.
-    void find(const std::string& key) {
-        text("F");
-        ASSERT_TRUE(shows("\u2502Name: ")) << screen();
-        text(key);
-        keys("Enter");
-    }
-    void change_record() {
-        text("C");
-        ASSERT_TRUE(shows("Change? (Y/N)")) << screen();
-        text("y");
-        ASSERT_TRUE(gone("Change? (Y/N)")) << screen();
-    }
-    void quit_browser() {
-        keys("Escape");
-        ASSERT_TRUE(shows("Quit? (Y/N)")) << screen();
-        text("y");
-    }
-};
+// The steps the tests take again and again; each stops at the first
+// thing the screen fails to show.
+void exit_program(const Session& s, const char* yes = "y") {
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.type(yes);
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+}
+
+// One record through the add screen, then no other.
+void add_record(const Session& s, const std::string& first, const std::string& second) {
+    s.keys("F9");
+    ASSERT_TRUE(s.shows("Record      1")) << s.screen();
+    s.type(first);
+    s.keys("Enter");
+    s.type(second);
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+    s.type("n");
+}
+
+// The report from the menu with the two criteria; answer goes to
+// "Output to printer?".
+void report(const Session& s, const std::string& name_criterion, const std::string& age_criterion,
+            const std::string& answer) {
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+    if (!name_criterion.empty()) s.type(name_criterion);
+    s.keys("Enter");
+    if (!age_criterion.empty()) s.type(age_criterion);
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+    s.type(answer);
+}
+
+// Find in the browser.
+void find(const Session& s, const std::string& key) {
+    s.type("F");
+    ASSERT_TRUE(s.shows("\u2502Name: ")) << s.screen();
+    s.type(key);
+    s.keys("Enter");
+}
+
+void change_record(const Session& s) {
+    s.type("C");
+    ASSERT_TRUE(s.shows("Change? (Y/N)")) << s.screen();
+    s.type("y");
+    ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
+}
+
+void quit_browser(const Session& s) {
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
+    s.type("y");
+}
 
 using test::typical_design;
 
@@ -208,7 +162,7 @@ TEST_F(GeneratedProgram, WholeSessionInATerminal) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
 
-    Session s("ABC");
+    Session s(session_run("ABC"));
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     EXPECT_TRUE(s.shows("Records: 0")) << s.screen();
 
@@ -218,12 +172,12 @@ TEST_F(GeneratedProgram, WholeSessionInATerminal) {
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
     const char* people[][2] = {{"Smith", "42"}, {"Jones", "7"}, {"Brown", "30"}};
     for (int i = 0; i < 3; ++i) {
-        s.text(people[i][0]);
+        s.type(people[i][0]);
         s.keys("Enter");
-        s.text(people[i][1]);
+        s.type(people[i][1]);
         s.keys("Enter");
         ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-        s.text(i < 2 ? "y" : "n");
+        s.type(i < 2 ? "y" : "n");
         if (i < 2) {
             ASSERT_TRUE(s.shows("Record      " + std::to_string(i + 2))) << s.screen();
         }
@@ -241,50 +195,50 @@ TEST_F(GeneratedProgram, WholeSessionInATerminal) {
     s.keys("Enter");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
     EXPECT_TRUE(s.shows("Name: Smith")) << s.screen();
-    s.text("E");
+    s.type("E");
     EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
     EXPECT_TRUE(s.shows("Record      3")) << s.screen();
-    s.text("-");
+    s.type("-");
     EXPECT_TRUE(s.shows("Name: Jones")) << s.screen();
-    s.text("+");
+    s.type("+");
     EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
-    s.text("+");
+    s.type("+");
     EXPECT_TRUE(s.shows("End of file reached.")) << s.screen();
     EXPECT_TRUE(s.gone("End of file reached.")) << s.screen();
     EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
-    s.text("B");
+    s.type("B");
     EXPECT_TRUE(s.shows("Name: Smith")) << s.screen();
 
     // Change record 1.
-    ASSERT_NO_FATAL_FAILURE(s.change_record());
-    s.text("Smyth");
+    ASSERT_NO_FATAL_FAILURE(change_record(s));
+    s.type("Smyth");
     s.keys("Enter");
-    s.text("43");
+    s.type("43");
     s.keys("Enter");
     EXPECT_TRUE(s.shows("Name: Smyth")) << s.screen();
 
     // Delete (blank) record 2.
-    s.text("+");
+    s.type("+");
     ASSERT_TRUE(s.shows("Name: Jones")) << s.screen();
-    s.text("D");
+    s.type("D");
     ASSERT_TRUE(s.shows("Are you sure you want to delete this record? (Y/N)")) << s.screen();
-    s.text("y");
+    s.type("y");
     EXPECT_TRUE(s.gone("Name: Jones")) << s.screen();
 
     // Find by key, in any letter case; then a key that is not there.
-    ASSERT_NO_FATAL_FAILURE(s.find("brown"));
+    ASSERT_NO_FATAL_FAILURE(find(s, "brown"));
     EXPECT_TRUE(s.shows("Name: Brown")) << s.screen();
     EXPECT_TRUE(s.shows("Record      3")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.find("nobody"));
+    ASSERT_NO_FATAL_FAILURE(find(s, "nobody"));
     EXPECT_TRUE(s.shows("Record not found...")) << s.screen();
     EXPECT_TRUE(s.gone("Record not found...")) << s.screen();
 
     // Help, then leave the browser.
     s.keys("F1");
     EXPECT_TRUE(s.shows("THE RECORD BROWSER")) << s.screen();
-    s.text("x");
+    s.type("x");
     EXPECT_TRUE(s.gone("THE RECORD BROWSER")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.quit_browser());
+    ASSERT_NO_FATAL_FAILURE(quit_browser(s));
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
 
     // Reports: criteria for name and age, then the list.
@@ -305,16 +259,16 @@ TEST_F(GeneratedProgram, WholeSessionInATerminal) {
     s.keys("Down");
     for (const ReportCase& r : reports) {
         SCOPED_TRACE(std::string("name '") + r.name_criterion + "' age '" + r.age_criterion + "'");
-        ASSERT_NO_FATAL_FAILURE(s.report(r.name_criterion, r.age_criterion, "n"));
+        ASSERT_NO_FATAL_FAILURE(report(s, r.name_criterion, r.age_criterion, "n"));
         ASSERT_TRUE(s.gone("Output to printer? (Y/N)")) << s.screen();
         for (const std::string& w : r.listed) EXPECT_TRUE(s.shows(w)) << w << "\n" << s.screen();
         std::string list = s.screen();
         for (const std::string& w : r.not_listed) EXPECT_EQ(list.find(w), std::string::npos) << w << "\n" << list;
-        s.text("x");
+        s.type("x");
         ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     }
     // To the printer file.
-    ASSERT_NO_FATAL_FAILURE(s.report("brown", "", "y"));
+    ASSERT_NO_FATAL_FAILURE(report(s, "brown", "", "y"));
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     ASSERT_TRUE(wait_for_file("ABC.PRN"));
     EXPECT_NE(test::slurp("ABC.PRN").find("Brown"), std::string::npos) << test::slurp("ABC.PRN");
@@ -323,17 +277,17 @@ TEST_F(GeneratedProgram, WholeSessionInATerminal) {
     // F5 sorts (the blank record first, then Brown, Smyth); find then hits.
     s.keys("F5");
     ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
-    s.text("y");
+    s.type("y");
     ASSERT_TRUE(s.gone("Sort? (Y/N)")) << s.screen();
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     std::string data = test::slurp("ABC.DAT");
     EXPECT_LT(data.find("Brown"), data.find("Smyth"));
     s.keys("F8");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.find("SMYTH"));
+    ASSERT_NO_FATAL_FAILURE(find(s, "SMYTH"));
     EXPECT_TRUE(s.shows("Name: Smyth")) << s.screen();
     EXPECT_TRUE(s.shows("Record      3")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.quit_browser());
+    ASSERT_NO_FATAL_FAILURE(quit_browser(s));
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
 
     // F6 drops the blank record, F7 copies the file.
@@ -349,14 +303,14 @@ TEST_F(GeneratedProgram, WholeSessionInATerminal) {
 
     // Esc and Y: exit code 1, the terminal's settings as they were.
     EXPECT_TRUE(s.gone("Backup written")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.exit_program());
+    ASSERT_NO_FATAL_FAILURE(exit_program(s));
     expect_end("1\n");
 }
 
 TEST_F(GeneratedProgram, MenuKeysAndEscapeSequences) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s("ABC");
+    Session s(session_run("ABC"));
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     // Up on the first entry wraps to the last: an arrow key is not a lone Esc.
     s.keys("Up");
@@ -383,55 +337,55 @@ TEST_F(GeneratedProgram, MenuKeysAndEscapeSequences) {
     s.keys("F1");
     EXPECT_TRUE(s.shows("THE MAIN MENU")) << s.screen();
     EXPECT_TRUE(s.shows(">=value <=value")) << s.screen();
-    s.text("x");
+    s.type("x");
     EXPECT_TRUE(s.gone("THE MAIN MENU")) << s.screen();
     // A lone Esc asks; N keeps the program running.
     s.keys("Escape");
     ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-    s.text("n");
+    s.type("n");
     EXPECT_TRUE(s.gone("Are you sure")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.exit_program("Y"));
+    ASSERT_NO_FATAL_FAILURE(exit_program(s, "Y"));
     expect_end("1\n");
 }
 
 TEST_F(GeneratedProgram, ANewWindowSizeIsDrawnAnew) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s("ABC");
+    Session s(session_run("ABC"));
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     s.resize(50, 10);
     ASSERT_TRUE(s.gone("REPORT")) << s.screen();  // below the smaller window
     s.resize(80, 25);
     EXPECT_TRUE(s.shows("REPORT")) << s.screen();  // drawn again without a key
     EXPECT_TRUE(s.shows("F7 Backup")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.exit_program());
+    ASSERT_NO_FATAL_FAILURE(exit_program(s));
     EXPECT_EQ(test::slurp("rc.txt"), "1\n");
 }
 
 TEST_F(GeneratedProgram, NumberEntryRefusesTextAndGoesBackWithUp) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s("ABC");
+    Session s(session_run("ABC"));
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
-    s.text("Ann");
+    s.type("Ann");
     s.keys("Enter");
-    s.text("4x");
+    s.type("4x");
     s.keys("Enter");  // refused: the entry stays on the field
     ASSERT_TRUE(s.shows("Age:  4x")) << s.screen();
     s.keys("End");    // the editor starts again on the refused text
     s.keys("BSpace");
     s.keys("Up");     // back to the name, the age taken
     ASSERT_TRUE(s.shows("Age:      4")) << s.screen();
-    s.text("Bea");
+    s.type("Bea");
     s.keys("Enter");
     s.keys("Enter");
     ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-    s.text("n");
+    s.type("n");
     ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
     s.keys("Down");
-    ASSERT_NO_FATAL_FAILURE(s.report("", "", "n"));  // the report lists the record as stored
+    ASSERT_NO_FATAL_FAILURE(report(s, "", "", "n"));  // the report lists the record as stored
     EXPECT_TRUE(s.shows("Bea")) << s.screen();
     EXPECT_TRUE(s.shows("    4")) << s.screen();
 }
@@ -444,21 +398,21 @@ TEST_F(GeneratedProgram, RealValuesKeepTheirDigitsThroughAChange) {
     write_programs(d);
     ASSERT_EQ(compile("shop"), 0) << test::slurp("compile.log");
     {
-        Session s("SHOP");
+        Session s(session_run("SHOP"));
         ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
-        ASSERT_NO_FATAL_FAILURE(s.add_record("nut", "2.345"));
+        ASSERT_NO_FATAL_FAILURE(add_record(s, "nut", "2.345"));
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
         s.keys("F8");
         ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
         EXPECT_TRUE(s.shows("Price:   2.3")) << s.screen();
-        ASSERT_NO_FATAL_FAILURE(s.change_record());
+        ASSERT_NO_FATAL_FAILURE(change_record(s));
         s.keys("Enter");
         EXPECT_TRUE(s.shows("Price: 2.345")) << s.screen();  // shown whole while it is edited
         s.keys("Enter");
         EXPECT_TRUE(s.shows("Price:   2.3")) << s.screen();
-        ASSERT_NO_FATAL_FAILURE(s.quit_browser());
+        ASSERT_NO_FATAL_FAILURE(quit_browser(s));
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
-        ASSERT_NO_FATAL_FAILURE(s.exit_program());
+        ASSERT_NO_FATAL_FAILURE(exit_program(s));
     }
     write_text("look.pas", R"(program look;
 uses Crt;
@@ -482,11 +436,11 @@ end.
 TEST_F(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s("ABC", "2> err.txt");
+    Session s(session_run("ABC", "2> err.txt"));
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
-    s.text("Half");
+    s.type("Half");
     s.keys("C-c");
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "0\n");
@@ -500,7 +454,7 @@ TEST_F(GeneratedProgram, TerminationSignalRestoresTheTerminal) {
     // The program runs in the place of a shell that told its process id.
     write_text("run.sh", "echo $$ > pid.txt; exec ./ABC\n");
     fs::permissions("run.sh", fs::perms::owner_all, fs::perm_options::add);
-    Session s("run.sh");
+    Session s(session_run("run.sh"));
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     ASSERT_TRUE(wait_for_file("pid.txt"));
     std::system(("kill -TERM " + test::slurp("pid.txt")).c_str());
@@ -518,7 +472,7 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     text.insert(text.find(at) + at.size(), "   if window_depth = 2 then RunError(106);\r\n");
     write_text("ABC.pas", text);
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    Session s("ABC", "2> err.txt");
+    Session s(session_run("ABC", "2> err.txt"));
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "106\n");
     EXPECT_EQ(test::slurp("err.txt"), "Runtime error 106 (invalid numeric format)\n");
@@ -528,7 +482,7 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     fs::remove("ABC.DAT");
     fs::create_directory("ABC.DAT");
     fs::remove("tty_after.txt");
-    Session again("ABC", "2> err.txt");
+    Session again(session_run("ABC", "2> err.txt"));
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "5\n");
     // The file's place follows when the file layer has told it.
@@ -541,7 +495,7 @@ TEST_F(GeneratedProgram, SettingsFileDamagedThenRewritten) {
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
     write_text("abc.cnf", std::string("\x01\x02\xff garbage\nF=99\nB=abc\n=\nHB=3\nPRINTER=\n", 39));
     {
-        Session s("ABC");
+        Session s(session_run("ABC"));
         ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
         // Colours: the background one step up, kept with Enter.
         s.keys("F3");
@@ -559,24 +513,24 @@ TEST_F(GeneratedProgram, SettingsFileDamagedThenRewritten) {
         // The printer: another file.
         s.keys("F2");
         ASSERT_TRUE(s.shows("Printer output")) << s.screen();
-        s.text("OUT.TXT");
+        s.type("OUT.TXT");
         s.keys("Enter");
         s.keys("Enter");
         s.keys("Enter");
         ASSERT_TRUE(s.gone("Printer output")) << s.screen();
         EXPECT_NE(test::slurp("abc.cnf").find("PRINTER=OUT.TXT\n"), std::string::npos) << test::slurp("abc.cnf");
         // A record, printed by the report.
-        ASSERT_NO_FATAL_FAILURE(s.add_record("Zed", "5"));
+        ASSERT_NO_FATAL_FAILURE(add_record(s, "Zed", "5"));
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
         s.keys("Down");  // from ADD RECORD to REPORT
-        ASSERT_NO_FATAL_FAILURE(s.report("", "", "y"));
+        ASSERT_NO_FATAL_FAILURE(report(s, "", "", "y"));
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
-        ASSERT_NO_FATAL_FAILURE(s.exit_program());
+        ASSERT_NO_FATAL_FAILURE(exit_program(s));
     }
     EXPECT_NE(test::slurp("OUT.TXT").find("Zed"), std::string::npos) << test::slurp("OUT.TXT");
     // The next run reads what was written.
     fs::remove("tty_after.txt");
-    Session again("ABC");
+    Session again(session_run("ABC"));
     ASSERT_TRUE(again.shows("EDIT RECORD")) << again.screen();
     std::string colours = again.screen_with_colours();
     EXPECT_NE(colours.find("\x1b[42m"), std::string::npos) << "green background";
@@ -586,16 +540,16 @@ TEST_F(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
     ASSERT_NO_FATAL_FAILURE(seed_records("Smith 42 Brown 30"));
-    Session s("ABC");
+    Session s(session_run("ABC"));
     ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
     for (const char* answer : {"n", "y"}) {
         s.keys("Up");  // REPORT
-        ASSERT_NO_FATAL_FAILURE(s.report("", "", "nx"));  // the x waits while the list is made
+        ASSERT_NO_FATAL_FAILURE(report(s, "", "", "nx"));  // the x waits while the list is made
         ASSERT_TRUE(s.shows("Stop the report? (Y/N)")) << s.screen();
-        s.text(answer);
+        s.type(answer);
         if (*answer == 'n') {
             EXPECT_TRUE(s.shows("Brown")) << s.screen();  // the list goes on, then waits for a key
-            s.text("x");
+            s.type("x");
         }
         ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
         s.keys("Down");
@@ -607,12 +561,12 @@ TEST_F(GeneratedProgram, PrinterCanBeACommand) {
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
     ASSERT_NO_FATAL_FAILURE(seed_records("Smith 42 Brown 30"));
     write_text("ABC.CNF", "PRINTER=|tr a-z A-Z > piped.txt\n");
-    Session s("ABC");
+    Session s(session_run("ABC"));
     ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
     s.keys("Up");
-    ASSERT_NO_FATAL_FAILURE(s.report("", "", "y"));
+    ASSERT_NO_FATAL_FAILURE(report(s, "", "", "y"));
     ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
-    ASSERT_NO_FATAL_FAILURE(s.exit_program());
+    ASSERT_NO_FATAL_FAILURE(exit_program(s));
     EXPECT_EQ(test::slurp("rc.txt"), "1\n");
     std::string printed = test::slurp("piped.txt");
     EXPECT_NE(printed.find("SMITH"), std::string::npos) << printed;
@@ -631,7 +585,7 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     write_text("ABC.CNF", "HB=3\n");
     for (const char* temp : {"ABC.SH$", "ABC.BK$", "ABC.CN$"}) fs::create_directory(temp);
     fs::remove("ABCs");
-    Session s("ABC");
+    Session s(session_run("ABC"));
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     s.keys("F6");
     EXPECT_TRUE(s.shows("Could not rewrite ABC.DAT; it is unchanged.")) << s.screen();
@@ -651,7 +605,7 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     // Without the sort program F5 says so and the file stays open.
     s.keys("F5");
     ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
-    s.text("y");
+    s.type("y");
     EXPECT_TRUE(s.shows("Sort program ABCS.EXE not found...")) << s.screen();
     EXPECT_TRUE(s.gone("not found")) << s.screen();
     EXPECT_TRUE(s.shows("Records: 3")) << s.screen();

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,9 +24,9 @@
 #include "console/terminal.h"
 #include "tests/command_output.h"
 #include "tests/console_pty.h"
-#include "tests/pty_program.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -35,7 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::command_output;
-using test::shell_quoted;
 using test::slurp;
 using test::write_text;
 
@@ -239,7 +237,7 @@ TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
     EXPECT_EQ(slurp("ABC.DAT"), misfit);
     // The data-entry program starts only on a terminal.
     test::Pty pty(80, 25);
-    test::PtyProgram entry(pty, fs::current_path().string(), "./ABC");
+    test::PtyProgram entry(pty, fs::current_path().string(), {"./ABC"});
     int status = 0;
     bool ended = false;
     for (int i = 0; i < 400 && !ended; ++i) {
@@ -286,49 +284,30 @@ TEST_F(DataFileTest, LinkedDataFileIsReplacedNotWrittenThrough) {
 
 // ---- two programs on one data file ----
 
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
+// The program ABC of the current directory in a terminal; its exit code
+// goes to NAME.rc.
+test::TmuxRun abc_run(const std::string& name) {
+    test::TmuxRun run = test::program_run("ABC");
+    run.exit_file = name + ".rc";
+    return run;
 }
 
-// A program of the current directory in a tmux server of its own (80x25);
-// its exit code goes to NAME.rc.
-struct Pane {
-    std::string server, tmux;
-    std::string rc_file;
-    Pane(const std::string& name, const std::string& program) {
-        server = "t6lock" + std::to_string(::getpid()) + name;
-        tmux = "tmux -L " + server + " -f /dev/null ";
-        rc_file = name + ".rc";
-        std::string shell = "cd " + shell_quoted(fs::current_path().string()) + " && LANG=C.UTF-8 ./" + program +
-                            "; echo $? > " + rc_file + "; sleep 600";
-        std::system((tmux + "new-session -d -s main -x 80 -y 25 " + shell_quoted(shell)).c_str());
-    }
-    ~Pane() { std::system((tmux + "kill-server 2>/dev/null").c_str()); }
-    void keys(const std::string& k) { std::system((tmux + "send-keys -t main " + k).c_str()); }
-    void text(const std::string& t) { std::system((tmux + "send-keys -t main -l " + shell_quoted(t)).c_str()); }
-    std::string screen() { return command_output(tmux + "capture-pane -p -t main"); }
-    bool shows(const std::string& what) {
-        return eventually([&] { return screen().find(what) != std::string::npos; });
-    }
-    bool ended() { return eventually([&] { return fs::exists(rc_file) && fs::file_size(rc_file) > 0; }); }
-    // The program itself, the child of the pane's shell.
-    pid_t program_pid() {
-        const std::string shell = command_output(tmux + "display -p -t main '#{pane_pid}'");
-        return static_cast<pid_t>(std::atol(command_output("pgrep -P " + shell).c_str()));
-    }
-};
+bool ended(const test::TmuxSession& s) {
+    return test::eventually([&] { return fs::exists(s.exit_file) && fs::file_size(s.exit_file) > 0; });
+}
+
+// The program itself, the child of the pane's shell.
+pid_t program_pid(const test::TmuxSession& s) {
+    return static_cast<pid_t>(std::atol(command_output("pgrep -P " + s.display("#{pane_pid}")).c_str()));
+}
 
 TEST_F(DataFileTest, OneProgramPerDataFile) {
     const std::string in_use = "ABC.DAT is in use by another program.";
-    Pane first("first", "ABC");
+    test::TmuxSession first(abc_run("first"));
     ASSERT_TRUE(first.shows("EDIT RECORD")) << first.screen();
 
-    Pane second("second", "ABC");
-    ASSERT_TRUE(second.ended()) << second.screen();
+    test::TmuxSession second(abc_run("second"));
+    ASSERT_TRUE(ended(second)) << second.screen();
     EXPECT_NE(slurp("second.rc"), "0\n");
     EXPECT_TRUE(second.shows(in_use)) << second.screen();
 
@@ -336,13 +315,13 @@ TEST_F(DataFileTest, OneProgramPerDataFile) {
     first.keys("F9");
     ASSERT_TRUE(first.shows("Record      1")) << first.screen();
     for (const char* who : {"Smith", "Jones"}) {
-        first.text(who);
+        first.type(who);
         first.keys("Enter");
-        first.text("30");
+        first.type("30");
         first.keys("Enter");
         ASSERT_TRUE(first.shows("Add another record? (Y/N)")) << first.screen();
         const bool more = std::string(who) == "Smith";
-        first.text(more ? "y" : "n");
+        first.type(more ? "y" : "n");
         if (more) {
             ASSERT_TRUE(first.shows("Record      2")) << first.screen();
         }
@@ -356,18 +335,18 @@ TEST_F(DataFileTest, OneProgramPerDataFile) {
     first.keys("F7");
     ASSERT_TRUE(first.shows("Backup written to ABC.BAK.")) << first.screen();
     {
-        Pane third("third", "ABC");
-        ASSERT_TRUE(third.ended()) << third.screen();
+        test::TmuxSession third(abc_run("third"));
+        ASSERT_TRUE(ended(third)) << third.screen();
         EXPECT_NE(slurp("third.rc"), "0\n");
         EXPECT_TRUE(third.shows(in_use)) << third.screen();
     }
 
     // Gone with the program.
-    const pid_t pid = first.program_pid();
+    const pid_t pid = program_pid(first);
     ASSERT_GT(pid, 0);
     kill(pid, SIGKILL);
-    ASSERT_TRUE(first.ended());
-    Pane fourth("fourth", "ABC");
+    ASSERT_TRUE(ended(first));
+    test::TmuxSession fourth(abc_run("fourth"));
     EXPECT_TRUE(fourth.shows("Records: 2")) << fourth.screen();
     EXPECT_FALSE(fs::exists("fourth.rc"));
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -205,14 +206,15 @@ struct DriverRun {
 
 class DsortTest : public ::testing::Test {
 protected:
+    static inline std::unique_ptr<t6::test::ScratchDir> scratch;
     static inline fs::path build_dir;
     static inline bool built = false;
     fs::path work;
 
     static void SetUpTestSuite() {
         if (!t6::test::have_fpc()) return;
-        build_dir = fs::temp_directory_path() / ("t6dsort-" + std::to_string(std::random_device{}()));
-        fs::create_directories(build_dir);
+        scratch = std::make_unique<t6::test::ScratchDir>(t6::test::ScratchDir::stay);
+        build_dir = scratch->dir;
         t6::test::write_text(build_dir / "drv.pas", driver_source);
         t6::test::write_text(build_dir / "rd.pas", reader_source);
         // Built as the generated programs are, with the typed-file layer.
@@ -220,10 +222,7 @@ protected:
         built = std::system((compile + "drv >compile.log 2>&1").c_str()) == 0 &&
                 std::system((compile + "rd >>compile.log 2>&1").c_str()) == 0;
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        if (!build_dir.empty()) fs::remove_all(build_dir, ec);
-    }
+    static void TearDownTestSuite() { scratch.reset(); }
 
     void SetUp() override {
         if (build_dir.empty()) GTEST_SKIP() << "no Free Pascal compiler";

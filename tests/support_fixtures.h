@@ -1,8 +1,7 @@
-// Fixtures of the support library's tests and benchmarks: the compiler at
-// hand, Pascal programs written and compiled in the current directory, the
-// designs the generated programs are tried on, and a directory of their own
-// for the benchmarks. Header only, without GoogleTest, so that the
-// benchmarks can use it too.
+// Fixtures of the support library's tests and benchmarks: Pascal programs
+// written and compiled in the current directory, and the designs the
+// generated programs are tried on. Header only, without GoogleTest, so that
+// the benchmarks can use it too.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -10,14 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include "design/model.h"
+#include "tests/test_support.h"
 
 namespace t6::test {
-
-inline bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
 
 // Compiles NAME (and what the generator wrote beside it) in the current
 // directory with the compile command; its messages go to compile.log.
@@ -83,21 +79,6 @@ inline Design typical_design(const std::string& title = "Address list") {
     add_field_at(d, "name : String20;", "Name:", 5, 6, 11, 20);
     add_field_at(d, "age : Integer;", "Age:", 5, 8, 11, 150);
     return d;
-}
-
-// A fresh directory under /tmp named from `prefix`, removed when the
-// process ends; "" when it cannot be made.
-inline std::string directory_until_exit(const std::string& prefix) {
-    static std::vector<std::string> made;
-    std::string name = "/tmp/" + prefix + ".XXXXXX";
-    if (!mkdtemp(name.data())) return {};
-    if (made.empty())
-        std::atexit([] {
-            std::error_code ec;
-            for (const std::string& dir : made) std::filesystem::remove_all(dir, ec);
-        });
-    made.push_back(name);
-    return name;
 }
 
 }  // namespace t6::test

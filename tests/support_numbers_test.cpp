@@ -16,7 +16,7 @@ namespace t6 {
 namespace {
 
 using test::compile;
-using test::ProgramSession;
+using test::TmuxSession;
 
 struct WithCompiler : ::testing::Test {
     test::ScratchDir dir;
@@ -90,12 +90,12 @@ struct Typed {
     bool refused;
 };
 
-void enter(const ProgramSession& s, const Typed& t) {
-    s.text(t.keys);
+void enter(const TmuxSession& s, const Typed& t) {
+    s.type(t.keys);
     s.keys("Enter");
     if (t.refused) {
         s.keys("Home C-y");
-        s.text("1");
+        s.type("1");
         s.keys("Enter");
     }
 }
@@ -107,7 +107,7 @@ void compiled(Design d) {
 }
 
 // From the start to the add screen, at its first record.
-bool at_add_screen(const ProgramSession& s) {
+bool at_add_screen(const TmuxSession& s) {
     if (!s.shows("EDIT RECORD")) return false;
     s.keys("F9");
     return s.shows("Record      1");
@@ -115,21 +115,21 @@ bool at_add_screen(const ProgramSession& s) {
 
 TEST_F(NumberInput, AFormulaDividingByAZeroFieldShowsAValue) {
     ASSERT_NO_FATAL_FAILURE(compiled(number_design(5, 1, {"x/n:5:1"})));
-    ProgramSession s("ABC");
+    TmuxSession s(test::program_run("ABC"));
     ASSERT_TRUE(at_add_screen(s)) << s.screen();
     enter(s, {"0", false});
     enter(s, {"5", false});  // the record and its formula are shown: 5/0
     ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
     EXPECT_NE(s.screen().find(" +Inf"), std::string::npos) << s.screen();
-    s.text("y");
+    s.type("y");
     ASSERT_TRUE(s.shows("Record      2")) << s.screen();
     enter(s, {"0", false});
     enter(s, {"0", false});  // 0/0
     ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
     EXPECT_NE(s.screen().find("  Nan"), std::string::npos) << s.screen();
-    s.text("n");
+    s.type("n");
     ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
-    s.exit_program();
+    test::exit_program(s);
     EXPECT_EQ(s.exit_code(), 1) << s.screen();  // as every normal end
 }
 
@@ -169,7 +169,7 @@ TEST_F(NumberInput, ANumberIsStoredAsTypedOrRefused) {
         test::ScratchDir inner;
         ASSERT_NO_FATAL_FAILURE(compiled(number_design(p.before, p.after)));
         {
-            ProgramSession s("ABC");
+            TmuxSession s(test::program_run("ABC"));
             ASSERT_TRUE(at_add_screen(s)) << s.screen();
             for (std::size_t i = 0; i < p.cases.size(); ++i) {
                 ASSERT_TRUE(s.shows("Record  " + std::string(5 - std::to_string(i + 1).size(), ' ') +
@@ -178,10 +178,10 @@ TEST_F(NumberInput, ANumberIsStoredAsTypedOrRefused) {
                 enter(s, p.cases[i].n);
                 enter(s, p.cases[i].x);
                 ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-                s.text(i + 1 < p.cases.size() ? "y" : "n");
+                s.type(i + 1 < p.cases.size() ? "y" : "n");
             }
             ASSERT_TRUE(s.shows("Records: " + std::to_string(p.cases.size()))) << s.screen();
-            s.exit_program();
+            test::exit_program(s);
             EXPECT_EQ(s.exit_code(), 1) << s.screen();  // as every normal end
         }
         std::vector<Stored> got = stored_records();
@@ -197,24 +197,24 @@ TEST_F(NumberInput, ANumberIsStoredAsTypedOrRefused) {
 TEST_F(NumberInput, TheFirstKeyReplacesTheWholeOldValue) {
     ASSERT_NO_FATAL_FAILURE(compiled(number_design(5, 1)));
     {
-        ProgramSession s("ABC");
+        TmuxSession s(test::program_run("ABC"));
         ASSERT_TRUE(at_add_screen(s)) << s.screen();
         enter(s, {"7", false});
         enter(s, {"1e9", false});
         ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-        s.text("n");
+        s.type("n");
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
         s.keys("F8");
         ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
-        s.text("C");
+        s.type("C");
         ASSERT_TRUE(s.shows("Change? (Y/N)")) << s.screen();
-        s.text("y");
+        s.type("y");
         ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
         s.keys("Enter");               // n untouched
         enter(s, {"5", false});
-        ASSERT_TRUE(s.quit_browser()) << s.screen();
+        ASSERT_TRUE(test::quit_browser(s)) << s.screen();
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
-        s.exit_program();
+        test::exit_program(s);
         EXPECT_EQ(s.exit_code(), 1) << s.screen();  // as every normal end
     }
     std::vector<Stored> got = stored_records();

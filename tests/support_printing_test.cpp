@@ -15,7 +15,7 @@ namespace t6 {
 namespace {
 
 using test::compile;
-using test::ProgramSession;
+using test::TmuxSession;
 using test::write_text;
 
 struct Printing : ::testing::Test {
@@ -28,15 +28,15 @@ struct Printing : ::testing::Test {
     }
     // The settings file with only the printer in it.
     static void printer(const std::string& target) { write_text("ABC.CNF", "PRINTER=" + target + "\n"); }
-    static void add_record(const ProgramSession& s, const std::string& name, const std::string& age) {
+    static void add_record(const TmuxSession& s, const std::string& name, const std::string& age) {
         s.keys("F9");
         ASSERT_TRUE(s.shows("Record      1")) << s.screen();
-        s.text(name);
+        s.type(name);
         s.keys("Enter");
-        s.text(age);
+        s.type(age);
         s.keys("Enter");
         ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-        s.text("n");
+        s.type("n");
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
     }
 };
@@ -45,42 +45,42 @@ TEST_F(Printing, ACommandIsRunOnlyWhenPrintingAndHasPrintedAllWhenTheRecordIsDon
     printer("|sort > out.txt");  // sort writes only once its input has ended
     write_text("out.txt", "old print\n");
     {
-        ProgramSession s("ABC");
+        TmuxSession s(test::program_run("ABC"));
         ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
         ASSERT_NO_FATAL_FAILURE(add_record(s, "Smith", "42"));
-        s.exit_program();
+        test::exit_program(s);
         EXPECT_EQ(s.exit_code(), 1);  // as every normal end
     }
     EXPECT_EQ(test::slurp("out.txt"), "old print\n");
 
-    ProgramSession s("ABC");
+    TmuxSession s(test::program_run("ABC"));
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     s.keys("F8");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
-    s.text("P");
-    EXPECT_TRUE(ProgramSession::eventually([] { return test::slurp("out.txt").find("Smith") != std::string::npos; }))
+    s.type("P");
+    EXPECT_TRUE(test::eventually([] { return test::slurp("out.txt").find("Smith") != std::string::npos; }))
         << test::slurp("out.txt");
     // The report to the printer: the print is there when the menu is back.
-    ASSERT_TRUE(s.quit_browser()) << s.screen();
+    ASSERT_TRUE(test::quit_browser(s)) << s.screen();
     ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
     write_text("out.txt", "");
     s.keys("Down Down Enter");
     ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
     s.keys("Enter Enter");
     ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
-    s.text("y");
+    s.type("y");
     ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
     EXPECT_NE(test::slurp("out.txt").find("Smith"), std::string::npos) << test::slurp("out.txt");
-    s.exit_program();
+    test::exit_program(s);
     EXPECT_EQ(s.exit_code(), 1);
 }
 
 TEST_F(Printing, AFailingTargetIsSaidInAWindowAndTheProgramGoesOn) {
     {
-        ProgramSession s("ABC");
+        TmuxSession s(test::program_run("ABC"));
         ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
         ASSERT_NO_FATAL_FAILURE(add_record(s, "Smith", "42"));
-        s.exit_program();
+        test::exit_program(s);
     }
     struct Case {
         std::string target;
@@ -95,19 +95,19 @@ TEST_F(Printing, AFailingTargetIsSaidInAWindowAndTheProgramGoesOn) {
         SCOPED_TRACE(c.target);
         std::filesystem::remove("rc.txt");
         printer(c.target);
-        ProgramSession s("ABC");
+        TmuxSession s(test::program_run("ABC"));
         ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
         s.keys("F8");
         ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
-        s.text("P");
+        s.type("P");
         ASSERT_TRUE(s.shows(c.said)) << s.screen();
         ASSERT_TRUE(s.shows("Press any key.")) << s.screen();
-        s.text("x");
+        s.type("x");
         ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
         ASSERT_TRUE(s.shows("Name: Smith")) << s.screen();
-        ASSERT_TRUE(s.quit_browser()) << s.screen();
+        ASSERT_TRUE(test::quit_browser(s)) << s.screen();
         ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
-        s.exit_program();
+        test::exit_program(s);
         EXPECT_EQ(s.exit_code(), 1);
     }
 }
@@ -139,7 +139,7 @@ end.
 }
 
 TEST_F(Printing, TheColourHelpWrapsAtBlanks) {
-    ProgramSession s("ABC");
+    TmuxSession s(test::program_run("ABC"));
     ASSERT_TRUE(s.shows("EDIT RECORD")) << s.screen();
     s.keys("F3");
     ASSERT_TRUE(s.shows("Up/Down picks a colour")) << s.screen();
@@ -148,7 +148,7 @@ TEST_F(Printing, TheColourHelpWrapsAtBlanks) {
     EXPECT_NE(screen.find("\u2502 were."), std::string::npos) << screen;
     s.keys("Escape");
     ASSERT_TRUE(s.gone("Up/Down picks a colour")) << s.screen();
-    s.exit_program();
+    test::exit_program(s);
     EXPECT_EQ(s.exit_code(), 1);
 }
 

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,10 +22,11 @@
 #include "console/cp437.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
+#include "tests/console_pty.h"
 #include "tests/key_cases.h"
-#include "tests/pty_program.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -35,17 +35,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::command_output;
 using test::compile;
-using test::shell_quoted;
 using test::slurp;
 using test::write_text;
 
-bool eventually(const std::function<bool()>& done, int tries = 400) {
-    for (int i = 0; i < tries; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-}
+using test::eventually;
 
 std::string hex(const std::string& bytes) {
     std::string s;
@@ -160,37 +153,10 @@ TEST_F(LibraryKeys, SameKeysAsTheGeneratorsDecoder) {
     for (std::size_t i = 0; i < more.size(); ++i) EXPECT_EQ(more_answers[i], more[i].second) << more[i].first;
 }
 
-std::string socket_name() {
-    std::random_device rd;
-    return "t6term" + std::to_string(::getpid()) + "x" + std::to_string(rd() % 100000);
+// The screen's modes: autowrap, cursor shown, alternate screen.
+std::string flags(const test::TmuxSession& pane) {
+    return pane.display("#{wrap_flag} #{cursor_flag} #{alternate_on}");
 }
-
-// One shell command in a tmux pane of its own server; the pane stays open
-// after the command so that the screen it left can be read.
-struct Pane {
-    std::string tmux = "tmux -L " + socket_name() + " -f /dev/null ";
-    explicit Pane(const std::string& command, int cols = 80, int rows = 25) {
-        std::string shell = "cd " + shell_quoted(fs::current_path().string()) + " && " + command + "; sleep 600";
-        std::system((tmux + "new-session -d -s m -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
-                     shell_quoted(shell)).c_str());
-    }
-    ~Pane() { std::system((tmux + "kill-server 2>/dev/null").c_str()); }
-    std::string screen() const { return command_output(tmux + "capture-pane -p -t m"); }
-    std::string coloured_screen() const { return command_output(tmux + "capture-pane -e -p -t m"); }
-    std::string flags() const {
-        return command_output(tmux + "display -p -t m '#{wrap_flag} #{cursor_flag} #{alternate_on}'");
-    }
-    void keys(const std::string& names) const { std::system((tmux + "send-keys -t m " + names).c_str()); }
-    void text(const std::string& literal) const {
-        std::system((tmux + "send-keys -t m -l " + shell_quoted(literal)).c_str());
-    }
-    void resize(int cols, int rows) const {
-        std::system((tmux + "resize-window -t m -x " + std::to_string(cols) + " -y " + std::to_string(rows)).c_str());
-    }
-    bool shows(const std::string& what) const {
-        return eventually([&] { return screen().find(what) != std::string::npos; });
-    }
-};
 
 void write_typical_programs() {
     ScriptedTerminal term;
@@ -255,17 +221,17 @@ TEST_F(ProgramInTerminal, TerminalIsGivenBackOnEveryWayOut) {
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
         for (const char* f : {"pid.txt", "rc.txt", "tty_after.txt"}) fs::remove(f);
-        Pane pane(around(clean_env() + "./ways " + w.argument));
+        test::TmuxSession pane({.command = around(clean_env() + "./ways " + w.argument)});
         if (*w.signal || *w.key) {
             ASSERT_TRUE(pane.shows("working")) << pane.screen();
             ASSERT_TRUE(eventually([] { return fs::exists("pid.txt") && fs::file_size("pid.txt") > 0; }));
         }
         if (*w.signal) std::system(("kill -" + std::string(w.signal) + " " + slurp("pid.txt")).c_str());
-        if (*w.key) pane.text(w.key);
+        if (*w.key) pane.type(w.key);
         ASSERT_TRUE(pane.shows("EXIT=")) << pane.screen();
         EXPECT_EQ(slurp("rc.txt"), std::string(w.exit_code) + "\n");
         EXPECT_EQ(slurp("tty_after.txt"), slurp("tty_before.txt"));
-        EXPECT_EQ(pane.flags(), "1 1 0\n") << "autowrap, cursor, normal screen";
+        EXPECT_EQ(flags(pane), "1 1 0\n") << "autowrap, cursor, normal screen";
         // What was there before, then what the program said last, then the prompt.
         const std::string screen = pane.screen();
         const auto before = screen.find("BEFORE"), exit = screen.find("EXIT=");
@@ -275,24 +241,24 @@ TEST_F(ProgramInTerminal, TerminalIsGivenBackOnEveryWayOut) {
             EXPECT_TRUE(said != std::string::npos && before < said && said < exit) << screen;
         }
         // Colours reset: nothing after the program is blue.
-        EXPECT_EQ(pane.coloured_screen().find("\x1b[44m"), std::string::npos);
+        EXPECT_EQ(pane.screen_with_colours().find("\x1b[44m"), std::string::npos);
     }
 }
 
 TEST_F(ProgramInTerminal, SortProgramsLastLinesStayReadable) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
-    Pane pane(around(clean_env() + "./ABCs"));  // there is no ABC.DAT
+    test::TmuxSession pane({.command = around(clean_env() + "./ABCs")});  // there is no ABC.DAT
     ASSERT_TRUE(pane.shows("EXIT=")) << pane.screen();
     const std::string screen = pane.screen();
     const auto said = screen.find("Cannot find ABC.DAT");
     EXPECT_TRUE(said != std::string::npos && said < screen.find("EXIT=")) << screen;
-    EXPECT_EQ(pane.flags(), "1 1 0\n");
+    EXPECT_EQ(flags(pane), "1 1 0\n");
 
     // With Crt alone, a runtime error: the last lines, then the runtime's report.
     write_text("late.pas", "program late;\nuses Crt;\nbegin\n  ClrScr;\n  Writeln('Sorting...');\n  RunError(106);\nend.\n");
     ASSERT_EQ(compile("late"), 0) << slurp("compile.log");
-    Pane late(around(clean_env() + "./late"));
+    test::TmuxSession late({.command = around(clean_env() + "./late")});
     ASSERT_TRUE(late.shows("EXIT=106")) << late.screen();
     const std::string end = late.screen();
     EXPECT_LT(end.find("Sorting..."), end.find("Runtime error 106")) << end;
@@ -322,7 +288,7 @@ TEST_F(ProgramInTerminal, NoTerminalNoStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
         fs::remove("rc.txt");
-        Pane pane(around("env " + std::string(c.term) + " ./ABC 2> err.txt"));
+        test::TmuxSession pane({.command = around("env " + std::string(c.term) + " ./ABC 2> err.txt")});
         ASSERT_TRUE(pane.shows("EXIT=")) << pane.screen();
         EXPECT_EQ(slurp("rc.txt"), "1\n");
         EXPECT_EQ(slurp("err.txt"), c.said);
@@ -333,7 +299,7 @@ TEST_F(ProgramInTerminal, NoTerminalNoStart) {
 TEST_F(ProgramInTerminal, SmallWindowWaitsForItsSize) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
-    Pane pane(clean_env() + "./ABC", 70, 20);
+    test::TmuxSession pane({.command = clean_env() + "./ABC", .cols = 70, .rows = 20});
     ASSERT_TRUE(pane.shows("This program needs a terminal of at least 80 columns and 25 rows.")) << pane.screen();
     EXPECT_TRUE(pane.shows("This one has 70 columns and 20 rows.")) << pane.screen();
     pane.keys("F9");  // not typed blind
@@ -359,7 +325,7 @@ TEST_F(ProgramInTerminal, FramesInTheLocalesCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        Pane pane(clean_env(c.settings) + "./ABC");
+        test::TmuxSession pane({.command = clean_env(c.settings) + "./ABC"});
         ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
         const std::string screen = pane.screen();
         if (c.unicode) {
@@ -375,7 +341,7 @@ TEST_F(ProgramInTerminal, NoCharsetSwitchesToAUtf8Terminal) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
     test::Pty pty(80, 25);
-    test::PtyProgram p(pty, fs::current_path().string(), "./ABC");
+    test::PtyProgram p(pty, fs::current_path().string(), {"./ABC"});
     ASSERT_TRUE(eventually([&] {
         std::lock_guard<std::mutex> g(pty.lock);
         return pty.out.find("EDIT RECORD") != std::string::npos;
@@ -391,17 +357,17 @@ TEST_F(ProgramInTerminal, NoCharsetSwitchesToAUtf8Terminal) {
 TEST_F(ProgramInTerminal, TypedCharactersAreStoredInThePcSet) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
-    Pane pane(clean_env() + "./ABC");
+    test::TmuxSession pane({.command = clean_env() + "./ABC"});
     ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
     pane.keys("F9");
     ASSERT_TRUE(pane.shows("Record      1")) << pane.screen();
-    pane.text("Zo\u00eb\u20ac \u00e9\u00df");  // the euro sign is refused
+    pane.type("Zo\u00eb\u20ac \u00e9\u00df");  // the euro sign is refused
     EXPECT_TRUE(pane.shows("Zo\u00eb \u00e9\u00df")) << pane.screen();
     pane.keys("Enter");
-    pane.text("7");
+    pane.type("7");
     pane.keys("Enter");
     ASSERT_TRUE(pane.shows("Add another record? (Y/N)")) << pane.screen();
-    pane.text("n");
+    pane.type("n");
     ASSERT_TRUE(pane.shows("Records: 1")) << pane.screen();
     EXPECT_NE(slurp("ABC.DAT").find("Zo\x89 \x82\xe1"), std::string::npos);
 }
@@ -409,15 +375,15 @@ TEST_F(ProgramInTerminal, TypedCharactersAreStoredInThePcSet) {
 TEST_F(ProgramInTerminal, PasteIntoAShortFieldIsTakenAtOnce) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
-    Pane pane(clean_env() + "./ABC");
+    test::TmuxSession pane({.command = clean_env() + "./ABC"});
     ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
     pane.keys("F9");
     ASSERT_TRUE(pane.shows("Record      1")) << pane.screen();
     // 200 characters into a field of 20: 180 refusals, each with the tone.
     const auto start = std::chrono::steady_clock::now();
-    pane.text(std::string(200, 'w'));
+    pane.type(std::string(200, 'w'));
     pane.keys("Enter");
-    pane.text("7");
+    pane.type("7");
     pane.keys("Enter");
     ASSERT_TRUE(pane.shows("Add another record? (Y/N)")) << pane.screen();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
@@ -452,9 +418,9 @@ TEST_F(ProgramInTerminal, WithoutColoursTheBarStaysVisible) {
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
     for (const char* settings : {"LANG=C.UTF-8 NO_COLOR=1", "LANG=C.UTF-8 TERM=vt100"}) {
         SCOPED_TRACE(settings);
-        Pane pane(clean_env(settings) + "./ABC");
+        test::TmuxSession pane({.command = clean_env(settings) + "./ABC"});
         ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
-        const std::string coloured = pane.coloured_screen();
+        const std::string coloured = pane.screen_with_colours();
         EXPECT_TRUE(reverse(line_of(coloured, "F1 Help"))) << coloured;
         EXPECT_TRUE(reverse(line_of(coloured, "Records: 0"))) << coloured;
         EXPECT_FALSE(reverse(line_of(coloured, "Address list"))) << coloured;
@@ -471,7 +437,7 @@ TEST_F(ProgramInTerminal, TerminalThatGoesAwayEndsTheProgram) {
     fs::permissions("run.sh", fs::perms::owner_all, fs::perm_options::add);
     pid_t pid = 0;
     {
-        Pane pane(clean_env() + "./run.sh");
+        test::TmuxSession pane({.command = clean_env() + "./run.sh"});
         ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
         pid = std::stoi(slurp("pid.txt"));
     }
@@ -484,26 +450,26 @@ TEST_F(ProgramInTerminal, WaitingForAKeyInALoopIsIdle) {
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
     write_text("run.sh", "echo $$ > pid.txt; exec ./ABC\n");
     fs::permissions("run.sh", fs::perms::owner_all, fs::perm_options::add);
-    Pane pane(clean_env() + "./run.sh");
+    test::TmuxSession pane({.command = clean_env() + "./run.sh"});
     ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
     pane.keys("F9");
     ASSERT_TRUE(pane.shows("Record      1")) << pane.screen();
-    pane.text("Smith");
+    pane.type("Smith");
     pane.keys("Enter");
-    pane.text("42");
+    pane.type("42");
     pane.keys("Enter");
     ASSERT_TRUE(pane.shows("Add another record? (Y/N)")) << pane.screen();
-    pane.text("n");
+    pane.type("n");
     pane.keys("F8");
     ASSERT_TRUE(pane.shows("<B>egin")) << pane.screen();
-    pane.text("D");  // the question waits in a loop of KeyPressed
+    pane.type("D");  // the question waits in a loop of KeyPressed
     ASSERT_TRUE(pane.shows("Are you sure you want to delete this record? (Y/N)")) << pane.screen();
     const pid_t pid = std::stoi(slurp("pid.txt"));
     const long long before = test::cpu_ns_of(pid);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     // A loose bound: a busy loop would take the whole 2 s.
     EXPECT_LT(test::cpu_ns_of(pid) - before, 400'000'000LL);
-    pane.text("n");
+    pane.type("n");
     EXPECT_TRUE(pane.shows("Name: Smith")) << pane.screen();
 }
 

@@ -1,20 +1,65 @@
-// Shared test fixtures: a scratch directory per test and the scripted console.
+// Shared test fixtures: whether fpc is there, a scratch folder per test and
+// the scripted console. Header only where the benchmarks use it too.
 #pragma once
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 
 namespace t6::test {
 
-// Makes and enters a fresh directory; leaves and removes it at the end.
+// Whether the Pascal compiler can be run; asked once per process.
+inline bool have_fpc() {
+    static const bool there = std::system("fpc -iV >/dev/null 2>&1") == 0;
+    return there;
+}
+
+// A fresh folder of its own under the temporary directory, removed with all
+// it holds at the end. A test enters it (and goes back at the end); a
+// benchmark keeps one for its whole run (`stay`) and works in it by name.
 struct ScratchDir {
-    std::filesystem::path old_dir;
+    enum Enter { enter, stay };
+    std::filesystem::path old_dir;  // empty when not entered
     std::filesystem::path dir;
-    ScratchDir();
-    ~ScratchDir();
+
+    explicit ScratchDir(Enter how = enter) {
+        std::string name = (std::filesystem::temp_directory_path() / "t6test-XXXXXX").string();
+        if (!mkdtemp(name.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
+        dir = name;
+        if (how == enter) {
+            old_dir = std::filesystem::current_path();
+            std::filesystem::current_path(dir);
+        }
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!old_dir.empty()) std::filesystem::current_path(old_dir, ec);
+        std::filesystem::remove_all(dir, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
 };
+
+// Names in the current folder, sorted.
+inline std::vector<std::string> dir_entries() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 // Bytes of a file, or "<missing>".
 std::string slurp(const std::filesystem::path& p);

@@ -257,7 +257,7 @@ TEST(AddReport, FieldCountBeyondTheModel) {
 
 // ---- compiling edit, add and report as Pascal ----------------------------
 
-bool have_fpc() { return std::system("command -v fpc >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 // Declarations of everything the three procedures use from the rest of the
 // generated program and from its units, with empty bodies.

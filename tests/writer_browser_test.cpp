@@ -126,7 +126,7 @@ TEST(Browser, FullDesignAndStrayFieldCount) {
 
 // ---- running the browser -------------------------------------------------
 
-bool have_fpc() { return std::system("command -v fpc >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 // A program around `edit` with scripted keys and a `find` that fails the way
 // the generated search does: having read through the file down to record 1.

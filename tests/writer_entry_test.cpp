@@ -195,7 +195,7 @@ TEST(WriterEntry, OddDesignsStayInsideTheModel) {
 
 // ---- the generated entry procedure, compiled and run ---------------------
 
-bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 // Every input routine writes the field it was called for (its input column
 // is the field number) to OUT.TXT and leaves the next key of the script in

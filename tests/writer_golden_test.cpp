@@ -146,7 +146,7 @@ std::vector<std::string> write_program(Design& d, int key) {
     return crlf_lines(test::slurp(d.name + ".pas"));
 }
 
-bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 // Compiles NAME.pas in the current directory against the stubs; "" when it
 // compiled, else the compiler's output.

@@ -9,7 +9,7 @@
 
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
-#include "tests/program_session.h"
+#include "tests/tmux_session.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "writer/writer.h"
@@ -23,13 +23,13 @@ using test::eventually;
 using test::write_text;
 
 // Two fields through the add screen; `more` answers "Add another record?".
-void add_record(test::ProgramSession& s, const std::string& first, const std::string& second, const char* more) {
-    s.text(first);
+void add_record(const test::TmuxSession& s, const std::string& first, const std::string& second, const char* more) {
+    s.type(first);
     s.keys("Enter");
-    s.text(second);
+    s.type(second);
     s.keys("Enter");
     ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-    s.text(more);
+    s.type(more);
 }
 
 void write_program(Design& d) {
@@ -77,7 +77,7 @@ TEST_F(KeptData, RemovingBlanksKeepsTheRecordsOfADesignWithoutStrings) {
     ASSERT_EQ(compile("stock"), 0) << test::slurp("compile.log");
     ASSERT_EQ(compile("look"), 0) << test::slurp("compile.log");
 
-    test::ProgramSession s("STOCK");
+    test::TmuxSession s(test::program_run("STOCK"));
     ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
@@ -91,15 +91,15 @@ TEST_F(KeptData, RemovingBlanksKeepsTheRecordsOfADesignWithoutStrings) {
     // The browser's delete on record 2.
     s.keys("F8");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
-    s.text("+");
+    s.type("+");
     ASSERT_TRUE(s.shows("Record      2")) << s.screen();
-    s.text("D");
+    s.type("D");
     ASSERT_TRUE(s.shows("Are you sure you want to delete this record? (Y/N)")) << s.screen();
-    s.text("y");
+    s.type("y");
     ASSERT_TRUE(s.gone("Are you sure")) << s.screen();
     s.keys("Escape");
     ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.text("y");
+    s.type("y");
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
 
     s.keys("F6");
@@ -108,7 +108,7 @@ TEST_F(KeptData, RemovingBlanksKeepsTheRecordsOfADesignWithoutStrings) {
     // The program holds its data file until it ends.
     s.keys("Escape");
     ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-    s.text("y");
+    s.type("y");
     ASSERT_TRUE(test::eventually([] { return std::filesystem::exists("rc.txt"); }));
     EXPECT_EQ(command_output("./look"), "3 2.50\n11 9.50\n");
 }
@@ -151,7 +151,7 @@ TEST_F(KeptData, ReportCriteriaOnLargeReals) {
     ASSERT_EQ(std::system("./seed five 5 large 100000000 huge 9e99 > /dev/null 2>&1"), 0);
     write_text("BIG.CNF", "PRINTER=OUT.TXT\n");
 
-    test::ProgramSession s("BIG");
+    test::TmuxSession s(test::program_run("BIG"));
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     s.keys("Up");  // REPORT
     struct Case {
@@ -168,10 +168,10 @@ TEST_F(KeptData, ReportCriteriaOnLargeReals) {
         s.keys("Enter");
         ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
         s.keys("Enter");  // any name
-        if (*c.criterion) s.text(c.criterion);
+        if (*c.criterion) s.type(c.criterion);
         s.keys("Enter");
         ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
-        s.text("y");
+        s.type("y");
         ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
         ASSERT_TRUE(s.gone("Key in search info")) << s.screen();
         std::string printed;
@@ -212,7 +212,7 @@ TEST_F(KeptData, TheMenuBarIsOnOneEntryAfterF8) {
     Design d = test::typical_design();
     write_program(d);
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    test::ProgramSession s("ABC");
+    test::TmuxSession s(test::program_run("ABC"));
     ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      1")) << s.screen();
@@ -231,7 +231,7 @@ TEST_F(KeptData, TheMenuBarIsOnOneEntryAfterF8) {
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
     s.keys("Escape");
     ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.text("y");
+    s.type("y");
     ASSERT_TRUE(s.gone("<B>egin")) << s.screen();
     ASSERT_TRUE(eventually([&] { return background_at(s.screen_with_colours(), "EDIT RECORD") == red; }))
         << s.screen_with_colours();

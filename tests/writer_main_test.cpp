@@ -80,7 +80,7 @@ TEST(WriterMain, AFailedWriteEndsTheRun) {
 
 // ---- whole generated programs compiled as Pascal -------------------------
 
-bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 struct RowField {
     std::string declaration;

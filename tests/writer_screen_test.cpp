@@ -260,7 +260,7 @@ TEST(WriterScreen, OddDesignsStayInsideTheModel) {
 
 // ---- the generated find, compiled and run --------------------------------
 
-bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 // A program around the generated find: records are written with put(key,
 // tag), then every probe(key) writes "found <tag> <position>" or "missing"

@@ -207,7 +207,7 @@ TEST(WriterSupport, QueryAndOpenFileAreTheSameForEveryDesign) {
 // into a small program whose ReadKey plays back a script of keys.
 using test::command_output;
 
-bool have_fpc() { return std::system("fpc -iV >/dev/null 2>&1") == 0; }
+using test::have_fpc;
 
 constexpr std::string_view query_harness_head = R"(
 program qtest;
