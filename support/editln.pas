@@ -83,9 +83,13 @@ begin
   { Never more than the caller's string can hold. }
   if maxlen > High(s) then maxlen := High(s);
   if maxlen < 0 then maxlen := 0;
+  { A length past what the string holds (a variable the caller never
+    set) would have Delete and Insert move bytes beyond it. }
+  if length(s) > High(s) then s[0] := Chr(High(s));
   first := not again;
   GoToXY(x, y);
-  Write(s);
+  { The field and no more; so the cursor never leaves it either. }
+  Write(copy(s, 1, maxlen));
   if again then p := length(s) else p := 0;
   if p > maxlen then p := maxlen;
   repeat
@@ -115,9 +119,9 @@ begin
         else
           beep;
       19, 203: if p > 0 then Dec(p);
-      4, 205: if p < length(s) then Inc(p);
+      4, 205: if (p < length(s)) and (p < maxlen) then Inc(p);
       1, 199: p := 0;
-      6, 207: p := length(s);
+      6, 207: if length(s) < maxlen then p := length(s) else p := maxlen;
       7, 211:
         if p < length(s) then
         begin
