@@ -146,10 +146,11 @@ begin
 end;
 {$endif}
 
-function WinLeft: Integer;  begin WinLeft := Lo(WindMin) end;
-function WinTop: Integer;   begin WinTop := Hi(WindMin) end;
-function WinRight: Integer; begin WinRight := Lo(WindMax) end;
-function WinBottom: Integer; begin WinBottom := Hi(WindMax) end;
+{$INLINE ON}
+function WinLeft: Integer; inline;  begin WinLeft := Lo(WindMin) end;
+function WinTop: Integer; inline;   begin WinTop := Hi(WindMin) end;
+function WinRight: Integer; inline; begin WinRight := Lo(WindMax) end;
+function WinBottom: Integer; inline; begin WinBottom := Hi(WindMax) end;
 
 { The parts of the unit: each uses the parts above it and the interface. }
 {$I crt_draw.inc}
