@@ -264,10 +264,6 @@ begin
   Dirty := True;
 end;
 
-procedure SignalNothing(Sig: LongInt); cdecl;
-begin
-end;
-
 { Only put the terminal back and die of the same signal. }
 procedure SignalEnd(Sig: LongInt); cdecl;
 begin
@@ -348,9 +344,6 @@ initialization
     CatchEnd(SIGINT);
     CatchEnd(SIGQUIT);
     CatchEnd(SIGABRT);
-    { A print command that died is a failed write, not the end.  (Caught,
-      not ignored: the programs it starts get the usual SIGPIPE.) }
-    fpSignal(SIGPIPE, SignalHandler(@SignalNothing));
     { The handles stay those of the terminal, as other units expect them. }
     AssignCrt(Output);
     Rewrite(Output);
