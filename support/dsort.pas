@@ -65,8 +65,9 @@ type
 {$R-} {$Q-} {$INLINE ON}
 
 const
-  MaxWays = 64;              { chunks in memory merged at once }
+  MaxWays = 128;             { chunks in memory merged at once }
   ChunkBytes = 262144;       { a chunk is sorted within the cache }
+  ByValueBytes = 64;         { items up to this size are sorted by value }
   SpillBytes = 65536;        { write buffer of a run }
 
 type
@@ -93,7 +94,7 @@ var
   { items in memory }
   Items : PByte;
   Order, Spare : PIndexArr;
-  Hold : PByte;                 { one item, for the permutation }
+  Hold : PByte;                 { one item, for the permutation and insertion }
   SpillBuf : PByte;             { SpillItems items }
   Cap, Count, SpillItems : SizeInt;
   MemBytes : SizeInt;           { the mapping of all of the above }

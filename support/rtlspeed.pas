@@ -1,0 +1,144 @@
+{$MODE FPC}
+unit RtlSpeed;
+{ Quicker forms of two run-time routines that the compiled programs call
+  all the time: the comparison of two short strings (the sort program's
+  order) and the Write of an integer to a text file (its counters).
+  compile loads this unit into every program and links the program's
+  calls of the run time's routines to these (the linker's --wrap). Their
+  results are the run time's own, byte for byte. }
+
+interface
+
+implementation
+
+{$R-} {$Q-} {$ASMMODE ATT}
+
+{ < 0, 0 or > 0 as Left sorts before, with or after Right: byte by byte
+  (unsigned), then the shorter first; -1, 0 or 1, as the run time gives.
+  The first eight bytes are read as one big-endian word each, and the
+  bytes beyond the shorter length are shifted out: no branch on the
+  lengths, which sorting meets in no predictable order. A word is read
+  so only where it cannot run past the end of a page; elsewhere, and
+  past the first eight bytes, byte by byte. }
+function CompareShort(const Left, Right : ShortString) : LongInt;
+  assembler; nostackframe; [public, alias: '__wrap_fpc_shortstr_compare'];
+asm
+  { rdi = Left, rsi = Right }
+  movzbl (%rdi), %ecx
+  movzbl (%rsi), %edx
+  mov    %ecx, %eax
+  sub    %edx, %eax            { the order of the lengths, if all else is equal }
+  cmp    %edx, %ecx
+  cmova  %edx, %ecx            { rcx = the shorter length }
+  lea    1(%rdi), %r8
+  lea    1(%rsi), %r9
+  and    $4095, %r8d
+  and    $4095, %r9d
+  cmp    $4088, %r8d
+  ja     .Lbytewise
+  cmp    $4088, %r9d
+  ja     .Lbytewise
+  mov    1(%rdi), %r10
+  mov    1(%rsi), %r11
+  bswap  %r10
+  bswap  %r11
+  { keep the first min(length, 8) bytes: shift out 64 - 8 * that, in two
+    steps, as a shift by 64 would be a shift by 0 }
+  mov    $8, %r8d
+  cmp    %r8, %rcx
+  cmovb  %rcx, %r8
+  shl    $2, %r8d
+  neg    %r8d
+  add    $32, %r8d
+  xchg   %r8, %rcx
+  shr    %cl, %r10
+  shr    %cl, %r11
+  shr    %cl, %r10
+  shr    %cl, %r11
+  mov    %r8, %rcx
+  cmp    %r11, %r10
+  jne    .Ldiffer
+  cmp    $8, %rcx
+  jbe    .Lsign
+  mov    $9, %r8d              { equal so far: the rest byte by byte }
+  jmp    .Lbytes
+.Lbytewise:
+  mov    $1, %r8d
+.Lbytes:
+  cmp    %rcx, %r8
+  ja     .Lsign
+  movzbl (%rdi,%r8), %r10d
+  movzbl (%rsi,%r8), %r11d
+  add    $1, %r8
+  cmp    %r11d, %r10d
+  je     .Lbytes
+.Ldiffer:
+  sbb    %eax, %eax
+  or     $1, %eax
+  ret
+.Lsign:
+  { eax := -1, 0 or 1 as eax < 0, = 0, > 0 }
+  xor    %edx, %edx
+  test   %eax, %eax
+  setg   %dl
+  shr    $31, %eax
+  sub    %eax, %edx
+  mov    %edx, %eax
+end;
+
+procedure WriteShort(Len : LongInt; var T : Text; const S : ShortString);
+  external name 'FPC_WRITE_TEXT_SHORTSTR';
+
+const
+  Pairs : array[0..199] of Char =
+    '00010203040506070809101112131415161718192021222324252627282930313233343536373839' +
+    '40414243444546474849505152535455565758596061626364656667686970717273747576777879' +
+    '8081828384858687888990919293949596979899';
+
+{ Write(T, V:Len) of an integer: its digits made here, the rest as before. }
+procedure WriteInteger(Len : LongInt; var T : Text; V : Int64);
+  [public, alias: '__wrap_fpc_write_text_sint'];
+var
+  S : ShortString;
+  Digits : array[0..23] of Char;
+  At, K : SizeInt;
+  U, Q : QWord;
+begin
+  if InOutRes <> 0 then
+    Exit;
+  if V < 0 then
+    U := QWord(-(V + 1)) + 1
+  else
+    U := QWord(V);
+  At := 24;
+  while U >= 100 do
+  begin
+    Q := U div 100;
+    K := 2 * (U - Q * 100);
+    Dec(At, 2);
+    Digits[At] := Pairs[K];
+    Digits[At + 1] := Pairs[K + 1];
+    U := Q;
+  end;
+  if U >= 10 then
+  begin
+    Dec(At, 2);
+    Digits[At] := Pairs[2 * U];
+    Digits[At + 1] := Pairs[2 * U + 1];
+  end
+  else
+  begin
+    Dec(At);
+    Digits[At] := Chr(Ord('0') + U);
+  end;
+  if V < 0 then
+  begin
+    Dec(At);
+    Digits[At] := '-';
+  end;
+  S[0] := Chr(24 - At);
+  Move(Digits[At], S[1], 24 - At);
+  WriteShort(Len, T, S);
+end;
+
+end.
