@@ -20,6 +20,7 @@ implementation
   lengths, which sorting meets in no predictable order. A word is read
   so only where it cannot run past the end of a page; elsewhere, and
   past the first eight bytes, byte by byte. }
+{$IFDEF CPUX86_64}
 function CompareShort(const Left, Right : ShortString) : LongInt;
   assembler; nostackframe; [public, alias: '__wrap_fpc_shortstr_compare'];
 asm
@@ -30,13 +31,15 @@ asm
   sub    %edx, %eax            { the order of the lengths, if all else is equal }
   cmp    %edx, %ecx
   cmova  %edx, %ecx            { rcx = the shorter length }
-  lea    1(%rdi), %r8
-  lea    1(%rsi), %r9
+  { the words are bytes 1 to 8: on the length byte's page when that
+    byte is at most 4087 into it }
+  mov    %edi, %r8d
+  mov    %esi, %r9d
   and    $4095, %r8d
   and    $4095, %r9d
-  cmp    $4088, %r8d
+  cmp    $4087, %r8d
   ja     .Lbytewise
-  cmp    $4088, %r9d
+  cmp    $4087, %r9d
   ja     .Lbytewise
   mov    1(%rdi), %r10
   mov    1(%rsi), %r11
@@ -85,6 +88,24 @@ asm
   sub    %eax, %edx
   mov    %edx, %eax
 end;
+{$ELSE}
+function CompareShort(const Left, Right : ShortString) : LongInt;
+  [public, alias: '__wrap_fpc_shortstr_compare'];
+var
+  I, N : LongInt;
+begin
+  N := Length(Left);
+  if Length(Right) < N then
+    N := Length(Right);
+  for I := 1 to N do
+    if Left[I] <> Right[I] then
+      Exit(2 * Ord(Left[I] > Right[I]) - 1);
+  if Length(Left) = Length(Right) then
+    CompareShort := 0
+  else
+    CompareShort := 2 * Ord(Length(Left) > Length(Right)) - 1;
+end;
+{$ENDIF}
 
 procedure WriteShort(Len : LongInt; var T : Text; const S : ShortString);
   external name 'FPC_WRITE_TEXT_SHORTSTR';

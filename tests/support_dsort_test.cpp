@@ -156,6 +156,89 @@ begin
 end.
 )";
 
+// Items of any size: SIZE bytes, a key of seven values in byte 0, the
+// input position in bytes 1 to 4 where they fit and a pattern made from it
+// in the rest, COUNT of them made and checked here: order, stability,
+// every byte, and how many of each key.
+const char* sizes_source = R"(program sizes;
+uses DSort;
+type
+  Bytes = array[0..1023] of Byte;
+var
+  Size, Count, Taken, Bad, Code, I : LongInt;
+  Seed : LongWord;
+  Cur : Bytes;
+  PrevKey, PrevSeq : LongInt;
+  Made, Seen : array[0..6] of LongInt;
+procedure Fill(Seq : LongInt; Key : Byte);
+var J : LongInt;
+begin
+  Cur[0] := Key;
+  for J := 1 to Size - 1 do
+    if J <= 4 then
+      Cur[J] := (Seq shr (8 * (J - 1))) and 255
+    else
+      Cur[J] := (Seq * 7 + J * 13) and 255;
+end;
+{$F+}
+procedure Feed;
+var N : LongInt;
+begin
+  for N := 0 to Count - 1 do
+  begin
+    Seed := Seed * 1103515245 + 12345;
+    Fill(N, (Seed shr 16) mod 7);
+    Inc(Made[Cur[0]]);
+    DsortRelease(Cur);
+  end;
+end;
+function Lower(var A, B : Bytes) : Boolean;
+begin
+  Lower := A[0] < B[0];
+end;
+procedure Take;
+var Seq, J : LongInt; Key : Byte; Want : Bytes;
+begin
+  while not DsortEOS do
+  begin
+    DsortReturn(Cur);
+    Key := Cur[0];
+    Seq := 0;
+    for J := 1 to 4 do
+      if J < Size then
+        Seq := Seq or (LongInt(Cur[J]) shl (8 * (J - 1)));
+    if Key < PrevKey then Inc(Bad);
+    if (Size >= 5) and (Key = PrevKey) and (Seq <= PrevSeq) then Inc(Bad);
+    if Size >= 5 then
+    begin
+      Move(Cur, Want, Size);
+      Fill(Seq, Key);
+      for J := 0 to Size - 1 do
+        if Cur[J] <> Want[J] then Inc(Bad);
+    end;
+    if Key <= 6 then Inc(Seen[Key]) else Inc(Bad);
+    PrevKey := Key;
+    PrevSeq := Seq;
+    Inc(Taken);
+  end;
+end;
+{$F-}
+begin
+  Val(ParamStr(1), Size, Code);
+  Val(ParamStr(2), Count, Code);
+  Seed := 3;
+  Taken := 0;
+  Bad := 0;
+  PrevKey := -1;
+  PrevSeq := -1;
+  for I := 0 to 6 do begin Made[I] := 0; Seen[I] := 0; end;
+  Code := LTurboSort(Size, @Feed, @Lower, @Take);
+  for I := 0 to 6 do
+    if Made[I] <> Seen[I] then Inc(Bad);
+  Writeln('result ', Code, ' taken ', Taken, ' bad ', Bad, ' runs ', DsortRunsWritten);
+end.
+)";
+
 using t6::test::file_bytes;
 
 void put32(std::string& out, int32_t v) {
@@ -217,10 +300,12 @@ protected:
         build_dir = scratch->dir;
         t6::test::write_text(build_dir / "drv.pas", driver_source);
         t6::test::write_text(build_dir / "rd.pas", reader_source);
+        t6::test::write_text(build_dir / "sizes.pas", sizes_source);
         // Built as the generated programs are, with the typed-file layer.
         const std::string compile = "cd '" + build_dir.string() + "' && " + T6_SOURCE_DIR + "/scripts/compile ";
         built = std::system((compile + "drv >compile.log 2>&1").c_str()) == 0 &&
-                std::system((compile + "rd >>compile.log 2>&1").c_str()) == 0;
+                std::system((compile + "rd >>compile.log 2>&1").c_str()) == 0 &&
+                std::system((compile + "sizes >>compile.log 2>&1").c_str()) == 0;
     }
     static void TearDownTestSuite() { scratch.reset(); }
 
@@ -396,6 +481,31 @@ TEST_F(DsortTest, ReadingPastTheEndStillFails) {
         DriverRun r = run("true &&", "past", "rd");
         EXPECT_EQ(r.exit_code, 100) << r.output;
         EXPECT_NE(r.output.find("Runtime error 100"), std::string::npos) << r.output;
+    }
+}
+
+// Small items are merged by value, copied a word at a time, with a last word
+// that overlaps (sizes not a multiple of eight) or byte by byte (below
+// eight); larger ones through indexes. Every size keeps every byte.
+TEST_F(DsortTest, ItemsOfEverySizeKeepTheirBytesAndOrder) {
+    const struct {
+        int size, count;
+        const char* memory;
+        bool spills;
+    } cases[] = {
+        {1, 3000, "", false},      {3, 3000, "", false},      {7, 20000, "", false},
+        {8, 20000, "", false},     {9, 20000, "", false},     {29, 40000, "", false},
+        {64, 40000, "", false},    {65, 40000, "", false},    {200, 20000, "", false},
+        {29, 150000, "2M", true},  {65, 60000, "2M", true},   {16, 3000, "4096", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, " + std::to_string(c.count) + " items");
+        std::string env = *c.memory ? std::string("DSORT_MEMORY=") + c.memory : std::string("env -u DSORT_MEMORY");
+        DriverRun r = run(env, std::to_string(c.size) + " " + std::to_string(c.count), "sizes");
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find("result 0 taken " + std::to_string(c.count) + " bad 0 runs "), std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find(" runs 0") == std::string::npos, c.spills) << r.output;
     }
 }
 

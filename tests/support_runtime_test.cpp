@@ -1,0 +1,170 @@
+// Unit RtlSpeed: its short-string comparison and integer Write must give
+// exactly what the run time's own routines give, in a program linked as
+// the compile command links every program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support_fixtures.h"
+
+namespace {
+
+using t6::test::file_bytes;
+using t6::test::write_text;
+
+// No Crt: a program of System alone still links with the quicker routines.
+// Pairs of strings come from a seeded generator: lengths 0 to 255, bytes
+// from a two-letter alphabet (long common prefixes), from all 256 values,
+// or one string the other's prefix. Some of them stand at the very end of a
+// page followed by a page that cannot be read, as the last field of the
+// last record of a buffer can. The comparison is checked as a number
+// against the run time's routine and through the operators the compiler
+// turns into calls of it.
+const char* probe_source = R"(program probe;
+uses BaseUnix;
+type
+  PShort = ^ShortString;
+var
+  Seed : LongWord;
+  Pages : PByte;
+  A, B : PShort;
+  Local1, Local2 : ShortString;
+  I, Bad, Kind, K : LongInt;
+  Values : array[0..17] of Int64;
+  Widths : array[0..5] of LongInt;
+  W, V : LongInt;
+  Got, Want : Text;
+  S : ShortString;
+
+function RunTime(const L, R : ShortString) : LongInt; external name 'FPC_SHORTSTR_COMPARE';
+function Quick(const L, R : ShortString) : LongInt; external name '__wrap_fpc_shortstr_compare';
+
+function Next(N : LongWord) : LongWord;
+begin
+  Seed := Seed * 1103515245 + 12345;
+  Next := (Seed shr 8) mod N;
+end;
+
+procedure Fill(P : PShort; Kind : LongInt; Len : LongInt);
+var J : LongInt;
+begin
+  P^[0] := Chr(Len);
+  for J := 1 to Len do
+    if Kind = 0 then
+      P^[J] := Chr(Ord('a') + Next(2))
+    else
+      P^[J] := Chr(Next(256));
+end;
+
+{ Where a string of Len bytes ends exactly at the end of the readable page. }
+function AtPageEnd(Len : LongInt) : PShort;
+begin
+  AtPageEnd := PShort(Pages + 4096 - 1 - Len);
+end;
+
+procedure Check(L, R : PShort);
+var Q, T : LongInt;
+begin
+  Q := Quick(L^, R^);
+  T := RunTime(L^, R^);
+  if (Q <> T) or ((L^ < R^) <> (T < 0)) or ((L^ > R^) <> (T > 0)) or
+     ((L^ <= R^) <> (T <= 0)) or ((L^ >= R^) <> (T >= 0)) then
+  begin
+    Inc(Bad);
+    if Bad <= 3 then
+      Writeln('compare differs: lengths ', Length(L^), ' and ', Length(R^), ', quick ', Q, ', run time ', T);
+  end;
+end;
+
+begin
+  Pages := Fpmmap(nil, 8192, PROT_READ or PROT_WRITE, MAP_PRIVATE or MAP_ANONYMOUS, -1, 0);
+  if (Pages = MAP_FAILED) or (Fpmprotect(Pages + 4096, 4096, PROT_NONE) <> 0) then
+    Halt(3);
+  Seed := 7;
+  Bad := 0;
+  for I := 1 to 300000 do
+  begin
+    Kind := Next(3);
+    if Next(4) = 0 then
+    begin
+      { one at the end of the page, the other an ordinary variable }
+      K := Next(40);
+      A := AtPageEnd(K);
+      B := @Local2;
+    end
+    else
+    begin
+      A := @Local1;
+      B := @Local2;
+      K := Next(256);
+      if Next(2) = 0 then K := Next(24);
+    end;
+    Fill(A, Kind mod 2, K);
+    if Kind = 2 then
+    begin
+      { B: A, cut or made longer }
+      B^ := A^;
+      K := Next(256);
+      if K > Length(B^) then
+        while Length(B^) < K do B^ := B^ + Chr(Ord('a') + Next(2))
+      else
+        B^[0] := Chr(K);
+      if Next(2) = 0 then B^[Next(Length(B^) + 1)] := Chr(Next(256));
+    end
+    else if Next(3) = 0 then
+      B^ := A^
+    else
+    begin
+      K := Next(256);
+      if Next(2) = 0 then K := Next(24);
+      Fill(B, Kind mod 2, K);
+    end;
+    Check(A, B);
+    Check(B, A);
+  end;
+  Writeln('compare ', Bad, ' differ');
+
+  Values[0] := 0; Values[1] := 1; Values[2] := -1; Values[3] := 9; Values[4] := 10;
+  Values[5] := -10; Values[6] := 99; Values[7] := 100; Values[8] := 12345;
+  Values[9] := -99999; Values[10] := 2147483647; Values[11] := -2147483648;
+  Values[12] := 1000000000000; Values[13] := High(Int64); Values[14] := Low(Int64);
+  Values[15] := Low(Int64) + 1; Values[16] := 1000000; Values[17] := -7;
+  Widths[0] := 0; Widths[1] := 1; Widths[2] := 6; Widths[3] := 25; Widths[4] := -3; Widths[5] := 3;
+  Assign(Got, 'got.txt');
+  Rewrite(Got);
+  Assign(Want, 'want.txt');
+  Rewrite(Want);
+  for V := 0 to 17 do
+    for W := 0 to 5 do
+    begin
+      Write(Got, Values[V]:Widths[W], '|');
+      Write(Got, LongInt(Values[V]):Widths[W], '|');
+      Writeln(Got, Values[V]);
+      Str(Values[V]:Widths[W], S);
+      Write(Want, S, '|');
+      Str(LongInt(Values[V]):Widths[W], S);
+      Write(Want, S, '|');
+      Str(Values[V], S);
+      Writeln(Want, S);
+    end;
+  Close(Got);
+  Close(Want);
+end.
+)";
+
+TEST(RtlSpeed, GivesTheRunTimesResults) {
+    if (!t6::test::have_fpc()) GTEST_SKIP() << "no Free Pascal compiler";
+    t6::test::ScratchDir scratch;
+    write_text("probe.pas", probe_source);
+    ASSERT_EQ(t6::test::compile("probe"), 0) << file_bytes("compile.log") << file_bytes("probe.log");
+    ASSERT_EQ(std::system("./probe > out.txt 2>&1"), 0) << file_bytes("out.txt");
+    EXPECT_EQ(file_bytes("out.txt"), "compare 0 differ\n");
+    const std::string got = file_bytes("got.txt");
+    EXPECT_FALSE(got.empty());
+    EXPECT_EQ(got, file_bytes("want.txt"));
+    EXPECT_NE(got.find("   -9223372036854775808|"), std::string::npos) << got;
+}
+
+}  // namespace
