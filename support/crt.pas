@@ -80,7 +80,7 @@ procedure RequireTerminal;              { without a usable terminal: say so and 
 
 implementation
 
-uses BaseUnix, Unix, TermIO, Dos, TermScreen, TermKeys;
+uses BaseUnix, Unix, TermIO, Dos, TermScreen, TermKeys, RtlSpeed;
 
 const
   DrawGapMS = 50;        { at most this often drawn while output streams }
@@ -351,6 +351,7 @@ initialization
     AssignCrt(Input);
     Reset(Input);
     TextRec(Input).Handle := StdInputHandle;
+    QuickTextWrite := @CrtQuickWrite;
   end;
 
 finalization

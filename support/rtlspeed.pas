@@ -2,12 +2,21 @@
 unit RtlSpeed;
 { Quicker forms of two run-time routines that the compiled programs call
   all the time: the comparison of two short strings (the sort program's
-  order) and the Write of an integer to a text file (its counters).
+  order) and the Write of an integer to a text file (its counters),
+  which a device may take at once (see QuickTextWrite).
   compile loads this unit into every program and links the program's
   calls of the run time's routines to these (the linker's --wrap). Their
   results are the run time's own, byte for byte. }
 
 interface
+
+type
+  TQuickTextWrite = function(Len : LongInt; var T : Text; const S : ShortString) : Boolean;
+
+var
+  { Set by the unit of a text device that can take a short text at once:
+    true when it took S, written as Write(T, S:Len) would. }
+  QuickTextWrite : TQuickTextWrite = nil;
 
 implementation
 
@@ -159,7 +168,8 @@ begin
   end;
   S[0] := Chr(24 - At);
   Move(Digits[At], S[1], 24 - At);
-  WriteShort(Len, T, S);
+  if (QuickTextWrite = nil) or not QuickTextWrite(Len, T, S) then
+    WriteShort(Len, T, S);
 end;
 
 end.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support_fixtures.h"
+#include "tests/tmux_session.h"
 
 namespace {
 
@@ -165,6 +166,51 @@ TEST(RtlSpeed, GivesTheRunTimesResults) {
     EXPECT_FALSE(got.empty());
     EXPECT_EQ(got, file_bytes("want.txt"));
     EXPECT_NE(got.find("   -9223372036854775808|"), std::string::npos) << got;
+}
+
+// Numbers written to the screen are stored as cells at once when they fit
+// their row and nothing else waits in the text buffer; everything else
+// takes the text driver's way. The screen must read the same either way.
+const char* screen_source = R"(program screen;
+uses Crt;
+begin
+  ClrScr;
+  GoToXY(5, 2); Write(123:6);
+  GoToXY(1, 3); Write('a', 42:4, 'b', -7, 'c');
+  GoToXY(75, 4); Write(1234567:6);
+  GoToXY(1, 6); Write(-5:1, 0, 2147483647:12);
+  Window(10, 8, 30, 10);
+  GoToXY(1, 1); Write(99:5);
+  GoToXY(18, 2); Write(12345:2);
+  Window(1, 1, 80, 25);
+  GoToXY(75, 14); Write(123456:6); Write(7);
+  GoToXY(1, 12); Write('ready');
+  ReadKey;
+end.
+)";
+
+TEST(RtlSpeed, NumbersOnTheScreenReadAsWritten) {
+    if (!t6::test::have_fpc()) GTEST_SKIP() << "no Free Pascal compiler";
+    t6::test::ScratchDir scratch;
+    write_text("screen.pas", screen_source);
+    ASSERT_EQ(t6::test::compile("screen"), 0) << file_bytes("compile.log") << file_bytes("screen.log");
+    t6::test::TmuxSession pane(t6::test::program_run("screen"));
+    ASSERT_TRUE(pane.shows("ready")) << pane.screen();
+    std::vector<std::string> rows;
+    std::istringstream lines(pane.screen());
+    for (std::string line; std::getline(lines, line);) rows.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    ASSERT_GE(rows.size(), 15u);
+    EXPECT_EQ(rows[1], "       123");
+    EXPECT_EQ(rows[2], "a  42b-7c");
+    EXPECT_EQ(rows[3], std::string(74, ' ') + "123456");  // wraps at the edge
+    EXPECT_EQ(rows[4], "7");
+    EXPECT_EQ(rows[5], "-50  2147483647");
+    EXPECT_EQ(rows[7], std::string(9, ' ') + "   99");
+    EXPECT_EQ(rows[8], std::string(9 + 17, ' ') + "1234");  // wraps in the window
+    EXPECT_EQ(rows[9], std::string(9, ' ') + "5");
+    EXPECT_EQ(rows[13], std::string(74, ' ') + "123456");  // up to the last column
+    EXPECT_EQ(rows[14], "7");
+    pane.type("x");
 }
 
 }  // namespace
