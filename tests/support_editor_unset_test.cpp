@@ -12,6 +12,7 @@
 #include "tests/command_output.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 
 namespace t6 {
 namespace {
@@ -81,6 +82,40 @@ TEST_F(UnsetString, NothingIsShownPastTheField) {
     std::string shown = out.substr(0, out.rfind("RESULT "));
     EXPECT_NE(shown.find("abcde"), std::string::npos) << shown;
     EXPECT_EQ(shown.find('f'), std::string::npos) << shown;
+}
+
+// Control characters in the string (stack leftovers hold them as often as
+// not) are shown as the PC's glyphs: a carriage return or a backspace must
+// not carry the cursor back over the prompt, a line feed must not move it
+// down, nor a bell ring, neither at the start nor when the text is shown
+// again after a Del or a Backspace.
+const char* controls_program = R"(program controls;
+uses Crt, Windows, EditLn;
+var s : string[20]; tc : char;
+begin
+  ClrScr;
+  Write('Name: ');
+  s := 'a'#13'b'#8'c'#10'd'#7'e';
+  EditLine(s, 20, WhereX, WhereY, [#32..#122], [#13, #27], tc);
+  GoToXY(1, 3);
+  Write('ready [', length(s), ']');
+  ReadKey;
+end.
+)";
+
+TEST(EditorControls, ControlCharactersShowAsGlyphsAndStayInTheField) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    test::write_text("controls.pas", controls_program);
+    ASSERT_EQ(test::compile("controls"), 0) << test::slurp("compile.log");
+    test::TmuxSession pane(test::program_run("controls"));
+    ASSERT_TRUE(pane.shows("Name: a\u266Ab\u25D8c\u25D9d\u2022e")) << pane.screen();
+    pane.type("\x1b[3~");  // Del at the first character: the rest shown again
+    pane.type("\r");
+    ASSERT_TRUE(pane.shows("ready [8]")) << pane.screen();
+    const std::string screen = pane.screen();
+    EXPECT_EQ(screen.substr(0, screen.find('\n')).find("Name: \u266Ab\u25D8c\u25D9d\u2022e"), 0u) << screen;
+    pane.type("x");
 }
 
 }  // namespace
