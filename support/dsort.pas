@@ -66,6 +66,7 @@ type
 
 const
   MaxWays = 128;             { chunks in memory merged at once }
+  ValueWays = 16;            { the same for chunks sorted by value }
   ChunkBytes = 262144;       { a chunk is sorted within the cache }
   ByValueBytes = 64;         { items up to this size are sorted by value }
   SpillBytes = 65536;        { write buffer of a run }
