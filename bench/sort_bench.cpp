@@ -355,8 +355,14 @@ Setup& setup() {
     return s;
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 // Program and baseline in turn on copies of the same file; the figures are
-// the means over the iterations.
+// the medians over the iterations.
 void compare(benchmark::State& state, Program Setup::*which, const std::string& memory) {
     Setup& s = setup();
     if (!s.ok) return state.SkipWithError("the programs did not compile (fpc missing?)");
@@ -367,8 +373,7 @@ void compare(benchmark::State& state, Program Setup::*which, const std::string& 
     const fs::path base_file = s.dir / "BASE.DAT";
     const std::vector<std::string> base_argv = {self_path, "--baseline", base_file.string(),
                                                 std::to_string(p.record_size), std::to_string(p.key_offset)};
-    double prog = 0, base = 0;
-    int runs = 0;
+    std::vector<double> prog, base;
     for (auto _ : state) {
         write_text(file, data);
         write_text(base_file, data);
@@ -377,9 +382,8 @@ void compare(benchmark::State& state, Program Setup::*which, const std::string& 
         Child b = run_plain(s.dir, base_argv);
         if (c.exit_code != 0 || b.exit_code != 0) return state.SkipWithError("a sort failed");
         state.SetIterationTime(c.seconds);
-        prog += c.seconds;
-        base += b.seconds;
-        ++runs;
+        prog.push_back(c.seconds);
+        base.push_back(b.seconds);
     }
     const bool identical = file_bytes(file) == file_bytes(base_file);
     // The peak memory of one more run of each, untimed, through time(1): the
@@ -404,9 +408,10 @@ void compare(benchmark::State& state, Program Setup::*which, const std::string& 
     std::vector<std::string> traced_base = {"strace", "-f", "-c", "-o", (s.dir / "base.strace").string()};
     traced_base.insert(traced_base.end(), base_argv.begin(), base_argv.end());
     run_plain(s.dir, traced_base);
-    state.counters["prog_ms"] = prog / runs * 1000;
-    state.counters["base_ms"] = base / runs * 1000;
-    state.counters["ratio"] = prog / base;
+    // Medians: on a shared machine one run in a few is slowed by others.
+    state.counters["prog_ms"] = median(prog) * 1000;
+    state.counters["base_ms"] = median(base) * 1000;
+    state.counters["ratio"] = median(prog) / median(base);
     state.counters["prog_peak_kb"] = static_cast<double>(prog_peak);
     state.counters["base_peak_kb"] = static_cast<double>(base_peak);
     state.counters["prog_syscalls"] = static_cast<double>(syscalls_of(s.dir / "prog.strace"));
@@ -469,9 +474,10 @@ void BM_CppSortMemory(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(n);
 }
 
-BENCHMARK(BM_TypicalDesign)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK(BM_TypicalDesignSpilling)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK(BM_WideDesign)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_TypicalDesign)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
+BENCHMARK(BM_TypicalDesign)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_TypicalDesignSpilling)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_WideDesign)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 BENCHMARK(BM_RecordTrafficOnly)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DsortCore)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CppSortMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -125,17 +125,13 @@ const
     '40414243444546474849505152535455565758596061626364656667686970717273747576777879' +
     '8081828384858687888990919293949596979899';
 
-{ Write(T, V:Len) of an integer: its digits made here, the rest as before. }
-procedure WriteInteger(Len : LongInt; var T : Text; V : Int64);
-  [public, alias: '__wrap_fpc_write_text_sint'];
+{ S := the digits of V, with a '-' before them when it is negative. }
+procedure MakeDigits(V : Int64; var S : ShortString);
 var
-  S : ShortString;
   Digits : array[0..23] of Char;
   At, K : SizeInt;
   U, Q : QWord;
 begin
-  if InOutRes <> 0 then
-    Exit;
   if V < 0 then
     U := QWord(-(V + 1)) + 1
   else
@@ -168,8 +164,40 @@ begin
   end;
   S[0] := Chr(24 - At);
   Move(Digits[At], S[1], 24 - At);
-  if (QuickTextWrite = nil) or not QuickTextWrite(Len, T, S) then
-    WriteShort(Len, T, S);
+end;
+
+var
+  { The number written last and its digits: a counter's next number is
+    one more, made by counting up in the digits. }
+  LastValue : Int64 = -1;
+  LastText : ShortString = '-1';
+
+{ Write(T, V:Len) of an integer: its digits made here, the rest as before. }
+procedure WriteInteger(Len : LongInt; var T : Text; V : Int64);
+  [public, alias: '__wrap_fpc_write_text_sint'];
+var
+  I : SizeInt;
+begin
+  if InOutRes <> 0 then
+    Exit;
+  if (V > 0) and (V = LastValue + 1) then
+  begin
+    I := Length(LastText);
+    while (I > 0) and (LastText[I] = '9') do
+    begin
+      LastText[I] := '0';
+      Dec(I);
+    end;
+    if I > 0 then
+      Inc(LastText[I])
+    else
+      LastText := '1' + LastText;
+  end
+  else if V <> LastValue then
+    MakeDigits(V, LastText);
+  LastValue := V;
+  if (QuickTextWrite = nil) or not QuickTextWrite(Len, T, LastText) then
+    WriteShort(Len, T, LastText);
 end;
 
 end.

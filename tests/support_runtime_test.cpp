@@ -150,6 +150,20 @@ begin
       Str(Values[V], S);
       Writeln(Want, S);
     end;
+  { a counter: each number one more than the last, across every carry }
+  for V := 1 to 120000 do
+  begin
+    Write(Got, V:6);
+    Str(V:6, S);
+    Write(Want, S);
+    if V mod 10 = 0 then
+    begin
+      Writeln(Got);
+      Writeln(Want);
+    end;
+  end;
+  Write(Got, -1, 0, 1, 2, 2, 3);
+  Write(Want, '-10122', '3');
   Close(Got);
   Close(Want);
 end.
