@@ -66,6 +66,9 @@ procedure AssignCrt(var F: Text);
 
 { For the other support units. }
 procedure CellsChanged;                 { the buffer was written directly }
+{ S at the cursor as the PC shows its characters, control characters
+  too: none of them moves the cursor otherwise or rings. }
+procedure WriteGlyphs(const S: ShortString);
 procedure RefreshScreen;                { draw now }
 procedure SetCursorShape(Lines: Integer); { 0 hidden, 1..3 underline, more block }
 procedure GetCursor(var X, Y: Integer); { absolute, 0-based }

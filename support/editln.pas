@@ -76,31 +76,6 @@ begin
   legal := (Chr(key and 255) in LegalChars) or ((key >= 384) and ('a' in LegalChars));
 end;
 
-{ Text of the field at the cursor. A control character that the string
-  holds (a variable the caller never set, a stray byte of a data file)
-  shows as the PC shows it, and neither moves the cursor nor rings. }
-procedure show(const t: string);
-var i, cx, cy: Integer;
-begin
-  i := 1;
-  while (i <= length(t)) and not (t[i] in [#7, #8, #10, #13]) do Inc(i);
-  if i > length(t) then
-  begin
-    Write(t);
-    exit;
-  end;
-  for i := 1 to length(t) do
-    if t[i] in [#7, #8, #10, #13] then
-    begin
-      GetCursor(cx, cy);
-      ScreenCells[cy * ScreenCols + cx] := Word(TextAttr) shl 8 or Ord(t[i]);
-      CellsChanged;
-      GoToXY(WhereX + 1, WhereY);
-    end
-    else
-      Write(t[i]);
-end;
-
 procedure edit(var s: OpenString; maxlen, x, y: Integer;
                LegalChars, Term: CharSet; var Tc: Char; number, again: Boolean);
 var p, key: Integer; first: Boolean;
@@ -113,8 +88,11 @@ begin
   if length(s) > High(s) then s[0] := Chr(High(s));
   first := not again;
   GoToXY(x, y);
-  { The field and no more; so the cursor never leaves it either. }
-  show(copy(s, 1, maxlen));
+  { The field and no more; so the cursor never leaves it either. The
+    text is shown as glyphs: a control character in it (a variable the
+    caller never set, a stray byte of a data file) must not move the
+    cursor. }
+  WriteGlyphs(copy(s, 1, maxlen));
   if again then p := length(s) else p := 0;
   if p > maxlen then p := maxlen;
   repeat
@@ -139,7 +117,7 @@ begin
           if length(s) >= maxlen then Delete(s, maxlen, 255);
           Inc(p);
           Insert(Chr(key and 255), s, p);
-          show(copy(s, p, maxlen - p + 1));
+          WriteGlyphs(copy(s, p, maxlen - p + 1));
         end
         else
           beep;
@@ -151,7 +129,7 @@ begin
         if p < length(s) then
         begin
           Delete(s, p + 1, 1);
-          show(copy(s, p + 1, maxlen - p));
+          WriteGlyphs(copy(s, p + 1, maxlen - p));
           Write(' ');
         end;
       8:
@@ -159,7 +137,7 @@ begin
         begin
           Delete(s, p, 1);
           GoToXY(x + p - 1, y);
-          show(copy(s, p, maxlen - p + 1));
+          WriteGlyphs(copy(s, p, maxlen - p + 1));
           Write(' ');
           Dec(p);
         end;
