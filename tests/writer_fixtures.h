@@ -13,6 +13,7 @@
 #include "design/model.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 #include "writer/writer.h"
 
 namespace t6::test {
@@ -147,6 +148,24 @@ Lines written_lines(const std::string& file, Write write) {
         out.close();
     }
     return crlf_lines(slurp(file));
+}
+
+// NAME.rcd and NAME.pas of the design in the current folder.
+inline void write_program(Design& d) {
+    ScriptedTerminal term;
+    attach_terminal(term);
+    write_program_files(d, d.key_field);
+}
+
+// Two fields through the add screen of a running program; `more` answers
+// "Add another record?".
+inline void add_record(const TmuxSession& s, const std::string& first, const std::string& second, const char* more) {
+    s.type(first);
+    s.keys("Enter");
+    s.type(second);
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+    s.type(more);
 }
 
 // A harness program in the current directory, harness.pas, and the part of

@@ -12,6 +12,7 @@
 #include "tests/tmux_session.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -21,22 +22,8 @@ using test::command_output;
 using test::compile;
 using test::eventually;
 using test::write_text;
-
-// Two fields through the add screen; `more` answers "Add another record?".
-void add_record(const test::TmuxSession& s, const std::string& first, const std::string& second, const char* more) {
-    s.type(first);
-    s.keys("Enter");
-    s.type(second);
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-    s.type(more);
-}
-
-void write_program(Design& d) {
-    ScriptedTerminal term;
-    attach_terminal(term);
-    write_program_files(d, d.key_field);
-}
+using test::add_record;
+using test::write_program;
 
 struct KeptData : ::testing::Test {
     test::ScratchDir dir;

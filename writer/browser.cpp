@@ -33,6 +33,9 @@ std::string id_type(KeyInput input) {
     return "Integer";
 }
 
+// Find opens on the last search of the run, and on nothing the first time.
+std::string id_start(KeyInput input) { return input == KeyInput::Text ? "ID := '';" : "ID := 0;"; }
+
 // The call that reads the key to find.
 std::string id_input(const Field& key, KeyInput input) {
     switch (input) {
@@ -78,6 +81,7 @@ var
 
 begin
    recnum := 1;
+   $id_start$
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -138,7 +142,7 @@ begin
               init;
               seek(d,recnum-1);
 )",
-          {{"id_type", id_type(input)}});
+          {{"id_type", id_type(input)}, {"id_start", id_start(input)}});
     blanking_lines(out, d);
     block(out, R"(
               write(d,rec); { Write a space to all variables in record }

@@ -458,6 +458,7 @@ var
 
 begin
    recnum := 1;
+   ID := 0;
    clr := spaces(78);
    quit := false;
    modified := false;

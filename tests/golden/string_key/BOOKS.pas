@@ -463,6 +463,7 @@ var
 
 begin
    recnum := 1;
+   ID := '';
    clr := spaces(78);
    quit := false;
    modified := false;

@@ -1,0 +1,74 @@
+// Generated programs compiled and run in a terminal (tmux, 80x25), on the
+// faults that gave a plainly wrong result: a find line opening on leftovers,
+// record numbers cut, F6 keeping what an abandoned add left, report
+// criteria left unset by Esc, a whole-number formula.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support_fixtures.h"
+#include "tests/test_support.h"
+#include "tests/tmux_session.h"
+#include "tests/writer_fixtures.h"
+#include "writer/writer.h"
+
+namespace t6 {
+namespace {
+
+using test::add_record;
+using test::compile;
+using test::write_program;
+
+struct ProgramRun : ::testing::Test {
+    test::ScratchDir dir;
+    void SetUp() override {
+        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+        if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+};
+
+// Row r (1-based) of a captured screen.
+std::string row_of(const std::string& screen, int r) {
+    std::size_t start = 0;
+    for (int i = 1; i < r && start != std::string::npos; ++i) {
+        start = screen.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return {};
+    return screen.substr(start, screen.find('\n', start) - start);
+}
+
+// The first Find of a run opens on an empty line: Enter alone must not
+// search for whatever the stack held (a name typed before, say).
+TEST_F(ProgramRun, FindOpensEmpty) {
+    Design d = test::typical_design();
+    write_program(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    test::TmuxSession s(test::program_run("ABC"));
+    ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
+    s.keys("F9");
+    ASSERT_NO_FATAL_FAILURE(add_record(s, "ADAMS", "42", "n"));
+    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    // A search in the browser, left; then the browser opened again.
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    s.type("F");
+    ASSERT_TRUE(s.shows("Name: ", 2)) << s.screen();
+    s.type("ADAMS");
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Name: ", 1)) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
+    s.type("y");
+    ASSERT_TRUE(s.gone("<B>egin")) << s.screen();
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    s.type("F");
+    ASSERT_TRUE(s.shows("Name: ", 2)) << s.screen();
+    const std::string find_line = row_of(s.screen(), 11);
+    EXPECT_NE(find_line.find("Name:"), std::string::npos) << s.screen();
+    EXPECT_EQ(find_line.find("ADAMS"), std::string::npos) << s.screen();
+}
+
+}  // namespace
+}  // namespace t6
