@@ -139,6 +139,7 @@ type
    CharSet = Set of Char;
    String80  = String[80];
    String15  = String[15];
+   String10  = String[10];
    String5   = String[5];
 const
    F1 = ';'; F2 = '<'; F3 = '=';

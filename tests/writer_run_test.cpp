@@ -70,5 +70,59 @@ TEST_F(ProgramRun, FindOpensEmpty) {
     EXPECT_EQ(find_line.find("ADAMS"), std::string::npos) << s.screen();
 }
 
+// Writes ABC.DAT with `count` records of the typical design, the last
+// named LAST.
+const char* many_seed = R"(program seed;
+uses Crt;
+{$I TYPES.INC}
+recs = record
+   name : String20;
+   age : Integer;
+end;
+var d : file of recs; r : recs; i, n, code : Integer;
+begin
+   val(ParamStr(1), n, code);
+   assign(d, 'ABC.DAT');
+   rewrite(d);
+   r.name := 'SOME';
+   r.age := 1;
+   for i := 1 to n do
+   begin
+      if i = n then r.name := 'LAST';
+      write(d, r);
+   end;
+   close(d);
+end.
+)";
+
+// Record numbers of six digits are shown whole, in the browser and on the
+// entry screen, and the window's frame (column 79) stays beside them.
+TEST_F(ProgramRun, RecordNumbersOfSixDigitsAreShownWhole) {
+    Design d = test::typical_design();
+    write_program(d);
+    test::write_text("seed.pas", many_seed);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(compile("seed"), 0) << test::slurp("compile.log");
+    ASSERT_EQ(std::system("./seed 123457"), 0);
+
+    test::TmuxSession s(test::program_run("ABC"));
+    ASSERT_TRUE(s.shows("Records: 123457")) << s.screen();
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    s.type("E");
+    ASSERT_TRUE(s.shows("LAST")) << s.screen();
+    EXPECT_TRUE(s.shows("Record  123457\u2502")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
+    s.type("y");
+    ASSERT_TRUE(s.gone("<B>egin")) << s.screen();
+    s.keys("F9");
+    EXPECT_TRUE(s.shows("Record  123458\u2502")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+    s.type("n");
+    ASSERT_TRUE(s.shows("Records: 123458")) << s.screen();
+}
+
 }  // namespace
 }  // namespace t6
