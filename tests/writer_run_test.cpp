@@ -124,5 +124,27 @@ TEST_F(ProgramRun, RecordNumbersOfSixDigitsAreShownWhole) {
     ASSERT_TRUE(s.shows("Records: 123458")) << s.screen();
 }
 
+// F9 left at once with Esc writes a record of empty Strings and zeros;
+// F6 counts it blank and the file is back to what it held.
+TEST_F(ProgramRun, RemovingBlanksDropsAnAbandonedAdd) {
+    Design d = test::typical_design();
+    write_program(d);
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    test::TmuxSession s(test::program_run("ABC"));
+    ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
+    s.keys("F9");
+    ASSERT_NO_FATAL_FAILURE(add_record(s, "Smith", "42", "n"));
+    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    s.keys("F9");
+    ASSERT_TRUE(s.shows("Record      2")) << s.screen();
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+    s.type("n");
+    ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+    s.keys("F6");
+    EXPECT_TRUE(s.shows("1 blank records removed, 1 kept.")) << s.screen();
+    EXPECT_TRUE(s.shows("Records: 1")) << s.screen();
+}
+
 }  // namespace
 }  // namespace t6

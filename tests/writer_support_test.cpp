@@ -64,8 +64,8 @@ begin
    deleted := true;
    with rec do
    begin
-      if name  <> ' ' then deleted := false;
-      if city  <> ' ' then deleted := false;
+      if (name  <> ' ') and (name  <> '') then deleted := false;
+      if (city  <> ' ') and (city  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -94,8 +94,8 @@ begin
    deleted := true;
    with rec do
    begin
-      if name  <> ' ' then deleted := false;
-      if street  <> ' ' then deleted := false;
+      if (name  <> ' ') and (name  <> '') then deleted := false;
+      if (street  <> ' ') and (street  <> '') then deleted := false;
    end;
    empty := deleted;
 end;

@@ -124,7 +124,7 @@ begin
    deleted := true;
    with rec do
    begin
-      if name  <> ' ' then deleted := false;
+      if (name  <> ' ') and (name  <> '') then deleted := false;
    end;
    empty := deleted;
 end;

@@ -130,9 +130,9 @@ begin
    deleted := true;
    with rec do
    begin
-      if item  <> ' ' then deleted := false;
-      if code  <> ' ' then deleted := false;
-      if vendor  <> ' ' then deleted := false;
+      if (item  <> ' ') and (item  <> '') then deleted := false;
+      if (code  <> ' ') and (code  <> '') then deleted := false;
+      if (vendor  <> ' ') and (vendor  <> '') then deleted := false;
    end;
    empty := deleted;
 end;

@@ -124,7 +124,7 @@ begin
    deleted := true;
    with rec do
    begin
-      if descr  <> ' ' then deleted := false;
+      if (descr  <> ' ') and (descr  <> '') then deleted := false;
    end;
    empty := deleted;
 end;

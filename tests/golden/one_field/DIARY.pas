@@ -122,7 +122,7 @@ begin
    deleted := true;
    with rec do
    begin
-      if entry  <> ' ' then deleted := false;
+      if (entry  <> ' ') and (entry  <> '') then deleted := false;
    end;
    empty := deleted;
 end;

@@ -125,8 +125,8 @@ begin
    deleted := true;
    with rec do
    begin
-      if who  <> ' ' then deleted := false;
-      if nick  <> ' ' then deleted := false;
+      if (who  <> ' ') and (who  <> '') then deleted := false;
+      if (nick  <> ' ') and (nick  <> '') then deleted := false;
    end;
    empty := deleted;
 end;

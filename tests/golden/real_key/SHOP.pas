@@ -126,7 +126,7 @@ begin
    deleted := true;
    with rec do
    begin
-      if item  <> ' ' then deleted := false;
+      if (item  <> ' ') and (item  <> '') then deleted := false;
    end;
    empty := deleted;
 end;

@@ -126,9 +126,9 @@ begin
    deleted := true;
    with rec do
    begin
-      if shelf  <> ' ' then deleted := false;
-      if grade  <> ' ' then deleted := false;
-      if book  <> ' ' then deleted := false;
+      if (shelf  <> ' ') and (shelf  <> '') then deleted := false;
+      if (grade  <> ' ') and (grade  <> '') then deleted := false;
+      if (book  <> ' ') and (book  <> '') then deleted := false;
    end;
    empty := deleted;
 end;

@@ -124,9 +124,9 @@ begin
    deleted := true;
    with rec do
    begin
-      if first  <> ' ' then deleted := false;
-      if last  <> ' ' then deleted := false;
-      if city  <> ' ' then deleted := false;
+      if (first  <> ' ') and (first  <> '') then deleted := false;
+      if (last  <> ' ') and (last  <> '') then deleted := false;
+      if (city  <> ' ') and (city  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
