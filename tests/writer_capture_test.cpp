@@ -183,6 +183,40 @@ TEST(WriterCapture, FormulaGetsThePlacesWhenItHasNoWidth) {
     EXPECT_EQ(d.formulas[1].text, long_formula + ":5:");
 }
 
+// A formula of the Integer fields, div, mod, digits and + - * ( ) is a
+// whole number: it gets the places before the point only. Anything else in
+// it (a real, a char, a point, /, a quote, a name of no Integer field)
+// gives both places as before.
+TEST(WriterCapture, WholeNumberFormulaGetsThePlacesBeforeThePointOnly) {
+    struct Case {
+        const char* typed;
+        std::string held;
+    };
+    const Case cases[] = {
+        {"qty*2", "qty*2:5"},
+        {"(qty + 3) div 2", "(qty + 3) div 2:5"},
+        {"QTY MOD Count", "QTY MOD Count:5"},
+        {"-qty", "-qty:5"},
+        {"qty*price", "qty*price:5:1"},
+        {"qty/2", "qty/2:5:1"},
+        {"qty*2.5", "qty*2.5:5:1"},
+        {"qty+initial", "qty+initial:5:1"},
+        {"qty+name", "qty+name:5:1"},
+        {"qty2*2", "qty2*2:5:1"},
+        {"divqty", "divqty:5:1"},
+        {"2*3", "2*3:5:1"},
+        {"qty,' each'", "qty,' each':5:1"},
+        {"qty:3", "qty:3"},
+    };
+    for (const Case& c : cases) {
+        Design d = design_with({"qty : Integer;", "count : Integer;", "price : real;", "initial : char;",
+                                "name : String20;"});
+        d.new_design = false;
+        capture(d, std::string("<Enter>y<Enter>") + c.typed + "<Enter>n");
+        EXPECT_EQ(d.formulas[1].text, c.held) << c.typed;
+    }
+}
+
 TEST(WriterCapture, FormulasGoOnWhileTheAnswerIsYes) {
     Design d = design_with({"qty : Integer;"});
     d.new_design = false;
@@ -196,7 +230,7 @@ TEST(WriterCapture, FormulasGoOnWhileTheAnswerIsYes) {
         const char* text;
         int col, row;
     };
-    const Want want[] = {{"qty*2:5:1", 40, 10}, {"qty*3:4:0", 39, 10}, {"qty+1:5:1", 39, 10}};
+    const Want want[] = {{"qty*2:5", 40, 10}, {"qty*3:4:0", 39, 10}, {"qty+1:5", 39, 10}};
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(d.formulas[k].text, want[k - 1].text);
         EXPECT_EQ(d.formulas[k].col, want[k - 1].col);
@@ -218,7 +252,7 @@ TEST(WriterCapture, NoFormulaBeyondTheLimit) {
     almost.formula_count = max_formulas - 1;
     messages = capture(almost, "<Enter>y<Enter>qty<Enter>");
     EXPECT_EQ(almost.formula_count, max_formulas);
-    EXPECT_EQ(almost.formulas[max_formulas].text, "qty:5:1");
+    EXPECT_EQ(almost.formulas[max_formulas].text, "qty:5");
     EXPECT_FALSE(shown(messages, "Another formula? (Y/N)"));
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 using test::add_record;
 using test::compile;
+using test::eventually;
 using test::write_program;
 
 struct ProgramRun : ::testing::Test {
@@ -144,6 +145,29 @@ TEST_F(ProgramRun, RemovingBlanksDropsAnAbandonedAdd) {
     s.keys("F6");
     EXPECT_TRUE(s.shows("1 blank records removed, 1 kept.")) << s.screen();
     EXPECT_TRUE(s.shows("Records: 1")) << s.screen();
+}
+
+// A formula over Integer fields only is written without places after the
+// point: the program compiles and shows the whole number.
+TEST_F(ProgramRun, WholeNumberFormulaCompilesAndShowsItsValue) {
+    Design d = test::new_design("tally", "Tally");
+    d.key_field = 1;
+    test::add_field_at(d, "name : String20;", "Name:", 5, 6, 11, 20);
+    test::add_field_at(d, "qty : Integer;", "Qty:", 5, 8, 11, 150);
+    std::string formula = "qty*2";
+    complete_formula(d, formula);
+    ASSERT_EQ(formula, "qty*2:5");
+    test::add_formula(d, formula, 40, 7);
+    write_program(d);
+    ASSERT_EQ(compile("tally"), 0) << test::slurp("compile.log");
+    test::TmuxSession s(test::program_run("TALLY"));
+    ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
+    s.keys("F9");
+    ASSERT_NO_FATAL_FAILURE(add_record(s, "Nails", "21", "n"));
+    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    EXPECT_TRUE(eventually([&] { return row_of(s.screen(), 8).find("   42") != std::string::npos; })) << s.screen();
 }
 
 }  // namespace

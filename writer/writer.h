@@ -22,6 +22,9 @@ void write_application(Design& d, int key);
 // The interactive part (title, layout of a new design, formulas).
 void capture_layout(Design& d);
 
+// The places appended to a formula typed without its own width.
+void complete_formula(const Design& d, std::string& text);
+
 // The files after the capture: NAME.rcd, then (name now upper case, the
 // screen showing the title and "Creating NAME.PAS") NAME.pas, every section
 // in order.
