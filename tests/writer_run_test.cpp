@@ -170,5 +170,44 @@ TEST_F(ProgramRun, WholeNumberFormulaCompilesAndShowsItsValue) {
     EXPECT_TRUE(eventually([&] { return row_of(s.screen(), 8).find("   42") != std::string::npos; })) << s.screen();
 }
 
+// Esc on the second criterion of a 35-field design leaves every criterion
+// empty: the report lists every record.
+TEST_F(ProgramRun, EscInTheCriteriaListsEveryRecord) {
+    Design d = test::new_design("wide", "Wide");
+    d.key_field = 1;
+    for (int i = 1; i <= 35; ++i) {
+        // four to a row, so that the listing of a record takes 9 lines
+        const int col = 3 + 18 * ((i - 1) % 4);
+        const int row = 5 + (i - 1) / 4;
+        test::add_field_at(d, "f" + std::to_string(i) + " : String5;", "F" + std::to_string(i) + ":", col, row,
+                           col + 5, 5);
+    }
+    write_program(d);
+    ASSERT_EQ(compile("wide"), 0) << test::slurp("compile.log");
+    test::TmuxSession s(test::program_run("WIDE"));
+    ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
+    for (const char* name : {"Adams", "Baker"}) {
+        s.keys("F9");
+        ASSERT_TRUE(s.shows("Record ")) << s.screen();
+        s.type(name);
+        s.keys("Enter");
+        s.keys("Escape");
+        ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
+        s.type("n");
+        ASSERT_TRUE(s.gone("Add another record?")) << s.screen();
+    }
+    ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+    s.keys("Down");  // REPORT, the entry after ADD RECORD
+    s.keys("Enter");
+    ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+    s.keys("Enter");
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+    s.type("n");
+    ASSERT_TRUE(s.gone("Output to printer?")) << s.screen();
+    EXPECT_TRUE(s.shows("Adams")) << s.screen();
+    EXPECT_TRUE(s.shows("Baker")) << s.screen();
+}
+
 }  // namespace
 }  // namespace t6

@@ -718,6 +718,12 @@ var
 
 begin
    printer := false;
+   item1 := '';
+   code1 := '';
+   price1 := '';
+   qty1 := '';
+   vendor1 := '';
+   rating1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

@@ -662,6 +662,10 @@ var
 
 begin
    printer := false;
+   shelf1 := '';
+   copies1 := '';
+   grade1 := '';
+   book1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

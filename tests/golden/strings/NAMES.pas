@@ -648,6 +648,9 @@ var
 
 begin
    printer := false;
+   first1 := '';
+   last1 := '';
+   city1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');
