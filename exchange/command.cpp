@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "design/run_end.h"
+#include "design/shown.h"
 #include "exchange/data_file.h"
 #include "exchange/exchange.h"
 
@@ -104,7 +105,7 @@ Parsed parse(const std::vector<std::string>& args, std::initializer_list<OptionR
         for (const OptionRule& s : rules)
             if (name == s.name) rule = &s;
         if (!rule) {
-            p.error = "unknown option " + name;
+            p.error = "unknown option " + shown(name);
             return p;
         }
         std::string value;
@@ -112,15 +113,15 @@ Parsed parse(const std::vector<std::string>& args, std::initializer_list<OptionR
             if (eq != std::string::npos) value = a.substr(eq + 1);
             else if (i + 1 < args.size()) value = args[++i];
             else {
-                p.error = name + " needs a value";
+                p.error = shown(name) + " needs a value";
                 return p;
             }
         } else if (eq != std::string::npos) {
-            p.error = name + " takes no value";
+            p.error = shown(name) + " takes no value";
             return p;
         }
         if (p.has(rule->name)) {
-            p.error = name + " is given twice";
+            p.error = shown(name) + " is given twice";
             return p;
         }
         p.options.emplace_back(rule->name, value);
@@ -227,7 +228,7 @@ int run_data_command(const std::vector<std::string>& args, std::FILE* out, std::
         code = run(args, s);
     } catch (const DataError& e) {
         std::fprintf(err, "tolvan6 %s: %s\n", command.c_str(), e.message.c_str());
-        code = 1;
+        code = e.exit_code;
     } catch (const RunEnd& e) {
         std::fprintf(err, "tolvan6 %s: %s\n", command.c_str(), e.message.c_str());
         code = 1;
