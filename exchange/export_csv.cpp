@@ -40,7 +40,7 @@ struct CsvSink {
 
 int export_csv(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     const DataDesign dd = open_design(o.name);
-    if (!o.file.empty()) refuse_design_file_as_output(dd, existing_name(o.file));
+    if (!o.file.empty()) refuse_design_file_as_output(dd, o.file);
     DataLock lock;  // no program writes the records while they are read
     take_data_lock(lock, dd.program + ".DAT", dd.data_name);
     CsvSink sink;

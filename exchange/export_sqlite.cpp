@@ -71,7 +71,7 @@ std::string rowid_name(const RecordLayout& layout) {
 
 int export_sqlite(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     const DataDesign dd = open_design(o.name);
-    refuse_design_file_as_output(dd, existing_name(o.file));
+    refuse_design_file_as_output(dd, o.file);
     DataLock lock;  // no program writes the records while they are read
     take_data_lock(lock, dd.program + ".DAT", dd.data_name);
     Database db;

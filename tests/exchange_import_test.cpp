@@ -213,8 +213,8 @@ TEST(ExchangeImport, AppendRefusedToAFileOfAnotherLayout) {
 
 struct BadCsv {
     const char* what;
-    const char* csv;
-    const char* error;  // after "tolvan6 import: "
+    std::string csv;
+    std::string error;  // after "tolvan6 import: "
 };
 
 const std::vector<BadCsv> bad_inputs = {
@@ -225,6 +225,14 @@ const std::vector<BadCsv> bad_inputs = {
      "in.csv row 2, column 1 (age): \"2147483648\" does not fit an Integer field (-2147483648 to 2147483647)"},
     {"bad_real", "rate\n1.5.2\n", "in.csv row 2, column 1 (rate): \"1.5.2\" is not a number"},
     {"real_too_big", "rate\n1e999\n", "in.csv row 2, column 1 (rate): \"1e999\" does not fit a real field"},
+    // The programs enter and sort no NaN and no infinity, in any spelling.
+    {"real_nan", "rate\nnan\n", "in.csv row 2, column 1 (rate): \"nan\" is not a number"},
+    {"real_nan_upper_signed", "rate\n-NaN\n", "in.csv row 2, column 1 (rate): \"-NaN\" is not a number"},
+    {"real_nan_payload", "rate\nnan(0x7)\n", "in.csv row 2, column 1 (rate): \"nan(0x7)\" is not a number"},
+    {"real_inf", "rate\ninf\n", "in.csv row 2, column 1 (rate): \"inf\" is not a number"},
+    {"real_minus_infinity", "rate\n-Infinity\n", "in.csv row 2, column 1 (rate): \"-Infinity\" is not a number"},
+    {"real_plus_inf_blanks", "rate\n +INF \n", "in.csv row 2, column 1 (rate): \" +INF \" is not a number"},
+    {"real_infinity_quoted", "rate\n\"INFINITY\"\n", "in.csv row 2, column 1 (rate): \"INFINITY\" is not a number"},
     {"unknown_column", "name,colour\nx,red\n",
      "in.csv row 1, column 2: \"colour\" is not a field of ABC (its fields: name, age, rate, mark)"},
     {"column_twice", "name,NAME\nx,y\n", "in.csv row 1, column 2: \"NAME\" names the field name a second time"},
@@ -238,6 +246,16 @@ const std::vector<BadCsv> bad_inputs = {
     {"ragged_long_row", "name,age\nx,1,2\n", "in.csv row 2: 3 values where the header has 2 columns"},
     {"quote_not_closed", "name\n\"x\n\n", "in.csv row 2: a quoted value is not closed before the end of the file"},
     {"text_after_quote", "name,age\n\"x\"y,1\n", "in.csv row 2, column 1: text after the closing quote"},
+    // A value reaches the message cut, its control characters as escapes.
+    {"long_value_cut", "name\n" + std::string(1 << 20, 'x') + "\n",
+     "in.csv row 2, column 1 (name): \"" + std::string(60, 'x') + "...\" is 1048576 characters long; the field holds 20"},
+    {"escapes_in_value", "age\n\x1b]0;owned\x07\x1b[2J\n",
+     "in.csv row 2, column 1 (age): \"\\x1b]0;owned\\x07\\x1b[2J\" is not a whole number"},
+    {"escapes_in_header", "name,\x1b[31mred\n",
+     "in.csv row 1, column 2: \"\\x1b[31mred\" is not a field of ABC (its fields: name, age, rate, mark)"},
+    {"c1_control", "name\n\"a\xC2\x9B\"\n",
+     "in.csv row 2, column 1 (name): \"a\\u009b\" holds \"\\u009b\", which code page 437 (the data file's character "
+     "set) does not have"},
     {"empty_file", "", "in.csv is empty: its first row must name the fields"},
     {"only_blank_lines", "\r\n\r\n", "in.csv is empty: its first row must name the fields"},
 };
@@ -252,7 +270,7 @@ TEST_P(ExchangeBadCsv, NamesTheFaultAndLeavesTheDataFile) {
     for (const char* mode : {"--append", "--replace"}) {
         const test::Ran r = run_data({"import", "abc", "in.csv", mode});
         EXPECT_EQ(r.code, 1) << mode;
-        EXPECT_EQ(r.err, "tolvan6 import: " + std::string(GetParam().error) + "; nothing was imported\n") << mode;
+        EXPECT_EQ(r.err, "tolvan6 import: " + GetParam().error + "; nothing was imported\n") << mode;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(file_bytes("ABC.DAT"), before) << mode;
     }
@@ -264,10 +282,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ExchangeBadCsv, ::testing::ValuesIn(bad_inputs)
 
 TEST(ExchangeImport, MissingCsv) {
     Fixture f;
-    const test::Ran r = run_data({"import", "abc", "none.csv"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "tolvan6 import: cannot open none.csv: No such file or directory; nothing was imported\n");
-    EXPECT_FALSE(fs::exists("ABC.DAT"));
+    for (const auto& [name, said] : std::vector<std::pair<std::string, std::string>>{
+             {"none.csv", "none.csv"}, {"\x1b]0;owned\x07.csv", "\\x1b]0;owned\\x07.csv"}}) {
+        const test::Ran r = run_data({"import", "abc", name});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tolvan6 import: cannot open " + said + ": No such file or directory; nothing was imported\n");
+        EXPECT_FALSE(fs::exists("ABC.DAT"));
+    }
 }
 
 // A full disk while the new file is written (a file size limit here)
