@@ -25,6 +25,11 @@ Writes the records of NAME.DAT, as the design NAME.var lays them out: as CSV
 (a header row of the field names, then a row per record, UTF-8) on standard
 output or into FILE, or as the table NAME of the SQLite database FILE with
 the record number as rowid. Run it in the folder of the design.
+Control characters (bytes 1 to 31 and 127, which the program shows as PC
+symbols) are written as themselves, inside quotes; a one-field design's
+empty value as "". FILE may not be NAME.DAT, NAME.var or another file of the
+design (its sources, programs, settings, backup, locks). While a program
+has NAME.DAT open, export refuses to start.
   --csv FILE       write the CSV into FILE
   --sqlite FILE    write the table into FILE (made when new; a table NAME
                    already there is replaced)
@@ -42,14 +47,18 @@ Reads the rows of FILE.csv (UTF-8) into NAME.DAT as records of the design
 NAME.var. The first row names the columns: field names in any letter case
 and any order; a field without a column is left empty or 0. Every value is
 checked before NAME.DAT is changed. Run it in the folder of the design.
-  --append         add the records after those of NAME.DAT (the default
-                   when there is one)
+Control characters in a quoted value (line breaks, tabs: bytes 1 to 31 and
+127) are stored as themselves, and so are the PC symbols for them; "" alone
+on a line is a row with one empty value, an empty line no row. Into a
+NAME.DAT that holds records, --append or --replace is needed.
+  --append         add the records after those of NAME.DAT
   --replace        make NAME.DAT of the imported records alone
   --separator C    values are separated by C instead of a comma; numbers
                    may then have a decimal comma
   --help           show this text
 Exit code: 0 imported, 1 nothing imported (the message says why), 2 wrong
-usage. The program's find needs sorted records: run the sort program after.
+usage or NAME.DAT holds records and neither --append nor --replace is given.
+The program's find needs sorted records: run the sort program after.
 )";
 
 constexpr const char* check_usage =
