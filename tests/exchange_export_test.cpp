@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -110,20 +109,6 @@ TEST(ExchangeExportOutputs, NotWhileAProgramHoldsTheDataFile) {
     EXPECT_EQ(r.out, "code,n\r\na,5\r\n");
 }
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
-
-// The binary, so that a command that would wait on a FIFO ends by the
-// timeout instead of holding up the suite.
-Result tolvan6(const std::string& args) {
-    const std::string command = "timeout 10 " + std::string(T6_BINARY) + " " + args +
-                                " < /dev/null > cmd.out 2> cmd.err";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes("cmd.out"), file_bytes("cmd.err")};
-}
-
 struct OddCase {
     const char* what;
     void (*make)();  // puts it at ABC.DAT
@@ -164,7 +149,7 @@ TEST_P(ExchangeOddDataFile, RefusedAtOnceByEveryCommand) {
     };
     const auto before = test::dir_entries();
     for (const auto& c : commands) {
-        const Result r = tolvan6(c.args);
+        const test::Ran r = test::run_binary(c.args);
         EXPECT_EQ(r.code, 1) << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
