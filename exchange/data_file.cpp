@@ -61,7 +61,7 @@ void refuse_odd_data_file(const std::string& name) {
 DataDesign open_design(const std::string& name) {
     DataDesign dd;
     const std::string var_name = find_file(name + ".var");
-    if (var_name.empty()) data_error("there is no " + name + ".var (the design) in this folder");
+    if (var_name.empty()) data_error("there is no " + shown(name + ".var") + " (the design) in this folder");
     dd.design = start_design();
     dd.design.name = name;
     try {
