@@ -1,4 +1,4 @@
-// Field definition and screen design dialogues.
+// Field definition, screen design and the questions before writing.
 #pragma once
 #include <string>
 #include <string_view>
@@ -45,6 +45,17 @@ void clamp_position(int16_t& col, int16_t& row);
 void move_cursor(int col, int row);
 std::string repeat_char(int n, char c);
 void cut_at_colon(std::string& text);
+
+// ---- Before the programs are written ----
+// The title, the places of a new design's prompts and input areas, the
+// formulas.
+void capture_layout(Design& d);
+// The places appended to a formula typed without its own width.
+void complete_formula(const Design& d, std::string& text);
+// The questions before the sort program of a loaded design is written
+// again and before a conversion program is written.
+bool sort_rewrite_question();
+bool conversion_question();
 
 // ---- Field editor menu ----
 void field_editor_menu(Design& d);

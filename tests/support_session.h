@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/scripted_terminal.h"
 #include "tests/tmux_session.h"
@@ -14,8 +15,7 @@ namespace t6::test {
 inline void write_design_programs(Design& d) {
     ScriptedTerminal term;
     attach_terminal(term);
-    write_program_files(d, d.key_field);
-    write_sort_program(d);
+    write_program_files(d);
 }
 
 // Esc in the record browser, answered Y: back at the menu.

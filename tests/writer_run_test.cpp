@@ -154,10 +154,7 @@ TEST_F(ProgramRun, WholeNumberFormulaCompilesAndShowsItsValue) {
     d.key_field = 1;
     test::add_field_at(d, "name : String20;", "Name:", 5, 6, 11, 20);
     test::add_field_at(d, "qty : Integer;", "Qty:", 5, 8, 11, 150);
-    std::string formula = "qty*2";
-    complete_formula(d, formula);
-    ASSERT_EQ(formula, "qty*2:5");
-    test::add_formula(d, formula, 40, 7);
+    test::add_formula(d, "qty*2:5", 40, 7);  // qty*2 as the capture completes it
     write_program(d);
     ASSERT_EQ(compile("tally"), 0) << test::slurp("compile.log");
     test::TmuxSession s(test::program_run("TALLY"));

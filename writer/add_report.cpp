@@ -2,7 +2,7 @@
 // meet the criteria typed on a full-screen form) of the generated program.
 #include <string>
 
-#include "writer/text_util.h"
+#include "design/text_util.h"
 #include "writer/writer.h"
 
 namespace t6 {

@@ -2,7 +2,7 @@
 // on the edit screen, driven by one-key commands.
 #include <string>
 
-#include "writer/text_util.h"
+#include "design/text_util.h"
 #include "writer/writer.h"
 
 namespace t6 {

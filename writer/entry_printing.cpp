@@ -3,7 +3,7 @@
 // one record.
 #include <string>
 
-#include "writer/text_util.h"
+#include "design/text_util.h"
 #include "writer/writer.h"
 
 namespace t6 {

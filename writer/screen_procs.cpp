@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "writer/text_util.h"
+#include "design/text_util.h"
 #include "writer/writer.h"
 
 namespace t6 {

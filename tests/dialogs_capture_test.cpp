@@ -1,3 +1,5 @@
+// The capture before the programs are written: the title, the places of a
+// new design's prompts and input areas, the formulas and their places.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -6,9 +8,9 @@
 
 #include "console/console.h"
 #include "design/run_end.h"
+#include "dialogs/dialogs.h"
 #include "tests/console_keys.h"
 #include "tests/test_support.h"
-#include "writer/writer.h"
 
 namespace t6 {
 namespace {
@@ -57,7 +59,7 @@ bool shown(const std::vector<std::string>& messages, const std::string& text) {
 }
 
 // The typical first run: both prompts and input areas placed, no formulas.
-TEST(WriterCapture, NewDesignPlacesEveryFieldFromTheLastPosition) {
+TEST(Capture, NewDesignPlacesEveryFieldFromTheLastPosition) {
     Design d = design_with({"name : String20;", "age : Integer;"});
     std::string keys = "Address list<Enter>";
     keys += "<Left*35><Up*6><Enter>Name:<Enter>";  // prompt at 5,6
@@ -93,7 +95,7 @@ TEST(WriterCapture, NewDesignPlacesEveryFieldFromTheLastPosition) {
 
 // A prompt of 12 characters at column 5, row 6 ends at 17; the input
 // placement starts right after it.
-TEST(WriterCapture, InputPlacementStartsJustAfterThePrompt) {
+TEST(Capture, InputPlacementStartsJustAfterThePrompt) {
     Design d = design_with({"street : String40;"});
     std::string keys = "<Enter><Left*35><Up*6><Enter>Street name:<Enter><Enter>";
     capture(d, keys);
@@ -105,14 +107,14 @@ TEST(WriterCapture, InputPlacementStartsJustAfterThePrompt) {
 }
 
 // The old prompt text is not offered again for a new design.
-TEST(WriterCapture, NewDesignStartsEveryPromptEmpty) {
+TEST(Capture, NewDesignStartsEveryPromptEmpty) {
     Design d = design_with({"name : String20;"});
     d.fields[1].prompt = "old text";
     capture(d, "<Enter><Enter>New:<Enter><Enter>");
     EXPECT_EQ(d.fields[1].prompt, "New:");
 }
 
-TEST(WriterCapture, ExistingDesignKeepsItsLayoutAndAppendsFormulas) {
+TEST(Capture, ExistingDesignKeepsItsLayoutAndAppendsFormulas) {
     Design d = design_with({"price : real;", "qty : Integer;"});
     d.new_design = false;
     d.title = "Stock";
@@ -141,7 +143,7 @@ TEST(WriterCapture, ExistingDesignKeepsItsLayoutAndAppendsFormulas) {
     EXPECT_EQ(messages.back(), "Another formula? (Y/N)");
 }
 
-TEST(WriterCapture, OnlyStringFieldsNeverAskForFormulas) {
+TEST(Capture, OnlyStringFieldsNeverAskForFormulas) {
     Design d = design_with({"name : String20;", "initial : char;"});
     d.new_design = false;
     d.formula_count = 2;
@@ -152,7 +154,7 @@ TEST(WriterCapture, OnlyStringFieldsNeverAskForFormulas) {
 
 // A formula without a colon gets the places, each cut to two characters;
 // one with a colon stays as typed; the result is held to 80.
-TEST(WriterCapture, FormulaGetsThePlacesWhenItHasNoWidth) {
+TEST(Capture, FormulaGetsThePlacesWhenItHasNoWidth) {
     struct Case {
         const char* typed;
         int before, after;
@@ -187,7 +189,7 @@ TEST(WriterCapture, FormulaGetsThePlacesWhenItHasNoWidth) {
 // whole number: it gets the places before the point only. Anything else in
 // it (a real, a char, a point, /, a quote, a name of no Integer field)
 // gives both places as before.
-TEST(WriterCapture, WholeNumberFormulaGetsThePlacesBeforeThePointOnly) {
+TEST(Capture, WholeNumberFormulaGetsThePlacesBeforeThePointOnly) {
     struct Case {
         const char* typed;
         std::string held;
@@ -217,7 +219,7 @@ TEST(WriterCapture, WholeNumberFormulaGetsThePlacesBeforeThePointOnly) {
     }
 }
 
-TEST(WriterCapture, FormulasGoOnWhileTheAnswerIsYes) {
+TEST(Capture, FormulasGoOnWhileTheAnswerIsYes) {
     Design d = design_with({"qty : Integer;"});
     d.new_design = false;
     std::string keys = "<Enter>y";
@@ -239,7 +241,7 @@ TEST(WriterCapture, FormulasGoOnWhileTheAnswerIsYes) {
 }
 
 // The design holds 50 formulas: nothing more is asked or stored.
-TEST(WriterCapture, NoFormulaBeyondTheLimit) {
+TEST(Capture, NoFormulaBeyondTheLimit) {
     Design full = design_with({"qty : Integer;"});
     full.new_design = false;
     full.formula_count = max_formulas;
@@ -256,7 +258,7 @@ TEST(WriterCapture, NoFormulaBeyondTheLimit) {
     EXPECT_FALSE(shown(messages, "Another formula? (Y/N)"));
 }
 
-TEST(WriterCapture, TitleIsHeldToSeventyTypedCharacters) {
+TEST(Capture, TitleIsHeldToSeventyTypedCharacters) {
     Design d = design_with({"name : String20;"});
     d.new_design = false;
     capture(d, std::string(75, 't') + "<Enter>");

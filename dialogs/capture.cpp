@@ -1,8 +1,8 @@
 // The interactive completion of a design before it is written: the title,
 // the places of prompts and input areas (new designs), the formulas.
 #include "console/console.h"
+#include "design/text_util.h"
 #include "dialogs/dialogs.h"
-#include "writer/writer.h"
 
 namespace t6 {
 namespace {
