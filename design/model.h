@@ -51,13 +51,8 @@ struct Design {
     int16_t key_field = 1;
     int16_t places_before = 0;
     int16_t places_after = 0;
-    int16_t list_fg = 14;
-    int16_t list_bg = 1;
     std::string name;            // program name, at most 20
     std::string title;           // at most 80
-    std::string last_name;       // field name being typed, at most 20
-    int16_t place_col = 0;
-    int16_t place_row = 0;
     bool new_design = false;
     bool program_written = false;
     std::array<Field, max_fields + 1> fields{};        // 1-based; [0] unused
@@ -77,8 +72,8 @@ inline int formulas_in(const Design& d) {
     return std::clamp<int>(d.formula_count, 0, max_formulas);
 }
 
-// A design as a run starts it: no name, no fields, no formulas, the list
-// colours 14 on 1, type 11 and key field 1 chosen.
+// A design as a run starts it: no name, no fields, no formulas, type 11
+// and key field 1 chosen.
 Design start_design();
 
 enum class FieldKind { String, Integer, Real, Char };

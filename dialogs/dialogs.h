@@ -8,6 +8,9 @@
 namespace t6 {
 
 // ---- Variable definition, type menu, decimal places ----
+// `typed_name` holds the name line as it was typed last (the field
+// editor's Insert starts from it).
+void variable_definition(Design& d, std::string& typed_name);
 void variable_definition(Design& d);
 // Leaves its two windows open; the caller closes both.
 void type_menu(int16_t& type_number);
@@ -59,9 +62,14 @@ bool conversion_question();
 
 // ---- Field editor menu ----
 void field_editor_menu(Design& d);
-// The menu's commands, each one dialogue that returns to the menu.
-void field_editor_add(Design& d);
+// The menu's commands, each one dialogue that returns to the menu; the
+// name line typed last goes from one to the next in `typed_name`.
+void field_editor_add(Design& d, std::string& typed_name);
 void field_editor_delete(Design& d);
+void field_editor_change(Design& d, std::string& typed_name);
+void field_editor_insert(Design& d, std::string& typed_name);
+// The same, each on a name line of its own.
+void field_editor_add(Design& d);
 void field_editor_change(Design& d);
 void field_editor_insert(Design& d);
 
