@@ -1,6 +1,6 @@
 // Whole generated programs: a table of designs written by the writer and
-// compiled with fpc against declaration-only units and include files, the
-// files and the screen of the write, and its failures. (The text of the
+// compiled with compile against the support library, the files of the
+// write, and its failures. (The text of the
 // programs is compared whole in the golden files.)
 #include <gtest/gtest.h>
 
@@ -146,15 +146,11 @@ std::vector<std::string> write_program(Design& d, int key) {
 
 using test::have_fpc;
 
-// Compiles NAME.pas in the current directory against the stubs; "" when it
-// compiled, else the compiler's output.
+// Compiles NAME.pas in the current directory against the support library;
+// "" when it compiled, else what compile said.
 std::string compile_errors(const std::string& name) {
-    const std::string stubs = std::string(T6_SOURCE_DIR) + "/tests/pascal_stubs";
-    fs::create_directories("units");
-    std::string command = "fpc -Mtp -Fu" + stubs + " -Fi" + stubs + " -FUunits " + name +
-                          ".pas > fpc.log 2>&1";
-    if (std::system(command.c_str()) == 0) return {};
-    return test::slurp("fpc.log");
+    if (test::compile(name) == 0) return {};
+    return test::slurp("compile.log");
 }
 
 TEST(WriterGolden, ProgramsCompile) {

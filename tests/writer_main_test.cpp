@@ -111,7 +111,6 @@ Design many_fields(int n, const std::string& type) {
 
 TEST(WriterMain, WholeProgramsCompileAsPascal) {
     if (!have_fpc()) GTEST_SKIP() << "no Pascal compiler";
-    const std::string stubs = std::string(T6_SOURCE_DIR) + "/tests/pascal_stubs";
     struct Case {
         const char* what;
         Design d;
@@ -141,8 +140,7 @@ TEST(WriterMain, WholeProgramsCompileAsPascal) {
             write_program_text(out, c.d, k);
             out.close();
         }
-        const std::string command = "fpc -Mtp -vew -FU. -Fu" + stubs + " -Fi" + stubs + " ABC.pas > fpc.log 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << test::slurp("fpc.log");
+        EXPECT_EQ(test::compile("ABC"), 0) << test::slurp("compile.log");
     }
 }
 
