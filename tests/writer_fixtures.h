@@ -14,7 +14,6 @@
 #include "design/record_include.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
-#include "tests/tmux_session.h"
 #include "writer/writer.h"
 
 namespace t6::test {
@@ -159,17 +158,6 @@ inline void write_program(Design& d, int key) {
     write_program_file(d, key);
 }
 inline void write_program(Design& d) { write_program(d, d.key_field); }
-
-// Two fields through the add screen of a running program; `more` answers
-// "Add another record?".
-inline void add_record(const TmuxSession& s, const std::string& first, const std::string& second, const char* more) {
-    s.type(first);
-    s.keys("Enter");
-    s.type(second);
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-    s.type(more);
-}
 
 // A harness program in the current directory, harness.pas, and the part of
 // a section it includes.

@@ -4,10 +4,12 @@
 // criteria left unset by Esc, a whole-number formula.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/program_steps.h"
 #include "tests/tmux_session.h"
 #include "tests/writer_fixtures.h"
 #include "writer/writer.h"
@@ -22,9 +24,22 @@ using test::write_program;
 
 struct ProgramRun : ::testing::Test {
     test::ScratchDir dir;
+    std::unique_ptr<test::TmuxSession> session;
     void SetUp() override {
         if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
         if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+    // The typical design's program running, one record added: `name`, 42.
+    void run_with_one_record(const std::string& name) {
+        Design d = test::typical_design();
+        write_program(d);
+        ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+        session = std::make_unique<test::TmuxSession>(test::program_run("ABC"));
+        const test::TmuxSession& s = *session;
+        ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
+        s.keys("F9");
+        ASSERT_NO_FATAL_FAILURE(add_record(s, name, "42", "n"));
+        ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
     }
 };
 
@@ -42,14 +57,8 @@ std::string row_of(const std::string& screen, int r) {
 // The first Find of a run opens on an empty line: Enter alone must not
 // search for whatever the stack held (a name typed before, say).
 TEST_F(ProgramRun, FindOpensEmpty) {
-    Design d = test::typical_design();
-    write_program(d);
-    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    test::TmuxSession s(test::program_run("ABC"));
-    ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
-    s.keys("F9");
-    ASSERT_NO_FATAL_FAILURE(add_record(s, "ADAMS", "42", "n"));
-    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(run_with_one_record("ADAMS"));
+    const test::TmuxSession& s = *session;
     // A search in the browser, left; then the browser opened again.
     s.keys("F8");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
@@ -58,10 +67,7 @@ TEST_F(ProgramRun, FindOpensEmpty) {
     s.type("ADAMS");
     s.keys("Enter");
     ASSERT_TRUE(s.shows("Name: ", 1)) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.type("y");
-    ASSERT_TRUE(s.gone("<B>egin")) << s.screen();
+    ASSERT_TRUE(test::quit_browser(s)) << s.screen();
     s.keys("F8");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
     s.type("F");
@@ -113,10 +119,7 @@ TEST_F(ProgramRun, RecordNumbersOfSixDigitsAreShownWhole) {
     s.type("E");
     ASSERT_TRUE(s.shows("LAST")) << s.screen();
     EXPECT_TRUE(s.shows("Record  123457\u2502")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.type("y");
-    ASSERT_TRUE(s.gone("<B>egin")) << s.screen();
+    ASSERT_TRUE(test::quit_browser(s)) << s.screen();
     s.keys("F9");
     EXPECT_TRUE(s.shows("Record  123458\u2502")) << s.screen();
     s.keys("Escape");
@@ -128,14 +131,8 @@ TEST_F(ProgramRun, RecordNumbersOfSixDigitsAreShownWhole) {
 // F9 left at once with Esc writes a record of empty Strings and zeros;
 // F6 counts it blank and the file is back to what it held.
 TEST_F(ProgramRun, RemovingBlanksDropsAnAbandonedAdd) {
-    Design d = test::typical_design();
-    write_program(d);
-    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
-    test::TmuxSession s(test::program_run("ABC"));
-    ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
-    s.keys("F9");
-    ASSERT_NO_FATAL_FAILURE(add_record(s, "Smith", "42", "n"));
-    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(run_with_one_record("Smith"));
+    const test::TmuxSession& s = *session;
     s.keys("F9");
     ASSERT_TRUE(s.shows("Record      2")) << s.screen();
     s.keys("Escape");
