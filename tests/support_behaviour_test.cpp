@@ -574,8 +574,9 @@ TEST_F(GeneratedProgram, PrinterCanBeACommand) {
     EXPECT_FALSE(fs::exists("ABC.PRN"));
 }
 
-// Where the library rewrites a file it writes a temporary file first; when
-// that cannot be written the old file stays as it was.
+// Where the library rewrites a file it writes a new file first; when that
+// cannot be written (here a file-size limit of 0, its signal ignored) the
+// old file stays as it was and nothing is left beside it.
 TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
@@ -583,9 +584,9 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     const std::string data = test::slurp("ABC.DAT");
     write_text("ABC.BAK", "old backup");
     write_text("ABC.CNF", "HB=3\n");
-    for (const char* temp : {"ABC.SH$", "ABC.BK$", "ABC.CN$"}) fs::create_directory(temp);
     fs::remove("ABCs");
-    Session s(session_run("ABC"));
+    Session s({.command = "stty -g > tty_before.txt; (trap '' XFSZ; ulimit -f 0; LANG=C.UTF-8 exec ./ABC); "
+                          "echo $? > rc.txt; stty -g > tty_after.txt"});
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     s.keys("F6");
     EXPECT_TRUE(s.shows("Could not rewrite ABC.DAT; it is unchanged.")) << s.screen();
@@ -610,6 +611,7 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     EXPECT_TRUE(s.gone("not found")) << s.screen();
     EXPECT_TRUE(s.shows("Records: 3")) << s.screen();
     EXPECT_EQ(test::slurp("ABC.DAT"), data);
+    for (const auto& name : test::dir_entries()) EXPECT_EQ(name.find('~'), std::string::npos) << name;
 }
 
 
