@@ -615,6 +615,53 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
 }
 
 
+// A sort that fails is said in the program's message window, with what
+// the sort program said last and its exit code; the file stays as it was.
+TEST_F(GeneratedProgram, AFailedSortIsSaid) {
+    write_typical_programs();
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    struct Case {
+        std::string environment;  // of the program, and so of the sort
+        std::string sort_program;  // a stand-in for ABCs, or "" for the real one
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        // too little memory, and no folder for the runs that need
+        {"DSORT_MEMORY=64K DSORT_TMPDIR=/nonexistent", "",
+         " ABCs failed (exit code 12): The sort failed (12: the temporary files cannot be created); the data file "
+         "was not changed. Press any key."},
+        {"", "#!/bin/sh\necho 'No space left on device' >&2\nexit 10\n",
+         " ABCs failed (exit code 10): No space left on device. Press any key."},
+        {"", "#!/bin/sh\nexit 3\n", " ABCs failed (exit code 3). Press any key."},
+    };
+    std::string pairs;
+    for (int i = 0; i < 3000; ++i) pairs += "N" + std::to_string(3000 - i) + " " + std::to_string(i) + " ";
+    ASSERT_NO_FATAL_FAILURE(seed_records(pairs));
+    const std::string data = test::slurp("ABC.DAT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        if (!c.sort_program.empty()) {
+            fs::remove("ABCs");
+            write_text("ABCs", c.sort_program);
+            fs::permissions("ABCs", fs::perms(0755));
+        }
+        Session s({.command = "stty -g > tty_before.txt; " + c.environment + " LANG=C.UTF-8 ./ABC; echo $? > rc.txt; "
+                              "stty -g > tty_after.txt"});
+        ASSERT_TRUE(s.shows("Records: 3000")) << s.screen();
+        s.keys("F5");
+        ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
+        s.type("y");
+        ASSERT_TRUE(s.says(c.said)) << s.screen();
+        s.type("x");
+        ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
+        EXPECT_TRUE(s.shows("Records: 3000")) << s.screen();
+        ASSERT_NO_FATAL_FAILURE(exit_program(s));
+        expect_end("1\n");
+        EXPECT_EQ(test::slurp("ABC.DAT"), data);
+        fs::remove("tty_after.txt");
+    }
+}
+
 TEST_F(SortProgram, EmptyDataFileStaysAsItWas) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << test::slurp("compile.log");
