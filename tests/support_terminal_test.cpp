@@ -20,6 +20,7 @@
 
 #include "companions/companions.h"
 #include "console/cp437.h"
+#include "console/curses_terminal.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
 #include "tests/console_pty.h"
@@ -52,16 +53,27 @@ std::string hex(const std::string& bytes) {
 
 // Crt's decoder (unit TermKeys) and its table of glyphs, line by line:
 // K<hex> every key of the bytes; W<hex> what is used while more may follow;
-// L<hex> the keys in a Latin-1 locale; E<value> the Esc delay; G the glyphs.
+// L<hex> the keys in a Latin-1 locale; E<value> the Esc delay; G the glyphs;
+// T<type> the keys of that terminal type's terminfo entry from now on (its
+// answer: 1 when terminfo knows the type).
 const char* key_probe = R"(program keyprobe;
-uses TermKeys, PCChars;
-var line: string; b: array[0..255] of Byte; n, i, at, code: Integer; k: TDecodedKey;
+uses TermKeys, TermScreen, PCChars;
+function setupterm(term: PChar; fd: LongInt; errret: Pointer): LongInt; cdecl; external 'ncursesw';
+var line: string; b: array[0..255] of Byte; n, i, at, code: Integer; k: TDecodedKey; err: LongInt;
 begin
   while not eof do
   begin
     readln(line);
     if line = '' then continue;
     if line[1] = 'E' then begin writeln(EscapeDelayMS(copy(line, 2, 255))); continue end;
+    if line[1] = 'T' then
+    begin
+      line := copy(line, 2, 255) + #0;
+      err := 0;
+      if setupterm(@line[1], 1, @err) = 0 then TermLearnKeys else ForgetKeys;
+      writeln(err);
+      continue;
+    end;
     if line[1] = 'G' then
     begin
       for i := 0 to 255 do write(PCUnicode[i], ' ');
@@ -151,6 +163,49 @@ TEST_F(LibraryKeys, SameKeysAsTheGeneratorsDecoder) {
     const std::vector<std::string> more_answers = probe(more_lines);
     ASSERT_EQ(more_answers.size(), more.size());
     for (std::size_t i = 0; i < more.size(); ++i) EXPECT_EQ(more_answers[i], more[i].second) << more[i].first;
+}
+
+TEST_F(LibraryKeys, KeysOfTerminfoEntriesAsTheGeneratorTakesThem) {
+    write_text("keyprobe.pas", key_probe);
+    ASSERT_EQ(compile("keyprobe"), 0) << slurp("compile.log");
+    ASSERT_TRUE(test::compile_terminfo_types((dir.dir / "terminfo").string()));
+    setenv("TERMINFO", (dir.dir / "terminfo").c_str(), 1);
+    struct Asked {
+        std::string what;  // type, capability or bytes
+        std::string bytes;
+        std::vector<int> keys;  // the generator's
+    };
+    std::vector<std::string> lines;
+    std::vector<Asked> asked;
+    for (const std::string& type : test::terminfo_types) {
+        const auto strings = terminfo_key_strings(type.c_str());
+        const TerminalKeys keys = terminal_keys(strings);
+        lines.push_back("T" + type);
+        asked.push_back({"T", "", {}});
+        for (const auto& [name, bytes] : strings) {
+            lines.push_back("K" + hex(bytes));
+            asked.push_back({type + " " + name, bytes, decode_all(bytes, keys)});
+            EXPECT_TRUE(test::keys_right_for(name, asked.back().keys)) << asked.back().what;
+        }
+        for (const test::TerminfoKeyCase& c : test::terminfo_key_cases)
+            if (c.type == type) {
+                lines.push_back("K" + hex(c.bytes));
+                asked.push_back({type, c.bytes, c.keys});
+            }
+        for (const auto& [cut_type, bytes] : test::terminfo_cut_sequences)
+            if (cut_type == type) {
+                lines.push_back("W" + hex(bytes));
+                asked.push_back({"W", bytes, {}});
+            }
+    }
+    const std::vector<std::string> answers = probe(lines);
+    unsetenv("TERMINFO");
+    ASSERT_EQ(answers.size(), lines.size()) << command_output("./keyprobe < probe.txt");
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (asked[i].what == "T") EXPECT_EQ(answers[i], "1") << lines[i];
+        else if (asked[i].what == "W") EXPECT_EQ(answers[i], "0") << lines[i];
+        else EXPECT_EQ(answers[i], keys_text(asked[i].keys)) << asked[i].what << " " << testing::PrintToString(asked[i].bytes);
+    }
 }
 
 // The screen's modes: autowrap, cursor shown, alternate screen.
