@@ -40,6 +40,8 @@ using test::slurp;
 using test::write_text;
 
 using test::eventually;
+using test::rgb_foregrounds;
+using test::sgr_has;
 
 std::string hex(const std::string& bytes) {
     std::string s;
@@ -452,17 +454,6 @@ std::string line_of(const std::string& screen, const std::string& part) {
     return screen.substr(start == std::string::npos ? 0 : start + 1, screen.find('\n', at) - start);
 }
 
-// Whether an SGR sequence of `text` (as tmux writes them) holds parameter p.
-bool sgr_has(const std::string& text, const std::function<bool(int)>& p) {
-    for (std::size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
-        const auto end = text.find('m', at);
-        if (end == std::string::npos) break;
-        std::string params = text.substr(at + 2, end - at - 2) + ";";
-        for (std::size_t from = 0, semi; (semi = params.find(';', from)) != std::string::npos; from = semi + 1)
-            if (semi > from && p(std::atoi(params.substr(from, semi - from).c_str()))) return true;
-    }
-    return false;
-}
 bool reverse(const std::string& text) { return sgr_has(text, [](int v) { return v == 7; }); }
 bool background_colour(const std::string& text) {
     return sgr_has(text, [](int v) { return (v >= 40 && v <= 47) || (v >= 100 && v <= 107); });
@@ -482,6 +473,72 @@ TEST_F(ProgramInTerminal, WithoutColoursTheBarStaysVisible) {
         EXPECT_FALSE(background_colour(coloured)) << coloured;
         EXPECT_EQ(coloured.find("$<"), std::string::npos) << "padding sent as text\n" << coloured;
     }
+}
+
+// The fixture's terminfo entries, compiled into terminfo/ of the current
+// folder; the environment that names one of them.
+std::string fixture_terminal(const std::string& type) {
+    const fs::path folder = fs::current_path() / "terminfo";
+    if (!fs::exists(folder) && !test::compile_terminfo_types(folder.string())) return "";
+    return "LANG=C.UTF-8 TERM=" + type + " TERMINFO=" + folder.string();
+}
+
+TEST_F(ProgramInTerminal, ScoKeysAnswerF1AndF9) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    const std::string sco = fixture_terminal("scoansi");
+    ASSERT_NE(sco, "");
+    test::TmuxSession pane({.command = clean_env(sco) + "./ABC"});
+    ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+    pane.keys("-H 1b 5b 4d");  // F1 of the SCO console
+    EXPECT_TRUE(pane.shows("THE MAIN MENU")) << pane.screen();
+    pane.type("x");
+    EXPECT_TRUE(pane.gone("THE MAIN MENU")) << pane.screen();
+    pane.keys("-H 1b 5b 55");  // F9
+    EXPECT_TRUE(pane.shows("Record      1")) << pane.screen();
+}
+
+TEST_F(ProgramInTerminal, DirectColourShowsThePcColours) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    ASSERT_NE(fixture_terminal("xterm-direct"), "");
+    test::Pty pty(80, 25);
+    test::PtyProgram p(pty, fs::current_path().string(), {"./ABC"},
+                       {{"TERM", "xterm-direct"}, {"TERMINFO", (fs::current_path() / "terminfo").string()}});
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> g(pty.lock);
+        return pty.out.find("EDIT RECORD") != std::string::npos;
+    }));
+    const std::vector<int> colours = rgb_foregrounds(pty.take());
+    // The bright colours the screen uses, as the PC shows them: white and
+    // yellow; no colour of the palette's numbers taken as RGB.
+    EXPECT_NE(std::find(colours.begin(), colours.end(), 0xFFFFFF), colours.end());
+    EXPECT_NE(std::find(colours.begin(), colours.end(), 0xFFFF55), colours.end());
+    for (int c : colours) {
+        const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        EXPECT_TRUE((r == 0x55 || r == 0xFF) && (g == 0x55 || g == 0xFF) && (b == 0x55 || b == 0xFF)) << std::hex << c;
+    }
+}
+
+TEST_F(ProgramInTerminal, BottomRightCellWhereTheLastCellWouldScroll) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    const std::string cygwin = fixture_terminal("cygwin");  // wraps at the margin, no glitch
+    ASSERT_NE(cygwin, "");
+    // The bottom row as cygwin shows it, and as a terminal that does not
+    // scroll there (one run at a time: the data file is held).
+    std::string bottom[2];
+    for (int i = 0; i < 2; ++i) {
+        test::TmuxSession pane({.command = clean_env(i == 0 ? cygwin : "LANG=C.UTF-8") + "./ABC"});
+        ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+        const std::string screen = pane.screen();
+        std::size_t at = 0;
+        for (int row = 0; row < 24 && at != std::string::npos; ++row) at = screen.find('\n', at + 1);
+        if (at != std::string::npos) bottom[i] = screen.substr(at + 1);
+    }
+    EXPECT_TRUE(bottom[0].starts_with("\u2558")) << bottom[0];  // the frame's bottom-left corner
+    EXPECT_TRUE(bottom[0].ends_with("\u255b\n")) << bottom[0];
+    EXPECT_EQ(bottom[0], bottom[1]);
 }
 
 TEST_F(ProgramInTerminal, TerminalThatGoesAwayEndsTheProgram) {
