@@ -7,8 +7,6 @@
 // help and messages wrap at blanks.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,15 +81,7 @@ TEST_F(Printing, ACommandIsRunOnlyWhenPrintingAndHasPrintedAllWhenTheRecordIsDon
 // offset 24 of 28 bytes): "P1", "P2", ...
 void write_records(int count) {
     std::string data;
-    for (int i = 1; i <= count; ++i) {
-        char rec[28] = {};
-        const std::string name = "P" + std::to_string(i);
-        rec[0] = static_cast<char>(name.size());
-        std::memcpy(rec + 1, name.data(), name.size());
-        const std::int32_t age = i;
-        std::memcpy(rec + 24, &age, sizeof age);
-        data.append(rec, sizeof rec);
-    }
+    for (int i = 1; i <= count; ++i) data += test::typical_record("P" + std::to_string(i), i);
     write_text("ABC.DAT", data);
 }
 

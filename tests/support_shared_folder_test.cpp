@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -43,16 +41,7 @@ struct SharedFolder : ::testing::Test {
 
 // ABC.DAT of the typical design: Smith 42 and a blank record, root's, mode 640.
 void write_data_file() {
-    std::string data;
-    for (const char* name : {"Smith", " "}) {
-        char rec[28] = {};
-        rec[0] = static_cast<char>(std::strlen(name));
-        std::memcpy(rec + 1, name, std::strlen(name));
-        const std::int32_t age = 42;
-        std::memcpy(rec + 24, &age, sizeof age);
-        data.append(rec, sizeof rec);
-    }
-    write_text("ABC.DAT", data);
+    write_text("ABC.DAT", test::typical_record("Smith", 42) + test::typical_record(" ", 42));
     fs::permissions("ABC.DAT", fs::perms(0640));
 }
 
@@ -159,18 +148,22 @@ TEST_F(SharedFolder, PlantedNamesAndLinksChangeNothingOfTheUsers) {
     struct Case {
         std::string planted;       // the other user's shell command, with SECRET for root's file
         std::vector<std::string> names;  // what it placed
-        bool print_refused;
+        std::string settings;      // root's ABC.CNF
+        std::string said;          // when P prints, "" for nothing
     };
     const std::vector<Case> cases = {
-        {"for n in ABC.SH$ ABC.BK$ ABC.CN$; do : > $n; chmod 666 $n; done", {"ABC.SH$", "ABC.BK$", "ABC.CN$"},
-         false},
-        {"for n in ABC.SH$ ABC.BK$ ABC.CN$; do ln -s SECRET $n; done", {"ABC.SH$", "ABC.BK$", "ABC.CN$"}, false},
-        {"for n in ABC.BAK ABC.CNF ABC.PRN; do ln -s SECRET $n; done", {"ABC.PRN"}, true},
+        {"for n in ABC.SH$ ABC.BK$ ABC.CN$; do : > $n; chmod 666 $n; done", {"ABC.SH$", "ABC.BK$", "ABC.CN$"}, "", ""},
+        {"for n in ABC.SH$ ABC.BK$ ABC.CN$; do ln -s SECRET $n; done", {"ABC.SH$", "ABC.BK$", "ABC.CN$"}, "", ""},
+        {"for n in ABC.BAK ABC.CNF ABC.PRN; do ln -s SECRET $n; done", {"ABC.PRN"}, "",
+         " Cannot print to ABC.PRN: it is a link that is not yours. Press any key."},
+        {"ln -s SECRET out.txt", {"out.txt"}, "PRINTER=out.txt\n",
+         " Cannot print to out.txt: it is a link that is not yours; printed to ABC.PRN instead. Press any key."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.planted);
         for (const auto& name : test::dir_entries())
-            if (name.rfind("ABC.", 0) == 0 && name != "ABC.pas" && name != "ABCs.pas" && name != "ABC.var") fs::remove(name);
+            if ((name.rfind("ABC.", 0) == 0 && name != "ABC.pas" && name != "ABCs.pas") || name == "out.txt")
+                fs::remove(name);
         write_data_file();
         write_text(secret, "root's secret\n");
         fs::permissions(secret, fs::perms(0600));
@@ -179,6 +172,7 @@ TEST_F(SharedFolder, PlantedNamesAndLinksChangeNothingOfTheUsers) {
         for (auto p = command.find("SECRET"); p != std::string::npos; p = command.find("SECRET"))
             command.replace(p, 6, secret);
         ASSERT_NO_FATAL_FAILURE(as_other_user(command));
+        if (!c.settings.empty()) write_text("ABC.CNF", c.settings);
         std::map<std::string, Entry> before;
         for (const auto& name : c.names) before[name] = entry(name);
 
@@ -197,8 +191,8 @@ TEST_F(SharedFolder, PlantedNamesAndLinksChangeNothingOfTheUsers) {
         s.keys("F8");
         ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
         s.type("P");
-        if (c.print_refused) {
-            EXPECT_TRUE(s.says(" Cannot print to ABC.PRN: it is a link that is not yours. Press any key.")) << s.screen();
+        if (!c.said.empty()) {
+            EXPECT_TRUE(s.says(c.said)) << s.screen();
             s.type("x");
             ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
         } else {
