@@ -33,10 +33,7 @@ std::vector<std::string> text_lines(std::string_view data, std::size_t max) {
 }
 
 std::string key_comparison_line(const Design& d) {
-    const int n = fields_in(d);
-    int key = d.key_field;
-    if (key < 1 || key > n) key = 1;  // only a field that exists is read
-    const std::string name = n >= 1 ? field_name_blank(d.fields[key].declaration) : "";
+    const std::string name = field_name_blank(d.fields[key_field_number(d, d.key_field)].declaration);
     return filled("  LowerCustomer := FirstCust.$key$< SecondCust.$key$;  { define sort order }",
                   {{"key", name}});
 }

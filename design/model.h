@@ -72,6 +72,11 @@ inline int formulas_in(const Design& d) {
     return std::clamp<int>(d.formula_count, 0, max_formulas);
 }
 
+// The key field as the writers and the data commands take it: the field
+// `key` names, or field 1 when it names none (the run settles the key
+// before it writes; a design file edited by hand may hold any number).
+inline int key_field_number(const Design& d, int key) { return key >= 1 && key <= fields_in(d) ? key : 1; }
+
 // A design as a run starts it: no name, no fields, no formulas, type 11
 // and key field 1 chosen.
 Design start_design();

@@ -144,5 +144,20 @@ TEST(WriterMain, WholeProgramsCompileAsPascal) {
     }
 }
 
+// A key number that names no field of the design is field 1, in every
+// section alike.
+TEST(WriterMain, AKeyThatNamesNoFieldIsFieldOne) {
+    const Design d = program_of("Codes", {{"code : Integer;", "Code", 4}, {"name : String20;", "Name", 6}});
+    auto program = [&](int key) {
+        return written_lines("ABC.pas", [&](TextOut& out) { write_program_text(out, d, key_facts(d, key)); });
+    };
+    const Lines first = program(1);
+    ASSERT_NE(first, program(2));
+    for (int key : {0, -3, 3, 50, 51, 999}) {
+        SCOPED_TRACE(key);
+        expect_lines(program(key), first);
+    }
+}
+
 }  // namespace
 }  // namespace t6

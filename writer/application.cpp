@@ -5,9 +5,9 @@ namespace t6 {
 
 KeyFacts key_facts(const Design& d, int key) {
     KeyFacts k;
-    k.key = key;
-    if (key >= 1 && key <= d.field_count()) {
-        FieldKind kind = field_kind(d.fields[key].declaration);
+    k.key = key_field_number(d, key);
+    if (k.key <= fields_in(d)) {
+        FieldKind kind = field_kind(d.fields[k.key].declaration);
         k.key_is_string = kind == FieldKind::String;
         k.key_is_integer = kind == FieldKind::Integer;
     }

@@ -8,12 +8,6 @@
 namespace t6 {
 namespace {
 
-// The key field, or an empty one when the number names no slot.
-const Field& key_field(const Design& d, const KeyFacts& k) {
-    static const Field none{};
-    return k.key >= 1 && k.key <= max_fields ? d.fields[k.key] : none;
-}
-
 enum class KeyInput { Text, Integer, Real };
 
 // The same choice as the parameter type of `find`: a kind that is neither
@@ -63,7 +57,7 @@ void blanking_lines(TextOut& out, const Design& d) {
 // back: else C would write that other record over it, P would print it and
 // + on the last record would read past the end of the file.
 void write_browser(TextOut& out, const Design& d, const KeyFacts& k) {
-    const Field& key = key_field(d, k);
+    const Field& key = d.fields[k.key];
     const KeyInput input = key_input(key, k);
 
     block(out, R"(

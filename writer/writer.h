@@ -9,7 +9,7 @@ namespace t6 {
 
 // Facts about the key field, fixed when the writer starts.
 struct KeyFacts {
-    int key = 1;                  // key field number
+    int key = 1;                  // key field number, 1 to max_fields (key_field_number)
     bool key_is_string = false;
     bool key_is_integer = false;
 };
