@@ -71,8 +71,7 @@ bool record_layout(const Design& d, RecordLayout& layout, std::string& error) {
         align = std::max(align, s.align);
     }
     layout.size = round_up(offset, align);
-    // As the sort program: a key number that names no field means field 1.
-    layout.key = (d.key_field >= 1 && d.key_field <= n) ? d.key_field - 1 : 0;
+    layout.key = key_field_number(d, d.key_field) - 1;
     return true;
 }
 
