@@ -47,18 +47,25 @@ std::string field_type_part(std::string_view declaration) {
     return p == std::string_view::npos ? std::string{} : std::string(declaration.substr(p));
 }
 
-FieldKind field_kind(std::string_view declaration) {
-    auto p = declaration.find(':');
-    std::string type = upper_copy(p == std::string_view::npos ? std::string_view{} : declaration.substr(p + 1));
-    // Strip blanks and the closing semicolon.
+DeclaredType declared_type(std::string_view declaration) {
+    const auto p = declaration.find(':');
     std::string t;
-    for (char c : type)
-        if (c != ' ' && c != ';') t += c;
-    if (t == "INTEGER") return FieldKind::Integer;
-    if (t == "REAL") return FieldKind::Real;
-    if (t == "CHAR") return FieldKind::Char;
-    return FieldKind::String;
+    if (p != std::string_view::npos)
+        for (char c : upper_copy(declaration.substr(p + 1)))
+            if (c != ' ' && c != ';') t += c;
+    if (t == "CHAR") return {FieldKind::Char, true, 0, 1};
+    for (int n = 1; n < static_cast<int>(type_table.size()); ++n) {
+        const TypeEntry& e = type_table[n];
+        // " : String20;" names STRING20
+        if (t != upper_copy(e.suffix.substr(3, e.suffix.size() - 4))) continue;
+        if (t == "INTEGER") return {FieldKind::Integer, true, n, 0};
+        if (t == "REAL") return {FieldKind::Real, true, n, 0};
+        return {FieldKind::String, true, n, e.length};
+    }
+    return {};
 }
+
+FieldKind field_kind(std::string_view declaration) { return declared_type(declaration).kind; }
 
 bool is_numeric(FieldKind k) { return k == FieldKind::Integer || k == FieldKind::Real; }
 

@@ -98,7 +98,19 @@ std::string field_name(std::string_view declaration);
 std::string field_name_blank(std::string_view declaration);
 // "AGE : Integer;" -> ": Integer;" (from the first ':' on; empty without one).
 std::string field_type_part(std::string_view declaration);
-// Decided by the type after the colon.
+// What the type after the colon says (its letters in any case, blanks and
+// the semicolon aside): the kind, and whether it is a type the generated
+// programs declare (char, or one of the type table) with its table number
+// (0 for char) and, for a String, its length. Any other type is taken as a
+// String of no known length.
+struct DeclaredType {
+    FieldKind kind = FieldKind::String;
+    bool known = false;
+    int type = 0;
+    int length = 0;
+};
+DeclaredType declared_type(std::string_view declaration);
+// Its kind.
 FieldKind field_kind(std::string_view declaration);
 bool is_numeric(FieldKind k);
 bool has_numeric_field(const Design& d);
