@@ -3,8 +3,8 @@
 #   PREFIX  where to install: created when it does not exist (default
 #           /usr/local, or ~/.local when /usr/local is not writable)
 #   BUILD   the build folder (default: build/ in the clone)
-# With --uninstall it removes what it last installed into PREFIX (the same
-# PREFIX and BUILD as the install) and builds and starts nothing.
+# With --uninstall it removes what it installed into PREFIX (the same PREFIX
+# and BUILD as the install) and builds and starts nothing.
 # tolvan6 writes its files in the current folder; started from inside the
 # clone it runs in work/, which git ignores, so the clone stays clean.
 set -euo pipefail
@@ -26,11 +26,11 @@ case "${1-}" in
       exit 1
     fi
     prefix="$(cd "$prefix" && pwd -P)"
-    if [ ! -f "$build/install_manifest.txt" ]; then
-      echo "start.sh: nothing to uninstall: $build holds no install (the same BUILD as the install is needed)" >&2
+    if [ ! -f "$build/installed_files.txt" ]; then
+      echo "start.sh: nothing to uninstall: nothing was installed from $build (the same BUILD as the install is needed)" >&2
       exit 1
     fi
-    if ! out="$(cmake -DMANIFEST="$build/install_manifest.txt" -DFOLDERS="$build/install_folders.txt" \
+    if ! out="$(cmake -DFILES="$build/installed_files.txt" -DFOLDERS="$build/installed_folders.txt" \
                       -DPREFIX="$prefix" -P "$root/scripts/uninstall.cmake" 2>&1)"; then
       printf '%s\n' "$out" | grep '^uninstall: ' | sed 's/^/start.sh: /' >&2
       exit 1

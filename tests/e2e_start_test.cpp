@@ -90,7 +90,8 @@ TEST(StartScript, UninstallLeavesAFreshPrefixEmpty) {
     // Another PREFIX than the install's is refused, and nothing goes.
     fs::create_directory(dir.dir / "other");
     EXPECT_EQ(start(dir.dir / "build", dir.dir / "other", "--uninstall"), 1);
-    EXPECT_NE(test::slurp("err.txt").find("start.sh: uninstall: this build folder last installed into another place"),
+    EXPECT_NE(test::slurp("err.txt").find("start.sh: uninstall: nothing was installed into " +
+                                                 fs::canonical(dir.dir / "other").string()),
               std::string::npos)
         << test::slurp("err.txt");
     EXPECT_TRUE(fs::exists(prefix / "bin" / "tolvan6"));
@@ -112,12 +113,18 @@ TEST(StartScript, TheUninstallTargetRemovesOnlyWhatTheInstallPutThere) {
     const std::string before = tree(prefix);
     ASSERT_EQ(start(dir.dir / "build", prefix), 0) << test::slurp("err.txt");
     ASSERT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "tolvan6.1"));
+    // An install into a staging folder, as cpack makes one, is no install here.
+    const std::string staged = "DESTDIR=" + test::shell_quoted((dir.dir / "staging").string()) + " cmake --install " +
+                               test::shell_quoted((dir.dir / "build").string()) + " --prefix " +
+                               test::shell_quoted(fs::canonical(prefix).string()) + " >out.txt 2>&1";
+    ASSERT_EQ(std::system(staged.c_str()), 0) << test::slurp("out.txt");
     const std::string command =
         "cmake --build " + test::shell_quoted((dir.dir / "build").string()) + " --target uninstall >out.txt 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << test::slurp("out.txt");
     // The folders that were there before stay, even when empty.
     EXPECT_EQ(tree(prefix), before);
     EXPECT_EQ(test::slurp(prefix / "bin" / "mine"), "the user's\n");
+    EXPECT_TRUE(fs::exists(dir.dir / "staging" / fs::canonical(prefix).relative_path() / "bin" / "tolvan6"));
 }
 
 }  // namespace
