@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "tests/command_output.h"
 #include "tests/test_support.h"
 
@@ -125,6 +126,29 @@ TEST(StartScript, TheUninstallTargetRemovesOnlyWhatTheInstallPutThere) {
     EXPECT_EQ(tree(prefix), before);
     EXPECT_EQ(test::slurp(prefix / "bin" / "mine"), "the user's\n");
     EXPECT_TRUE(fs::exists(dir.dir / "staging" / fs::canonical(prefix).relative_path() / "bin" / "tolvan6"));
+}
+
+TEST(StartScript, CpackMakesADebianPackageThatNamesWhatItNeeds) {
+    if (std::system("command -v dpkg-deb >/dev/null 2>&1") != 0) GTEST_SKIP() << "dpkg-deb is not installed";
+    test::ScratchDir dir;
+    const fs::path build = dir.dir / "build";
+    ASSERT_EQ(start(build, dir.dir / "prefix"), 0) << test::slurp("err.txt");
+    const std::string recorded = test::slurp(build / "installed_files.txt");
+    const std::string version = tolvan6_version;
+    const std::string deb = "tolvan6_" + version + "_" + test::command_output("dpkg --print-architecture | tr -d '\\n'") + ".deb";
+    ASSERT_EQ(std::system(("cd " + test::shell_quoted(build.string()) + " && cpack -G DEB >cpack.log 2>&1").c_str()), 0)
+        << test::slurp(build / "cpack.log");
+    ASSERT_TRUE(fs::exists(build / deb)) << test::slurp(build / "cpack.log");
+    const std::string package = test::shell_quoted((build / deb).string());
+    const std::string depends = test::command_output("dpkg-deb -f " + package + " Depends");
+    for (const char* need : {"fp-compiler", "fp-units-rtl", "libncursesw6", "libsqlite3-0"})
+        EXPECT_NE(depends.find(need), std::string::npos) << need << " in " << depends;
+    const std::string contents = test::command_output("dpkg-deb -c " + package);
+    for (const char* file : {"./usr/bin/tolvan6", "./usr/bin/compile", "./usr/share/tolvan6/support/windows.pas",
+                             "./usr/share/man/man1/tolvan6.1", "./usr/share/bash-completion/completions/tolvan6"})
+        EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file;
+    // The package's staging install is not taken for an install here.
+    EXPECT_EQ(test::slurp(build / "installed_files.txt"), recorded);
 }
 
 }  // namespace
