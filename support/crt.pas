@@ -79,6 +79,7 @@ procedure ResumeTerminal;               { take it again and redraw everything }
 procedure RestoreTerminal;              { final: as it was before the program }
 procedure PushKey(C: Char);             { put a key back in front of the queue }
 procedure RequireTerminal;              { without a usable terminal: say so and end }
+function ProgramName: string;           { the program's file name: its lines begin with it }
 { For a program whose screen shows how far it is (the sort): without a
   terminal (output to a file, a job run at night) Output still goes to
   the screen, kept in memory, and its last state is written out at the
