@@ -217,7 +217,7 @@ TEST_F(DataFileTest, FullDiskDuringTheRewriteKeepsTheOldFile) {
 TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
     write_text("ABC.DAT", "");
     EXPECT_EQ(run("./ABCs </dev/null >sort.log 2>&1"), 0) << slurp("sort.log");
-    EXPECT_NE(slurp("sort.log").find("ABC.DAT holds no records: nothing to sort."), std::string::npos)
+    EXPECT_NE(slurp("sort.log").find("ABCs: ABC.DAT holds no records: nothing to sort."), std::string::npos)
         << slurp("sort.log");
     EXPECT_EQ(fs::file_size("ABC.DAT"), 0u);
 
@@ -302,7 +302,7 @@ pid_t program_pid(const test::TmuxSession& s) {
 }
 
 TEST_F(DataFileTest, OneProgramPerDataFile) {
-    const std::string in_use = "ABC.DAT is in use by another program.";
+    const std::string in_use = "ABC: ABC.DAT is in use by another program.";
     test::TmuxSession first(abc_run("first"));
     ASSERT_TRUE(first.shows("EDIT RECORD")) << first.screen();
 
