@@ -41,7 +41,7 @@ function uppercase(s: string): string;
 function trim_blanks(s: string): string;
 
 { windows_match.inc }
-function match(criterion, value: string): Boolean;
+function match(const criterion, value: string): Boolean;
 
 { windows_files.inc }
 function find_name(name: string): string;
