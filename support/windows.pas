@@ -37,7 +37,7 @@ function lines_of(s: string; width: Integer): Integer;
 { windows_text.inc }
 function spaces(n: Integer): string;
 function Strings(n: Integer; c: Char): string;
-function uppercase(s: string): string;
+function uppercase(const s: string): string;
 function trim_blanks(s: string): string;
 
 { windows_match.inc }
@@ -81,6 +81,7 @@ procedure print_window_closed; forward;
 begin
   depth := 0;
   area_count := 0;
+  init_capitals;
   parting_words := '';
   start_printer;
   { A formula that divides by a field still 0 shows an infinity (+Inf,
