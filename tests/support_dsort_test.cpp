@@ -87,6 +87,55 @@ begin
 end.
 )";
 
+// Six items with a real key, two of them NaN, compared as the generated
+// sort program compares a real key.
+const char* nan_source = R"(program nan;
+uses DSort;
+type
+  Item = record
+    Key : Real;
+    Seq : LongInt;
+  end;
+var
+  Keys : array[0..5] of Real;
+  Cur : Item;
+  I, Taken, SeqSum : LongInt;
+{$F+}
+procedure Feed;
+begin
+  for I := 0 to 5 do
+  begin
+    Cur.Key := Keys[I];
+    Cur.Seq := I;
+    DsortRelease(Cur);
+  end;
+end;
+function Lower(var A, B : Item) : Boolean;
+begin
+  Lower := A.Key < B.Key;
+end;
+procedure Take;
+begin
+  while not DsortEOS do
+  begin
+    DsortReturn(Cur);
+    Inc(Taken);
+    SeqSum := SeqSum + Cur.Seq;
+  end;
+end;
+{$F-}
+begin
+  Keys[0] := 3; Keys[2] := 1; Keys[3] := 2; Keys[5] := 0;
+  { NaNs as a file holds them: made from their bits, no arithmetic }
+  PInt64(@Keys[1])^ := Int64($7FF8000000000000);
+  PInt64(@Keys[4])^ := Int64($FFF8000000000001);
+  Taken := 0; SeqSum := 0;
+  I := LTurboSort(SizeOf(Item), @Feed, @Lower, @Take);
+  Writeln(Taken, ' records, seq sum ', SeqSum);
+  if I <> 0 then Halt(I);
+end.
+)";
+
 // Reads through the typed-file layer's read-ahead: in.dat holds items whose Seq counts
 // from 0, so each line shows which record came and where the file stands.
 const char* reader_source = R"(program rd;
@@ -123,6 +172,31 @@ begin
     Inc(N);
   end;
   Writeln('count ', N, ' at ', FilePos(F), ' bad ', Bad);
+  if ParamStr(1) = 'back' then
+  begin
+    { backwards, a Seek and a Read for each record (the find's last resort) }
+    for N := FileSize(F) - 1 downto 0 do
+    begin
+      Seek(F, N);
+      Read(F, Cur);
+      if Cur.Seq <> N then
+        Bad := True;
+    end;
+    Writeln('back bad ', Bad, ' at ', FilePos(F));
+    { forwards from there; backwards again after a jump, then forwards }
+    Show(F);
+    Show(F);
+    Seek(F, 2999);
+    Show(F);
+    Seek(F, 2998);
+    Show(F);
+    Seek(F, 2997);
+    Show(F);
+    Show(F);
+    Seek(F, 0);
+    Show(F);
+    Exit;
+  end;
   if ParamStr(1) = 'past' then
     Read(F, Cur);
   Close(F);
@@ -301,11 +375,13 @@ protected:
         t6::test::write_text(build_dir / "drv.pas", driver_source);
         t6::test::write_text(build_dir / "rd.pas", reader_source);
         t6::test::write_text(build_dir / "sizes.pas", sizes_source);
+        t6::test::write_text(build_dir / "nan.pas", nan_source);
         // Built as the generated programs are, with the typed-file layer.
         const std::string compile = "cd '" + build_dir.string() + "' && " + T6_SOURCE_DIR + "/scripts/compile ";
         built = std::system((compile + "drv >compile.log 2>&1").c_str()) == 0 &&
                 std::system((compile + "rd >>compile.log 2>&1").c_str()) == 0 &&
-                std::system((compile + "sizes >>compile.log 2>&1").c_str()) == 0;
+                std::system((compile + "sizes >>compile.log 2>&1").c_str()) == 0 &&
+                std::system((compile + "nan >>compile.log 2>&1").c_str()) == 0;
     }
     static void TearDownTestSuite() { scratch.reset(); }
 
@@ -482,6 +558,29 @@ TEST_F(DsortTest, ReadingPastTheEndStillFails) {
         EXPECT_EQ(r.exit_code, 100) << r.output;
         EXPECT_NE(r.output.find("Runtime error 100"), std::string::npos) << r.output;
     }
+}
+
+// Reading backwards takes the block that ends at the record sought; what
+// comes is each record in turn, whichever way the reading goes next.
+TEST_F(DsortTest, ReadingBackwardsSeesEveryRecord) {
+    t6::test::write_text(work / "in.dat", encode(make_items(5000, Keys::Random, 3)));
+    DriverRun r = run("true &&", "back", "rd");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "count 5000 at 5000 bad FALSE\n"
+              "back bad FALSE at 1\n"
+              "1 at 2\n2 at 3\n"
+              "2999 at 3000\n2998 at 2999\n2997 at 2998\n2998 at 2999\n"
+              "0 at 1\n");
+}
+
+// A real key that holds no number (NaN, from a file an older import wrote)
+// sorts without a run-time error, and every record comes back (in an order
+// the comparison cannot settle around the NaNs).
+TEST_F(DsortTest, RealKeysThatAreNotNumbersSort) {
+    DriverRun r = run("true &&", "", "nan");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "6 records, seq sum 15\n");
 }
 
 // Small items are merged by value, copied a word at a time, with a last word
