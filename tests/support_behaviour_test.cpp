@@ -689,10 +689,24 @@ TEST_F(SupportRules, MatchAndFileNames) {
         {">c", "Smith", true},      {">c", "Brown", false},    {"<=brown", "BROWN", true},
         {"<b", "Adams", true},      {"9", "10", false},        {">9", "10", true},
         {">9", "abc", true},        {"x", " ", false},
+        // numbers read as Val reads them, to the last bit
+        {"2368.66082222", "2368.66082222", true}, {"-32.4087681044", " -32.4087681044", true},
+        {">=2368.66082222", "2368.66082222", true}, {"<2368.66082222", "2368.66082222", false},
+        {"-3.5", " -3.50 ", true},  {"+7", "    7", true},     {"7", "+7", true},
+        {"0", "-0", true},          {"1", "1.", true},         {"1.5", ".15E1", true},
+        {"12", "1 2", false},       {"12", "12a", false},      {"<12", "12a", false},
+        {"", "", true},             {"a", "", false},          {"", "   ", true},
+    };
+    // The same criteria in turn, as a report asks them for every record:
+    // each is kept apart from the others.
+    const std::vector<MatchCase> again = {
+        {"42", "   42", true}, {">c", "Brown", false}, {"42", "43", false}, {">c", "Smith", true},
+        {"42", "   42", true}, {"<=42", "   42", true}, {">c", "Smith", true}, {"smith", "Smith  ", true},
     };
     std::string program = "program rules;\nuses Crt, Windows;\nbegin\n";
-    for (const MatchCase& c : cases)
-        program += "  writeln(match('" + std::string(c.criterion) + "','" + c.value + "'));\n";
+    for (const auto* list : {&cases, &again, &again, &again})
+        for (const MatchCase& c : *list)
+            program += "  writeln(match('" + std::string(c.criterion) + "','" + c.value + "'));\n";
     program += "  writeln(exist('rules.PAS'), ' ', exist('RULES.EXE'), ' ', exist('rules'), ' ', exist('nothing'));\n";
     program += "  writeln(spaces(-3) = '', ' ', length(spaces(5)), ' ', Strings(3,'x'), ' ', uppercase('abc1z'));\n";
     program += "end.\n";
@@ -700,7 +714,8 @@ TEST_F(SupportRules, MatchAndFileNames) {
     ASSERT_EQ(compile("rules"), 0) << test::slurp("compile.log");
     std::string out = command_output("./RULES < /dev/null");
     std::string expected;
-    for (const MatchCase& c : cases) expected += c.matches ? "TRUE\n" : "FALSE\n";
+    for (const auto* list : {&cases, &again, &again, &again})
+        for (const MatchCase& c : *list) expected += c.matches ? "TRUE\n" : "FALSE\n";
     expected += "TRUE TRUE TRUE FALSE\nTRUE 5 xxx ABC1Z\n";
     EXPECT_EQ(out, expected);
 }
