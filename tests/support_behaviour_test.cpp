@@ -30,6 +30,10 @@ bool wait_for_file(const std::string& name) {
     return eventually([&] { return fs::exists(name) && fs::file_size(name) > 0; });
 }
 
+bool wait_for_file_of_any_size(const std::string& name) {
+    return eventually([&] { return fs::exists(name); });
+}
+
 // The run ended with exit code rc and left the terminal's settings as they were.
 void expect_end(const std::string& rc) {
     EXPECT_EQ(test::slurp("rc.txt"), rc);
@@ -554,6 +558,34 @@ TEST_F(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
         ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
         s.keys("Down");
     }
+}
+
+// A key typed while a program works between its KeyPressed questions (as
+// a report does for every record) stops the work: the questions that do
+// not ask the terminal still see it come.
+TEST_F(GeneratedProgram, AKeyStopsABusyLoop) {
+    write_text("BUSY.pas", R"(program busy;
+uses Crt;
+var n, i : LongInt; x : Real; t : Text;
+begin
+   assign(t, 'started'); rewrite(t); close(t);
+   n := 0; x := 0;
+   repeat
+      for i := 1 to 300 do x := x + 1 / (i + n);
+      n := n + 1;
+   until KeyPressed;
+   writeln('stopped by ', ReadKey, ', busy ', n > 1);
+   ReadKey;
+end.
+)");
+    ASSERT_EQ(compile("busy"), 0) << test::slurp("compile.log");
+    Session s(session_run("BUSY"));
+    ASSERT_TRUE(wait_for_file_of_any_size("started"));
+    s.type("x");
+    ASSERT_TRUE(s.shows("stopped by x, busy TRUE")) << s.screen();
+    s.type("q");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    expect_end("0\n");
 }
 
 TEST_F(GeneratedProgram, PrinterCanBeACommand) {
