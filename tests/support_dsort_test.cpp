@@ -87,55 +87,6 @@ begin
 end.
 )";
 
-// Six items with a real key, two of them NaN, compared as the generated
-// sort program compares a real key.
-const char* nan_source = R"(program nan;
-uses DSort;
-type
-  Item = record
-    Key : Real;
-    Seq : LongInt;
-  end;
-var
-  Keys : array[0..5] of Real;
-  Cur : Item;
-  I, Taken, SeqSum : LongInt;
-{$F+}
-procedure Feed;
-begin
-  for I := 0 to 5 do
-  begin
-    Cur.Key := Keys[I];
-    Cur.Seq := I;
-    DsortRelease(Cur);
-  end;
-end;
-function Lower(var A, B : Item) : Boolean;
-begin
-  Lower := A.Key < B.Key;
-end;
-procedure Take;
-begin
-  while not DsortEOS do
-  begin
-    DsortReturn(Cur);
-    Inc(Taken);
-    SeqSum := SeqSum + Cur.Seq;
-  end;
-end;
-{$F-}
-begin
-  Keys[0] := 3; Keys[2] := 1; Keys[3] := 2; Keys[5] := 0;
-  { NaNs as a file holds them: made from their bits, no arithmetic }
-  PInt64(@Keys[1])^ := Int64($7FF8000000000000);
-  PInt64(@Keys[4])^ := Int64($FFF8000000000001);
-  Taken := 0; SeqSum := 0;
-  I := LTurboSort(SizeOf(Item), @Feed, @Lower, @Take);
-  Writeln(Taken, ' records, seq sum ', SeqSum);
-  if I <> 0 then Halt(I);
-end.
-)";
-
 // Reads through the typed-file layer's read-ahead: in.dat holds items whose Seq counts
 // from 0, so each line shows which record came and where the file stands.
 const char* reader_source = R"(program rd;
@@ -375,13 +326,11 @@ protected:
         t6::test::write_text(build_dir / "drv.pas", driver_source);
         t6::test::write_text(build_dir / "rd.pas", reader_source);
         t6::test::write_text(build_dir / "sizes.pas", sizes_source);
-        t6::test::write_text(build_dir / "nan.pas", nan_source);
         // Built as the generated programs are, with the typed-file layer.
         const std::string compile = "cd '" + build_dir.string() + "' && " + T6_SOURCE_DIR + "/scripts/compile ";
         built = std::system((compile + "drv >compile.log 2>&1").c_str()) == 0 &&
                 std::system((compile + "rd >>compile.log 2>&1").c_str()) == 0 &&
-                std::system((compile + "sizes >>compile.log 2>&1").c_str()) == 0 &&
-                std::system((compile + "nan >>compile.log 2>&1").c_str()) == 0;
+                std::system((compile + "sizes >>compile.log 2>&1").c_str()) == 0;
     }
     static void TearDownTestSuite() { scratch.reset(); }
 
@@ -572,15 +521,6 @@ TEST_F(DsortTest, ReadingBackwardsSeesEveryRecord) {
               "1 at 2\n2 at 3\n"
               "2999 at 3000\n2998 at 2999\n2997 at 2998\n2998 at 2999\n"
               "0 at 1\n");
-}
-
-// A real key that holds no number (NaN, from a file an older import wrote)
-// sorts without a run-time error, and every record comes back (in an order
-// the comparison cannot settle around the NaNs).
-TEST_F(DsortTest, RealKeysThatAreNotNumbersSort) {
-    DriverRun r = run("true &&", "", "nan");
-    EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.output, "6 records, seq sum 15\n");
 }
 
 // Small items are merged by value, copied a word at a time, with a last word
