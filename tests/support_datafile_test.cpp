@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -212,6 +214,62 @@ TEST_F(DataFileTest, FullDiskDuringTheRewriteKeepsTheOldFile) {
     EXPECT_EQ(after, small);
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".tolvan6.lock", "ABC.DAT"}));
+}
+
+// An added record that does not fit: what was written of it is cut off, so
+// the file opens again; the run ends with the usual report, also at the
+// file-size limit (no death by SIGXFSZ).
+TEST_F(DataFileTest, AnAddThatDoesNotFitLeavesWholeRecords) {
+    struct Case {
+        const char* what;
+        std::string limit;  // ulimit -f, in 512-byte blocks; "" none
+        long room;          // bytes the data file can take
+        bool tmpfs;
+    };
+    // Blocks in which a whole number of records fits exactly.
+    const long whole = static_cast<long>(layout.size / std::gcd(layout.size, std::size_t{512}));
+    const Case cases[] = {
+        {"file-size limit inside the next record", "8", 8 * 512, false},
+        {"file-size limit at a record's end", std::to_string(whole), whole * 512, false},
+        {"full disk inside the next record", "", 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path folder = fs::current_path();
+        if (c.tmpfs) {
+            fs::create_directories("small");
+            // Two pages: the data file's first and a filler's.
+            if (mount("tmpfs", "small", "tmpfs", 0, "size=8k") != 0) {
+                std::cout << "[  SKIPPED ] " << c.what << ": no tmpfs\n";
+                continue;
+            }
+            folder /= "small";
+            write_text(folder / "filler", std::string(4096, 'f'));
+        }
+        const long records = c.room / static_cast<long>(layout.size);
+        write_text(folder / "ABC.DAT", encode(random_records(static_cast<int>(records), 50, 7)));
+        const std::string limit = c.limit.empty() ? "" : "ulimit -f " + c.limit + "; ";
+        std::string shown;
+        int code = 0;
+        {
+            test::TmuxSession s({.command = "sh -c '" + limit + "LANG=C.UTF-8 exec " + (dir.dir / "ABC").string() + "'",
+                                 .dir = folder,
+                                 .exit_file = (dir.dir / "rc.txt").string()});
+            EXPECT_TRUE(s.shows("Records: " + std::to_string(records))) << s.screen();
+            s.keys("F9");
+            EXPECT_TRUE(s.shows("Record  ")) << s.screen();
+            s.line("Late");
+            s.line("40");
+            code = s.exit_code();
+            shown = s.screen();
+        }
+        const auto size = fs::file_size(folder / "ABC.DAT");
+        if (c.tmpfs) umount("small");
+        EXPECT_EQ(code, 101) << shown;
+        EXPECT_NE(shown.find("Runtime error 101 (disk write error) at writing ABC.DAT"), std::string::npos) << shown;
+        EXPECT_EQ(size, static_cast<std::uintmax_t>(records) * layout.size);
+        fs::remove("rc.txt");
+    }
 }
 
 TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
