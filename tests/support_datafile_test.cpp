@@ -328,6 +328,51 @@ TEST_F(DataFileTest, ConversionWithoutDataFileFails) {
     EXPECT_FALSE(fs::exists("ABC.TMP"));
 }
 
+// The conversion program killed at moments over its run: its new file
+// ABC.TMP is unnamed until it is whole, so none is ever left in part; a
+// temporary name a killed run left goes with the next run, after which
+// only the data file is there.
+TEST_F(DataFileTest, KilledConversionLeavesNoPartOfItsNewFile) {
+    Design d = test::typical_design();
+    d.name = "ABC";  // as the writer has it by then
+    d.new_design = false;
+    for (int i = 1; i <= 2; ++i) d.fields[i].old_declaration = d.fields[i].declaration;
+    ScriptedTerminal term;
+    attach_terminal(term);
+    term.type("y");
+    write_conversion_program(d);
+    ASSERT_EQ(test::compile("abc"), 0) << slurp("compile.log");
+    write_text("ABC.DAT", encode(random_records(400000, 1000, 8)));
+    // Converted once, the file stays as it is: the layout is the same.
+    ASSERT_EQ(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
+    const std::string data = slurp("ABC.DAT");
+    const std::vector<std::string> files = test::dir_entries();
+    int in_part = 0;
+    for (int delay_ms : {3, 8, 15, 25, 40, 60}) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            freopen("/dev/null", "r", stdin);
+            freopen("conv.log", "w", stdout);
+            execl("./conv", "./conv", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        if (fs::exists("ABC.TMP") && fs::file_size("ABC.TMP") != data.size()) ++in_part;
+        EXPECT_TRUE(slurp("ABC.DAT") == data) << delay_ms << ": " << fs::file_size("ABC.DAT");
+    }
+    EXPECT_EQ(in_part, 0);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    write_text("ABC.TMP." + std::to_string(gone) + "-1~", "left by a killed run");
+    ASSERT_EQ(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
+    EXPECT_EQ(test::dir_entries(), files);
+    EXPECT_TRUE(slurp("ABC.DAT") == data);
+}
+
 // The sorted file replaces the link; what it pointed to is left alone.
 TEST_F(DataFileTest, LinkedDataFileIsReplacedNotWrittenThrough) {
     const std::string data = encode(random_records(500, 100, 6));
