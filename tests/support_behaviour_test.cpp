@@ -574,8 +574,9 @@ TEST_F(GeneratedProgram, PrinterCanBeACommand) {
     EXPECT_FALSE(fs::exists("ABC.PRN"));
 }
 
-// Where the library rewrites a file it writes a temporary file first; when
-// that cannot be written the old file stays as it was.
+// Where the library rewrites a file it writes a new file first; when that
+// cannot be written (here a file-size limit of 0, its signal ignored) the
+// old file stays as it was and nothing is left beside it.
 TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
@@ -583,9 +584,9 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     const std::string data = test::slurp("ABC.DAT");
     write_text("ABC.BAK", "old backup");
     write_text("ABC.CNF", "HB=3\n");
-    for (const char* temp : {"ABC.SH$", "ABC.BK$", "ABC.CN$"}) fs::create_directory(temp);
     fs::remove("ABCs");
-    Session s(session_run("ABC"));
+    Session s({.command = "stty -g > tty_before.txt; (trap '' XFSZ; ulimit -f 0; LANG=C.UTF-8 exec ./ABC); "
+                          "echo $? > rc.txt; stty -g > tty_after.txt"});
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     s.keys("F6");
     EXPECT_TRUE(s.shows("Could not rewrite ABC.DAT; it is unchanged.")) << s.screen();
@@ -610,8 +611,56 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     EXPECT_TRUE(s.gone("not found")) << s.screen();
     EXPECT_TRUE(s.shows("Records: 3")) << s.screen();
     EXPECT_EQ(test::slurp("ABC.DAT"), data);
+    for (const auto& name : test::dir_entries()) EXPECT_EQ(name.find('~'), std::string::npos) << name;
 }
 
+
+// A sort that fails is said in the program's message window, with what
+// the sort program said last and its exit code; the file stays as it was.
+TEST_F(GeneratedProgram, AFailedSortIsSaid) {
+    write_typical_programs();
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    struct Case {
+        std::string environment;  // of the program, and so of the sort
+        std::string sort_program;  // a stand-in for ABCs, or "" for the real one
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        // too little memory, and no folder for the runs that need
+        {"DSORT_MEMORY=64K DSORT_TMPDIR=/nonexistent", "",
+         " ABCs failed (exit code 12): The sort failed (12: the temporary files cannot be created); the data file "
+         "was not changed. Press any key."},
+        {"", "#!/bin/sh\necho 'No space left on device' >&2\nexit 10\n",
+         " ABCs failed (exit code 10): No space left on device. Press any key."},
+        {"", "#!/bin/sh\nexit 3\n", " ABCs failed (exit code 3). Press any key."},
+    };
+    std::string pairs;
+    for (int i = 0; i < 3000; ++i) pairs += "N" + std::to_string(3000 - i) + " " + std::to_string(i) + " ";
+    ASSERT_NO_FATAL_FAILURE(seed_records(pairs));
+    const std::string data = test::slurp("ABC.DAT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        if (!c.sort_program.empty()) {
+            fs::remove("ABCs");
+            write_text("ABCs", c.sort_program);
+            fs::permissions("ABCs", fs::perms(0755));
+        }
+        Session s({.command = "stty -g > tty_before.txt; " + c.environment + " LANG=C.UTF-8 ./ABC; echo $? > rc.txt; "
+                              "stty -g > tty_after.txt"});
+        ASSERT_TRUE(s.shows("Records: 3000")) << s.screen();
+        s.keys("F5");
+        ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
+        s.type("y");
+        ASSERT_TRUE(s.says(c.said)) << s.screen();
+        s.type("x");
+        ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
+        EXPECT_TRUE(s.shows("Records: 3000")) << s.screen();
+        ASSERT_NO_FATAL_FAILURE(exit_program(s));
+        expect_end("1\n");
+        EXPECT_EQ(test::slurp("ABC.DAT"), data);
+        fs::remove("tty_after.txt");
+    }
+}
 
 TEST_F(SortProgram, EmptyDataFileStaysAsItWas) {
     write_typical_programs();

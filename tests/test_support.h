@@ -2,6 +2,7 @@
 // the scripted console. Header only where the benchmarks use it too.
 #pragma once
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,14 @@ namespace t6::test {
 inline bool have_fpc() {
     static const bool there = std::system("fpc -iV >/dev/null 2>&1") == 0;
     return there;
+}
+
+// As user nobody, whom permissions bind (root is not bound by them): a
+// prefix of a shell command; only root can take it.
+inline const char* const as_nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+inline bool can_run_as_nobody() {
+    static const bool can = ::geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
+    return can;
 }
 
 // A fresh folder of its own under the temporary directory, removed with all
