@@ -1,5 +1,6 @@
 #include "exchange/data_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
