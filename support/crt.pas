@@ -332,6 +332,9 @@ initialization
   Resized := False;
   TerminalProblem := '';
   EscDelay := EscapeDelayMS(Dos.GetEnv('ESCDELAY'));
+  { A file grown to the size limit (ulimit -f) is a failed write, said as
+    any other, not the end of the program without a word. }
+  fpSignal(SIGXFSZ, SignalHandler(SIG_IGN));
   OnTerminal := (IsATTY(1) = 1) and (IsATTY(0) = 1);
   if OnTerminal then
   begin
