@@ -37,11 +37,11 @@ function lines_of(s: string; width: Integer): Integer;
 { windows_text.inc }
 function spaces(n: Integer): string;
 function Strings(n: Integer; c: Char): string;
-function uppercase(s: string): string;
+function uppercase(const s: string): string;
 function trim_blanks(s: string): string;
 
 { windows_match.inc }
-function match(criterion, value: string): Boolean;
+function match(const criterion, value: string): Boolean;
 
 { windows_files.inc }
 type
@@ -102,6 +102,7 @@ procedure print_window_closed; forward;
 begin
   depth := 0;
   area_count := 0;
+  init_capitals;
   parting_words := '';
   start_printer;
   { A formula that divides by a field still 0 shows an infinity (+Inf,

@@ -31,6 +31,10 @@ bool wait_for_file(const std::string& name) {
     return eventually([&] { return fs::exists(name) && fs::file_size(name) > 0; });
 }
 
+bool wait_for_file_of_any_size(const std::string& name) {
+    return eventually([&] { return fs::exists(name); });
+}
+
 // The run ended with exit code rc and left the terminal's settings as they were.
 void expect_end(const std::string& rc) {
     EXPECT_EQ(test::slurp("rc.txt"), rc);
@@ -443,7 +447,7 @@ TEST_F(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
     s.keys("C-c");
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "0\n");
-    EXPECT_EQ(test::slurp("err.txt"), "Program terminated by user\n");
+    EXPECT_EQ(test::slurp("err.txt"), "ABC: Program terminated by user\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
@@ -474,7 +478,7 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     Session s(session_run("ABC", "2> err.txt"));
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "106\n");
-    EXPECT_EQ(test::slurp("err.txt"), "Runtime error 106 (invalid numeric format)\n");
+    EXPECT_EQ(test::slurp("err.txt"), "ABC: Runtime error 106 (invalid numeric format)\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 
     // While it starts up: a data file that cannot be opened.
@@ -485,7 +489,7 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "5\n");
     // The file's place follows when the file layer has told it.
-    EXPECT_EQ(test::slurp("err.txt").rfind("Runtime error 5 (access denied)", 0), 0u) << test::slurp("err.txt");
+    EXPECT_EQ(test::slurp("err.txt").rfind("ABC: Runtime error 5 (access denied)", 0), 0u) << test::slurp("err.txt");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
@@ -553,6 +557,34 @@ TEST_F(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
         ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
         s.keys("Down");
     }
+}
+
+// A key typed while a program works between its KeyPressed questions (as
+// a report does for every record) stops the work: the questions that do
+// not ask the terminal still see it come.
+TEST_F(GeneratedProgram, AKeyStopsABusyLoop) {
+    write_text("BUSY.pas", R"(program busy;
+uses Crt;
+var n, i : LongInt; x : Real; t : Text;
+begin
+   assign(t, 'started'); rewrite(t); close(t);
+   n := 0; x := 0;
+   repeat
+      for i := 1 to 300 do x := x + 1 / (i + n);
+      n := n + 1;
+   until KeyPressed;
+   writeln('stopped by ', ReadKey, ', busy ', n > 1);
+   ReadKey;
+end.
+)");
+    ASSERT_EQ(compile("busy"), 0) << test::slurp("compile.log");
+    Session s(session_run("BUSY"));
+    ASSERT_TRUE(wait_for_file_of_any_size("started"));
+    s.type("x");
+    ASSERT_TRUE(s.shows("stopped by x, busy TRUE")) << s.screen();
+    s.type("q");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    expect_end("0\n");
 }
 
 TEST_F(GeneratedProgram, PrinterCanBeACommand) {
@@ -737,10 +769,24 @@ TEST_F(SupportRules, MatchAndFileNames) {
         {">c", "Smith", true},      {">c", "Brown", false},    {"<=brown", "BROWN", true},
         {"<b", "Adams", true},      {"9", "10", false},        {">9", "10", true},
         {">9", "abc", true},        {"x", " ", false},
+        // numbers read as Val reads them, to the last bit
+        {"2368.66082222", "2368.66082222", true}, {"-32.4087681044", " -32.4087681044", true},
+        {">=2368.66082222", "2368.66082222", true}, {"<2368.66082222", "2368.66082222", false},
+        {"-3.5", " -3.50 ", true},  {"+7", "    7", true},     {"7", "+7", true},
+        {"0", "-0", true},          {"1", "1.", true},         {"1.5", ".15E1", true},
+        {"12", "1 2", false},       {"12", "12a", false},      {"<12", "12a", false},
+        {"", "", true},             {"a", "", false},          {"", "   ", true},
+    };
+    // The same criteria in turn, as a report asks them for every record:
+    // each is kept apart from the others.
+    const std::vector<MatchCase> again = {
+        {"42", "   42", true}, {">c", "Brown", false}, {"42", "43", false}, {">c", "Smith", true},
+        {"42", "   42", true}, {"<=42", "   42", true}, {">c", "Smith", true}, {"smith", "Smith  ", true},
     };
     std::string program = "program rules;\nuses Crt, Windows;\nbegin\n";
-    for (const MatchCase& c : cases)
-        program += "  writeln(match('" + std::string(c.criterion) + "','" + c.value + "'));\n";
+    for (const auto* list : {&cases, &again, &again, &again})
+        for (const MatchCase& c : *list)
+            program += "  writeln(match('" + std::string(c.criterion) + "','" + c.value + "'));\n";
     program += "  writeln(exist('rules.PAS'), ' ', exist('RULES.EXE'), ' ', exist('rules'), ' ', exist('nothing'));\n";
     program += "  writeln(spaces(-3) = '', ' ', length(spaces(5)), ' ', Strings(3,'x'), ' ', uppercase('abc1z'));\n";
     program += "end.\n";
@@ -748,7 +794,8 @@ TEST_F(SupportRules, MatchAndFileNames) {
     ASSERT_EQ(compile("rules"), 0) << test::slurp("compile.log");
     std::string out = command_output("./RULES < /dev/null");
     std::string expected;
-    for (const MatchCase& c : cases) expected += c.matches ? "TRUE\n" : "FALSE\n";
+    for (const auto* list : {&cases, &again, &again, &again})
+        for (const MatchCase& c : *list) expected += c.matches ? "TRUE\n" : "FALSE\n";
     expected += "TRUE TRUE TRUE FALSE\nTRUE 5 xxx ABC1Z\n";
     EXPECT_EQ(out, expected);
 }
