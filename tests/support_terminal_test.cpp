@@ -302,6 +302,35 @@ TEST_F(ProgramInTerminal, TerminalIsGivenBackOnEveryWayOut) {
     }
 }
 
+// Without an alternate screen the last screen stays: what the program says
+// last goes below it, before the shell's next line.
+TEST_F(ProgramInTerminal, LastLinesBelowTheScreenThatStays) {
+    write_text("ways.pas", ways_program);
+    ASSERT_EQ(compile("ways"), 0) << slurp("compile.log");
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    for (const char* term : {"TERM=linux", "TERM=vt220"}) {
+        SCOPED_TRACE(term);
+        {
+            test::TmuxSession pane({.command = around(clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ways error")});
+            ASSERT_TRUE(pane.shows("EXIT=5")) << pane.screen();
+            const std::string screen = pane.screen();
+            const auto said = screen.find("Runtime error 5 (access denied) at opening ABC.DAT");
+            ASSERT_NE(said, std::string::npos) << screen;
+            EXPECT_LT(screen.find("working"), said) << screen;
+            EXPECT_LT(said, screen.find("EXIT=5")) << screen;
+        }
+        test::TmuxSession first({.command = clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ABC"});
+        ASSERT_TRUE(first.shows("EDIT RECORD")) << first.screen();
+        test::TmuxSession second({.command = around(clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ABC")});
+        ASSERT_TRUE(second.shows("EXIT=")) << second.screen();
+        const std::string screen = second.screen();
+        const auto said = screen.find("ABC: ABC.DAT is in use by another program.");
+        ASSERT_NE(said, std::string::npos) << screen;
+        EXPECT_LT(said, screen.find("EXIT=")) << screen;
+    }
+}
+
 TEST_F(ProgramInTerminal, SortProgramsLastLinesStayReadable) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
