@@ -240,7 +240,7 @@ TEST(ExchangeImport, FullDiskLeavesTheOldFile) {
     EXPECT_EQ(file_bytes("err.txt"),
               "tolvan6 import: cannot write ABC.DAT: File too large; nothing was imported\n");
     EXPECT_EQ(file_bytes("ABC.DAT"), before);
-    EXPECT_EQ(entries(), 6);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt, .tolvan6.lock
+    EXPECT_EQ(entries(), 5);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt
 }
 
 }  // namespace

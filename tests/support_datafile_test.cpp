@@ -211,7 +211,7 @@ TEST_F(DataFileTest, FullDiskDuringTheRewriteKeepsTheOldFile) {
     EXPECT_EQ(rc, 101) << slurp("small.log");
     EXPECT_EQ(after, small);
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".tolvan6.lock", "ABC.DAT"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"ABC.DAT"}));
 }
 
 TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
