@@ -96,7 +96,12 @@ void open_atomic(AtomicOut& out, const std::string& name) {
     if (out.fd < 0) file_error("cannot create a file beside", name, errno);
     out.temp_name = pattern;
     struct stat st;
-    const mode_t mode = stat(name.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const bool old = stat(name.c_str(), &st) == 0;
+    // The old file's owner where this user may give it (its group at
+    // least), then its mode (a change of owner clears set-id bits).
+    if (old && fchown(out.fd, st.st_uid, st.st_gid) != 0 && fchown(out.fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    }
+    const mode_t mode = old ? (st.st_mode & 07777) : 0644;
     if (fchmod(out.fd, mode) != 0) file_error("cannot create a file beside", name, errno);
 }
 

@@ -26,11 +26,8 @@ using test::TmuxSession;
 
 using test::have_tmux;
 
-// As user nobody, whom permissions bind (root is not bound by them).
-const char* const as_nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
-bool can_run_as_nobody() {
-    return ::geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
-}
+using test::as_nobody;
+using test::can_run_as_nobody;
 
 
 // Every entry with its size, change time and inode: what "touched" means.

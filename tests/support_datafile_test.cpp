@@ -1,8 +1,8 @@
 // The typed-file layer of the support library in the compiled generated
 // programs of the typical design (built with the compile command): the sort
 // program's order and stability, its rewrite killed at any moment or failing
-// on a full disk, the empty, missing, misfit and linked data file, and one
-// program per data file (two data-entry programs in tmux).
+// on a full disk, the empty, missing, misfit and linked data file. (Programs
+// side by side on one data file: support_sharing_test.cpp.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -26,7 +26,6 @@
 #include "tests/console_pty.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
-#include "tests/tmux_session.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -42,26 +41,13 @@ struct Record {
     int32_t age = 0;
 };
 
-struct RecordLayout {
-    std::size_t size = 0, age_at = 0;
-};
-
-// The record as the compiler lays it out (asked of fpc, not assumed).
-RecordLayout layout_of_typical() {
-    write_text("layout.pas", "program layout;\nuses Crt;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r : recs;\nbegin\n"
-                             "  Writeln(SizeOf(recs), ' ', PtrUInt(@r.age) - PtrUInt(@r));\nend.\n");
-    RecordLayout l;
-    if (test::compile("layout") != 0) return l;
-    std::istringstream(command_output("./layout </dev/null")) >> l.size >> l.age_at;
-    return l;
-}
 
 int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 int run(const std::string& command) { return exit_code_of(std::system(command.c_str())); }
 
 struct DataFileTest : ::testing::Test {
     test::ScratchDir dir;
-    RecordLayout layout;
+    test::TypicalLayout layout;
 
     void SetUp() override {
         if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
@@ -71,7 +57,7 @@ struct DataFileTest : ::testing::Test {
         write_program_files(d, d.key_field);
         write_sort_program(d);
         ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
-        layout = layout_of_typical();
+        layout = test::typical_layout();
         ASSERT_GT(layout.size, 21u);
     }
 
@@ -280,75 +266,6 @@ TEST_F(DataFileTest, LinkedDataFileIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink("ABC.DAT"));
     EXPECT_EQ(slurp("ABC.DAT"), sorted(data));
     EXPECT_EQ(slurp("elsewhere/target.dat"), data);
-}
-
-// ---- two programs on one data file ----
-
-// The program ABC of the current directory in a terminal; its exit code
-// goes to NAME.rc.
-test::TmuxRun abc_run(const std::string& name) {
-    test::TmuxRun run = test::program_run("ABC");
-    run.exit_file = name + ".rc";
-    return run;
-}
-
-bool ended(const test::TmuxSession& s) {
-    return test::eventually([&] { return fs::exists(s.exit_file) && fs::file_size(s.exit_file) > 0; });
-}
-
-// The program itself, the child of the pane's shell.
-pid_t program_pid(const test::TmuxSession& s) {
-    return static_cast<pid_t>(std::atol(command_output("pgrep -P " + s.display("#{pane_pid}")).c_str()));
-}
-
-TEST_F(DataFileTest, OneProgramPerDataFile) {
-    const std::string in_use = "ABC.DAT is in use by another program.";
-    test::TmuxSession first(abc_run("first"));
-    ASSERT_TRUE(first.shows("EDIT RECORD")) << first.screen();
-
-    test::TmuxSession second(abc_run("second"));
-    ASSERT_TRUE(ended(second)) << second.screen();
-    EXPECT_NE(slurp("second.rc"), "0\n");
-    EXPECT_TRUE(second.shows(in_use)) << second.screen();
-
-    // The first adds its records; none is lost.
-    first.keys("F9");
-    ASSERT_TRUE(first.shows("Record      1")) << first.screen();
-    for (const char* who : {"Smith", "Jones"}) {
-        first.type(who);
-        first.keys("Enter");
-        first.type("30");
-        first.keys("Enter");
-        ASSERT_TRUE(first.shows("Add another record? (Y/N)")) << first.screen();
-        const bool more = std::string(who) == "Smith";
-        first.type(more ? "y" : "n");
-        if (more) {
-            ASSERT_TRUE(first.shows("Record      2")) << first.screen();
-        }
-    }
-    ASSERT_TRUE(first.shows("Records: 2")) << first.screen();
-    EXPECT_EQ(fs::file_size("ABC.DAT"), 2 * layout.size);
-
-    // F6 and F7 rename files over the data file and its backup: still held.
-    first.keys("F6");
-    ASSERT_TRUE(first.shows("blank records removed")) << first.screen();
-    first.keys("F7");
-    ASSERT_TRUE(first.shows("Backup written to ABC.BAK.")) << first.screen();
-    {
-        test::TmuxSession third(abc_run("third"));
-        ASSERT_TRUE(ended(third)) << third.screen();
-        EXPECT_NE(slurp("third.rc"), "0\n");
-        EXPECT_TRUE(third.shows(in_use)) << third.screen();
-    }
-
-    // Gone with the program.
-    const pid_t pid = program_pid(first);
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGKILL);
-    ASSERT_TRUE(ended(first));
-    test::TmuxSession fourth(abc_run("fourth"));
-    EXPECT_TRUE(fourth.shows("Records: 2")) << fourth.screen();
-    EXPECT_FALSE(fs::exists("fourth.rc"));
 }
 
 }  // namespace

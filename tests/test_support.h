@@ -2,6 +2,7 @@
 // the scripted console. Header only where the benchmarks use it too.
 #pragma once
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,14 @@
 #include "console/scripted_terminal.h"
 
 namespace t6::test {
+
+// As user nobody, whom permissions bind (root is not bound by them): a
+// command's prefix, and whether it can be used here (root, with setpriv).
+inline const char* const as_nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+inline bool can_run_as_nobody() {
+    static const bool can = ::geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
+    return can;
+}
 
 // Whether the Pascal compiler can be run; asked once per process.
 inline bool have_fpc() {
