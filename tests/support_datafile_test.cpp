@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -91,6 +93,40 @@ struct DataFileTest : ::testing::Test {
         return names;
     }
 };
+
+// The data-entry program in a pseudo-terminal until it ends (it starts
+// only on a terminal): its exit code and what it showed.
+struct Ended {
+    int code = -1;
+    std::string shown;
+};
+Ended run_entry_program() {
+    test::Pty pty(80, 25);
+    test::PtyProgram entry(pty, fs::current_path().string(), {"./ABC"});
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i) {
+        ended = waitpid(entry.pid, &status, WNOHANG) == entry.pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (ended) entry.pid = -1;
+    return {ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, pty.take()};
+}
+
+// A conversion program (conv) of the typical design onto itself.
+void write_conversion_of_the_same_layout() {
+    Design d = test::typical_design();
+    d.new_design = false;
+    d.fields[1].old_declaration = "name : String20;";
+    d.fields[2].old_declaration = "age : Integer;";
+    ScriptedTerminal term;
+    attach_terminal(term);
+    term.type("YY");
+    write_sort_program(d);
+    write_conversion_program(d);
+    ASSERT_TRUE(fs::exists("conv.pas"));
+    ASSERT_EQ(test::compile("abc"), 0) << slurp("compile.log");
+}
 
 std::vector<Record> random_records(int n, int names, unsigned seed) {
     std::mt19937 gen(seed);
@@ -221,37 +257,47 @@ TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
     EXPECT_EQ(run("./ABCs </dev/null >run.log 2>&1"), 2) << slurp("run.log");
     EXPECT_NE(slurp("run.log").find(message), std::string::npos) << slurp("run.log");
     EXPECT_EQ(slurp("ABC.DAT"), misfit);
-    // The data-entry program starts only on a terminal.
-    test::Pty pty(80, 25);
-    test::PtyProgram entry(pty, fs::current_path().string(), {"./ABC"});
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 400 && !ended; ++i) {
-        ended = waitpid(entry.pid, &status, WNOHANG) == entry.pid;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ASSERT_TRUE(ended) << pty.take();
-    entry.pid = -1;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    const std::string shown = pty.take();
-    EXPECT_NE(shown.find(message), std::string::npos) << shown;
+    const Ended entry = run_entry_program();
+    EXPECT_EQ(entry.code, 2);
+    EXPECT_NE(entry.shown.find(message), std::string::npos) << entry.shown;
     EXPECT_EQ(slurp("ABC.DAT"), misfit);
+}
+
+// Something other than a regular file at ABC.DAT is refused at once by each
+// program, and left as it is.
+TEST_F(DataFileTest, OddFilesAtTheDataFileAreRefused) {
+    write_conversion_of_the_same_layout();
+    struct OddCase {
+        const char* kind;
+        std::function<void(const char*)> make;
+    };
+    // (The conversion program of this design has the name in lower case.)
+    for (const OddCase& c : std::vector<OddCase>{
+             {"a FIFO", [](const char* name) { ASSERT_EQ(mkfifo(name, 0666), 0); }},
+             {"a character device", [](const char* name) { fs::create_symlink("/dev/null", name); }},
+         }) {
+        SCOPED_TRACE(c.kind);
+        for (const char* name : {"ABC.DAT", "abc.DAT"}) {
+            fs::remove(name);
+            c.make(name);
+        }
+        const std::string what = std::string(" is ") + c.kind + ", not a file of records; it was not used.";
+        for (const char* program : {"./ABCs", "./conv"}) {
+            EXPECT_EQ(run(std::string(program) + " </dev/null >run.log 2>&1"), 2) << program << slurp("run.log");
+            EXPECT_NE(slurp("run.log").find(".DAT" + what), std::string::npos) << program << slurp("run.log");
+        }
+        const Ended entry = run_entry_program();
+        EXPECT_EQ(entry.code, 2);
+        EXPECT_NE(entry.shown.find("ABC.DAT" + what), std::string::npos) << entry.shown;
+        for (const char* name : {"ABC.DAT", "abc.DAT"})
+            EXPECT_TRUE(fs::is_fifo(name) || fs::is_symlink(name)) << name;
+        EXPECT_FALSE(fs::exists("abc.TMP"));
+    }
 }
 
 // The conversion program without its data file is no success either.
 TEST_F(DataFileTest, ConversionWithoutDataFileFails) {
-    Design d = test::typical_design();
-    d.new_design = false;
-    d.fields[1].old_declaration = "name : String20;";
-    d.fields[2].old_declaration = "age : Integer;";
-    ScriptedTerminal term;
-    attach_terminal(term);
-    term.type("YY");
-    write_sort_program(d);
-    write_conversion_program(d);
-    ASSERT_TRUE(fs::exists("conv.pas"));
-    ASSERT_EQ(test::compile("abc"), 0) << slurp("compile.log");
+    write_conversion_of_the_same_layout();
     EXPECT_NE(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
     EXPECT_FALSE(fs::exists("ABC.TMP"));
 }
