@@ -11,6 +11,7 @@
 #include "design/files.h"
 #include "design/model.h"
 #include "design/run_end.h"
+#include "design/shown.h"
 #include "design/workplace.h"
 #include "dialogs/dialogs.h"
 #include "writer/writer.h"
@@ -133,7 +134,7 @@ void claim_workplace(DesignLock& lock, const std::string& name) {
         throw RunEnd{exit_refused, "The design " + name + " is in use by another tolvan6 run in this folder."};
     const std::string problem = folder_write_problem();
     if (!problem.empty())
-        throw RunEnd{exit_refused, "No files can be written in " + current_folder() + ": " + problem + "."};
+        throw RunEnd{exit_refused, "No files can be written in " + shown(current_folder()) + ": " + problem + "."};
     // The design file is the first file written after the design work: if
     // it cannot be replaced, everything typed would be lost.
     const std::string design_file = name + ".var";

@@ -1,5 +1,6 @@
 // The generated sort program against a small C++ program doing the same job
-// (read the data file, std::stable_sort by the same key, write it back), on
+// (read the data file, std::stable_sort by the same key, write it to a
+// temporary file, sync it, rename it over the data file, sync the folder), on
 // the same files, alternating in one run:
 //   - the typical design (abc: name : String20, age : Integer; key name),
 //     100,000 and 1,000,000 records, and 1,000,000 with DSORT_MEMORY=4M;
@@ -34,7 +35,7 @@
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "design/record_include.h"
-#include "tests/console_pty.h"
+#include "bench/bench_support.h"
 #include "tests/support_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -43,128 +44,10 @@ namespace {
 
 using t6::test::file_bytes;
 using t6::test::write_text;
+using namespace t6::bench;
 
-struct Child {
-    int exit_code = -1;
-    double seconds = 0;
-};
-
-double now_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-Child finish(pid_t pid, double start) {
-    Child c;
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid) c.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    c.seconds = now_seconds() - start;
-    return c;
-}
-
-// In a child: argv in `dir`, or exit code 127.
-[[noreturn]] void exec_in(const fs::path& dir, const std::vector<std::string>& argv) {
-    if (chdir(dir.c_str()) == 0) {
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-    }
-    _exit(127);
-}
-
-// Runs argv in `dir` on a fresh 80x25 pseudo-terminal, draining its output.
 Child run_in_pty(const fs::path& dir, const std::vector<std::string>& argv, const std::string& memory) {
-    const double start = now_seconds();
-    t6::test::Pty pty(80, 25);
-    t6::test::PtyProgram program(pty, dir.string(), argv, {{"TERM", "xterm"}, {"DSORT_MEMORY", memory}});
-    if (program.pid < 0) return {};
-    const Child c = finish(program.pid, start);
-    program.pid = -1;
-    return c;
-}
-
-Child run_plain(const fs::path& dir, const std::vector<std::string>& argv) {
-    const double start = now_seconds();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        exec_in(dir, argv);
-    }
-    if (pid < 0) return {};
-    return finish(pid, start);
-}
-
-int sh(const std::string& command) { return std::system(command.c_str()); }
-
-// The calls counted by strace -c: its total line reads
-// "100.00 seconds usecs/call calls [errors] total".
-long syscalls_of(const fs::path& summary) {
-    std::ifstream in(summary);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> words;
-        std::istringstream all(line);
-        for (std::string w; all >> w;) words.push_back(w);
-        if (words.size() >= 5 && words.back() == "total") return std::atol(words[3].c_str());
-    }
-    return 0;
-}
-
-// ---- the baseline ----
-
-// A Pascal short string at offset: the bytes up to the shorter length, then the length.
-std::string_view pascal_string(const char* record, std::size_t offset) {
-    return {record + offset + 1, static_cast<unsigned char>(record[offset])};
-}
-
-// Sorts the records themselves, as a plain C++ program would: a record of
-// N bytes is a value, moved whole by std::stable_sort.
-template <std::size_t N>
-void sort_records(std::string& data, std::size_t offset) {
-    struct Record {
-        char bytes[N];
-    };
-    static_assert(sizeof(Record) == N);
-    std::vector<Record> records(data.size() / N);
-    std::memcpy(records.data(), data.data(), records.size() * N);
-    std::stable_sort(records.begin(), records.end(), [offset](const Record& a, const Record& b) {
-        return pascal_string(a.bytes, offset) < pascal_string(b.bytes, offset);
-    });
-    std::memcpy(data.data(), records.data(), records.size() * N);
-}
-
-// Any other size: the order of the records, then the records in that order.
-void sort_by_order(std::string& data, std::size_t size, std::size_t offset) {
-    const std::size_t n = data.size() / size;
-    std::vector<uint32_t> order(n);
-    for (uint32_t i = 0; i < n; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return pascal_string(&data[a * size], offset) < pascal_string(&data[b * size], offset);
-    });
-    std::string out(data.size(), '\0');
-    for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[i * size], &data[order[i] * size], size);
-    data.swap(out);
-}
-
-// The C++ program the sort program is measured against: read FILE, sort the
-// records of SIZE bytes stably by the short string at OFFSET, write it back.
-int baseline_main(const char* file, std::size_t size, std::size_t offset) {
-    std::FILE* in = std::fopen(file, "rb");
-    if (!in) return 1;
-    std::string data;
-    char chunk[1 << 16];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) data.append(chunk, n);
-    std::fclose(in);
-    switch (size) {  // the record sizes of the designs measured here
-    case 28: sort_records<28>(data, offset); break;
-    case 332: sort_records<332>(data, offset); break;
-    default: sort_by_order(data, size, offset); break;
-    }
-    std::FILE* o = std::fopen(file, "wb");
-    if (!o) return 1;
-    bool ok = std::fwrite(data.data(), 1, data.size(), o) == data.size();
-    return std::fclose(o) == 0 && ok ? 0 : 1;
+    return t6::bench::run_in_pty(dir, argv, {{"DSORT_MEMORY", memory}});
 }
 
 std::string self_path;
@@ -355,12 +238,6 @@ Setup& setup() {
     return s;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // Program and baseline in turn on copies of the same file; the figures are
 // the medians over the iterations.
 void compare(benchmark::State& state, Program Setup::*which, const std::string& memory) {
@@ -389,25 +266,17 @@ void compare(benchmark::State& state, Program Setup::*which, const std::string& 
     // The peak memory of one more run of each, untimed, through time(1): the
     // rusage of a child of this process would count the pages it shared
     // with it before exec.
-    auto timed = [&](const std::vector<std::string>& argv, const fs::path& out) {
-        std::vector<std::string> v = {"/usr/bin/time", "-f", "%M", "-o", out.string()};
-        v.insert(v.end(), argv.begin(), argv.end());
-        return v;
-    };
     write_text(file, data);
     write_text(base_file, data);
-    run_in_pty(s.dir, timed({"./" + p.name + "s"}, s.dir / "prog.peak"), memory);
-    run_plain(s.dir, timed(base_argv, s.dir / "base.peak"));
+    run_in_pty(s.dir, peak_of({"./" + p.name + "s"}, s.dir / "prog.peak"), memory);
+    run_plain(s.dir, peak_of(base_argv, s.dir / "base.peak"));
     const long prog_peak = std::atol(file_bytes(s.dir / "prog.peak").c_str());
     const long base_peak = std::atol(file_bytes(s.dir / "base.peak").c_str());
     // And one under strace, for the system calls.
     write_text(file, data);
     write_text(base_file, data);
-    std::vector<std::string> traced = {"strace", "-f", "-c", "-o", (s.dir / "prog.strace").string(), "./" + p.name + "s"};
-    run_in_pty(s.dir, traced, memory);
-    std::vector<std::string> traced_base = {"strace", "-f", "-c", "-o", (s.dir / "base.strace").string()};
-    traced_base.insert(traced_base.end(), base_argv.begin(), base_argv.end());
-    run_plain(s.dir, traced_base);
+    run_in_pty(s.dir, traced({"./" + p.name + "s"}, s.dir / "prog.strace"), memory);
+    run_plain(s.dir, traced(base_argv, s.dir / "base.strace"));
     // Medians: on a shared machine one run in a few is slowed by others.
     state.counters["prog_ms"] = median(prog) * 1000;
     state.counters["base_ms"] = median(base) * 1000;
@@ -486,7 +355,7 @@ BENCHMARK(BM_CppSortMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--baseline") == 0)
-        return baseline_main(argv[2], std::strtoul(argv[3], nullptr, 10), std::strtoul(argv[4], nullptr, 10));
+        return sort_baseline_main(argv[2], std::strtoul(argv[3], nullptr, 10), std::strtoul(argv[4], nullptr, 10));
     self_path = fs::canonical("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

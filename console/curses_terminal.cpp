@@ -92,6 +92,33 @@ std::string capability(const char* name) {
     return s;
 }
 
+// The key strings of the terminal terminfo is set up for.
+std::vector<std::pair<std::string, std::string>> current_key_strings() {
+    std::vector<std::pair<std::string, std::string>> strings;
+    for (std::string_view name : TerminalKeys::capabilities()) {
+        const std::string n(name);
+        std::string bytes = capability(n.c_str());
+        if (!bytes.empty()) strings.emplace_back(n, std::move(bytes));
+    }
+    return strings;
+}
+
+// Colours are RGB values: a colour number from 8 up is no palette entry.
+bool direct_colour() {
+    const char* rgb = tigetstr("RGB");
+    return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || (rgb && rgb != reinterpret_cast<const char*>(-1)) ||
+           tigetnum("colors") > 256;
+}
+
+// The bright PC colours as RGB values, for a terminal of direct colour.
+constexpr int bright_rgb[8] = {0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+bool no_colour_asked() {
+    const char* v = std::getenv("NO_COLOR");
+    return v && *v;
+}
+
 // PC colour numbers swap red and blue against curses'.
 constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -107,12 +134,15 @@ public:
         set_escdelay(escdelay_);
         cursor_style_ = capability("Ss");
         cursor_style_reset_ = capability("Se");
-        if (has_colors()) {
+        terminal_keys_ = terminal_keys(current_key_strings());
+        colour_ = has_colors() && !no_colour_asked();
+        if (colour_) {
             start_color();
             // Pair 0 is the terminal's own colours: every cell names its
             // colours, and the reset after each update stays short.
             use_default_colors();
             wide_colours_ = COLORS >= 16;
+            direct_colour_ = direct_colour();
         }
         check_size();
     }
@@ -196,10 +226,10 @@ private:
     // Turns the buffered bytes into keys; a cut sequence waits the Esc delay.
     void decode_buffered(bool may_wait) {
         while (!raw_.empty()) {
-            DecodedKey k = decode_key(raw_, may_wait);
+            DecodedKey k = decode_key(raw_, may_wait, terminal_keys_);
             if (k.consumed == 0) {
                 if (fill(escdelay_) == Fill::got) continue;
-                k = decode_key(raw_, false);
+                k = decode_key(raw_, false, terminal_keys_);
             }
             raw_.erase(0, k.consumed);
             for (int i = 0; i < k.count; ++i) deliver(k.bytes[i]);
@@ -249,12 +279,17 @@ private:
         shown_valid_ = false;
     }
 
-    short pair_for(int fg_colour, int bg_colour) {
-        const int key = fg_colour * 16 + bg_colour;
+    // The pair of PC colours fg (0 to 15) on bg (0 to 7).
+    short pair_for(int fg, int bg) {
+        const int key = fg * 8 + bg;
         if (pairs_[key] == 0) {
-            if (next_pair_ >= COLOR_PAIRS || next_pair_ > 255) return 0;
-            init_pair(static_cast<short>(next_pair_), static_cast<short>(fg_colour),
-                      static_cast<short>(bg_colour));
+            if (next_pair_ >= COLOR_PAIRS) return 0;
+            int fg_colour = curses_colour[fg & 7];
+            if (fg & 8) {
+                if (direct_colour_) fg_colour = bright_rgb[fg & 7];
+                else if (wide_colours_) fg_colour += 8;
+            }
+            init_extended_pair(next_pair_, fg_colour, curses_colour[bg]);
             pairs_[key] = static_cast<short>(next_pair_++);
         }
         return pairs_[key];
@@ -264,13 +299,9 @@ private:
         const int fg = c.attr & 15, bg = (c.attr >> 4) & 7;
         attr_t attrs = (c.attr & 0x80) ? A_BLINK : A_NORMAL;
         short pair = 0;
-        if (has_colors()) {
-            int fg_colour = curses_colour[fg & 7];
-            if (fg & 8) {
-                if (wide_colours_) fg_colour += 8;
-                else attrs |= A_BOLD;  // bright kept bright on 8 colours
-            }
-            pair = pair_for(fg_colour, curses_colour[bg]);
+        if (colour_) {
+            if ((fg & 8) && !wide_colours_) attrs |= A_BOLD;  // bright kept bright on 8 colours
+            pair = pair_for(fg, bg);
         } else {
             if (fg & 8) attrs |= A_BOLD;
             if (bg != 0 && fg != bg) attrs |= A_REVERSE;
@@ -306,7 +337,10 @@ private:
     int fd_;
     FILE* owned_;
     int escdelay_ = 25;
+    TerminalKeys terminal_keys_;
+    bool colour_ = false;
     bool wide_colours_ = false;
+    bool direct_colour_ = false;
     std::string cursor_style_, cursor_style_reset_;
     std::string raw_;
     std::deque<int> keys_;
@@ -319,7 +353,7 @@ private:
     bool have_view_ = false;
     int cursor_col_ = 0, cursor_row_ = 0, shape_ = 1;
     bool shown_block_ = false, shape_set_ = false;
-    short pairs_[256] = {};
+    short pairs_[16 * 8] = {};
     int next_pair_ = 1;
     static constexpr std::chrono::milliseconds tone_length{200};
     bool toned_ = false;
@@ -411,6 +445,24 @@ std::unique_ptr<Terminal> open_on(int fd, FILE* in, FILE* out, FILE* owned) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> terminfo_key_strings(const char* term) {
+    TERMINAL* before = cur_term;
+    int found = 0;
+    std::vector<std::pair<std::string, std::string>> strings;
+    if (setupterm(term, STDOUT_FILENO, &found) == OK) {
+        strings = current_key_strings();
+        del_curterm(cur_term);
+    }
+    set_curterm(before);
+    return strings;
+}
+
+TerminalKeys terminal_keys(const std::vector<std::pair<std::string, std::string>>& strings) {
+    TerminalKeys keys;
+    for (const auto& [name, bytes] : strings) keys.learn(name, bytes);
+    return keys;
+}
 
 std::unique_ptr<Terminal> open_curses_terminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))

@@ -1,7 +1,11 @@
 // The real terminal through ncursesw.
 #pragma once
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "console/key_decoder.h"
 #include "console/terminal.h"
 
 namespace t6 {
@@ -15,6 +19,12 @@ std::unique_ptr<Terminal> open_curses_terminal();
 std::unique_ptr<Terminal> open_curses_terminal_on(int tty_fd);
 // Gives the terminal back as it was; safe to call more than once.
 void restore_terminal();
+
+// The key strings terminfo lists for terminal type `term`, by capability
+// (those of TerminalKeys::capabilities the entry has); empty when terminfo
+// does not know the type.
+std::vector<std::pair<std::string, std::string>> terminfo_key_strings(const char* term);
+TerminalKeys terminal_keys(const std::vector<std::pair<std::string, std::string>>& strings);
 
 // Esc delay in milliseconds: ESCDELAY from the environment when it is a
 // number, else 25.

@@ -1,5 +1,8 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/terminal.h"
@@ -114,7 +117,102 @@ DecodedKey decode_utf8(std::string_view in, bool more) {
     return code >= 128 ? plain(length, code) : nothing(length);
 }
 
+// The PC key a key capability names; none for F13 and up, which the PC
+// lacks. A shifted form is its key with the shift dropped.
+DecodedKey key_of_capability(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        int scan_code;
+    };
+    static constexpr Named named[] = {
+        {"kcuu1", scan::up},    {"kcud1", scan::down},  {"kcub1", scan::left},  {"kcuf1", scan::right},
+        {"khome", scan::home},  {"kend", scan::end},    {"kpp", scan::pgup},    {"knp", scan::pgdn},
+        {"kich1", scan::ins},   {"kdch1", scan::del},   {"kcbt", scan::back_tab}, {"kf11", scan::f11},
+        {"kf12", scan::f12},    {"kUP", scan::up},      {"kDN", scan::down},    {"kri", scan::up},
+        {"kind", scan::down},   {"kLFT", scan::left},   {"kRIT", scan::right},  {"kHOM", scan::home},
+        {"kEND", scan::end},    {"kPRV", scan::pgup},   {"kNXT", scan::pgdn},   {"kIC", scan::ins},
+        {"kDC", scan::del},
+    };
+    if (name == "kbs") return plain(0, key::backspace);
+    if (name == "kent") return plain(0, key::enter);
+    for (const Named& n : named)
+        if (n.name == name) return extended(0, n.scan_code);
+    int number = 0;
+    if (name.starts_with("kf")) std::from_chars(name.data() + 2, name.data() + name.size(), number);
+    if (number >= 1 && number <= 10) return extended(0, scan::f1 + number - 1);
+    return nothing(0);
+}
+
+// Bytes that are a key of their own on every terminal.
+bool keeps_its_own_meaning(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first >= 0x20 && first < 0x7F) return true;  // typing a character
+    return bytes.size() == 1 && (first == key::ctrl_c || first == key::tab || first == key::enter || first == key::esc);
+}
+
 }  // namespace
+
+const std::vector<std::string_view>& TerminalKeys::capabilities() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> n = {"kbs", "kcuu1", "kcud1", "kcub1", "kcuf1"};
+        static const std::vector<std::string> f_keys = [] {
+            std::vector<std::string> f;
+            for (int i = 1; i <= 63; ++i) f.push_back("kf" + std::to_string(i));
+            return f;
+        }();
+        for (int i = 0; i < 10; ++i) n.push_back(f_keys[i]);
+        for (std::string_view s : {"khome", "kend", "kpp", "knp", "kich1", "kdch1", "kcbt", "kent", "kf11", "kf12",
+                                   "kUP", "kDN", "kri", "kind", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT",
+                                   "kIC", "kDC"})
+            n.push_back(s);
+        for (int i = 12; i < 63; ++i) n.push_back(f_keys[i]);
+        return n;
+    }();
+    return names;
+}
+
+void TerminalKeys::learn(std::string_view name, std::string_view bytes) {
+    if (keeps_its_own_meaning(bytes)) return;
+    if (std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.bytes == bytes; })) return;
+    DecodedKey k = key_of_capability(name);
+    if (k.count == 0) {
+        // F13 and up: the key the fixed forms make of it (xterm's shifted
+        // F1 is F1), else none; either way the whole string is used.
+        const DecodedKey fixed = decode_key(bytes, false);
+        if (fixed.consumed == bytes.size() && fixed.count == 2) k = fixed;
+    }
+    k.consumed = bytes.size();
+    entries_.push_back({std::string(bytes), k});
+}
+
+DecodedKey decode_key(std::string_view input, bool more_may_follow, const TerminalKeys& keys) {
+    const TerminalKeys::Entry* best = nullptr;
+    bool longer_may_come = false;
+    for (const TerminalKeys::Entry& e : keys.entries()) {
+        if (input.starts_with(e.bytes)) {
+            if (!best || e.bytes.size() > best->bytes.size()) best = &e;
+        } else if (e.bytes.size() > input.size() && std::string_view(e.bytes).starts_with(input)) {
+            longer_may_come = true;
+        }
+    }
+    if (longer_may_come && more_may_follow) return wait_for_more();
+    const DecodedKey fixed = decode_key(input, more_may_follow);
+    if (!best) return fixed;
+    // A longer key of the fixed forms is not cut in two.
+    if (fixed.count > 0 && fixed.consumed > best->bytes.size()) return fixed;
+    return best->key;
+}
+
+std::vector<int> decode_all(std::string_view input, const TerminalKeys& keys) {
+    std::vector<int> out;
+    while (!input.empty()) {
+        const DecodedKey k = decode_key(input, false, keys);
+        for (int i = 0; i < k.count; ++i) out.push_back(k.bytes[i]);
+        input.remove_prefix(k.consumed);
+    }
+    return out;
+}
 
 DecodedKey decode_key(std::string_view input, bool more_may_follow) {
     if (input.empty()) return wait_for_more();
@@ -127,14 +225,6 @@ DecodedKey decode_key(std::string_view input, bool more_may_follow) {
     return decode_utf8(input, more_may_follow);
 }
 
-std::vector<int> decode_all(std::string_view input) {
-    std::vector<int> out;
-    while (!input.empty()) {
-        const DecodedKey k = decode_key(input, false);
-        for (int i = 0; i < k.count; ++i) out.push_back(k.bytes[i]);
-        input.remove_prefix(k.consumed);
-    }
-    return out;
-}
+std::vector<int> decode_all(std::string_view input) { return decode_all(input, TerminalKeys{}); }
 
 }  // namespace t6

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "design/shown.h"
+
 namespace t6 {
 namespace {
 
@@ -63,7 +65,7 @@ DesignFault declaration_fault(const Field& f, int line, int& type) {
     if (name.empty()) return at(line, "the declaration names no type");
     type = type_number(name);
     if (type == 0 && !same_ignoring_case(name, char_type))
-        return at(line, "type " + std::string(name) + " is not in the type table");
+        return at(line, "type " + shown(name) + " is not in the type table");
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "design/files.h"
 #include "design/record_include.h"
 #include "design/run_end.h"
+#include "design/shown.h"
 
 namespace t6 {
 namespace {
@@ -17,7 +18,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // A number line that does not read as a number.
 [[noreturn]] void refuse_unreadable(std::string_view file_name, int line) {
     runtime_error(err::invalid_numeric_format,
-                  "reading " + std::string(file_name) + " line " + std::to_string(line));
+                  "reading " + shown(file_name) + " line " + std::to_string(line));
 }
 
 // Reads the design file text the way a text file is read line by line,
@@ -91,7 +92,7 @@ struct Reader {
         const bool missing = fault.line > line_count;
         const int line = missing ? line_count + 1 : fault.line;
         const std::string what = missing ? "the file ends before this line" : fault.what;
-        throw RunEnd{exit_refused, std::string(file_name) + " line " + std::to_string(line) + ": " + what};
+        throw RunEnd{exit_refused, shown(file_name) + " line " + std::to_string(line) + ": " + what};
     }
 };
 

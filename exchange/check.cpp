@@ -2,6 +2,7 @@
 // every String length byte within its field, the records in key order.
 #include <cstring>
 
+#include "design/shown.h"
 #include "exchange/data_file.h"
 #include "exchange/exchange.h"
 #include "exchange/records.h"
@@ -30,7 +31,7 @@ bool key_less(const char* a, const char* b, const FieldLayout& f) {
 
 int check_data(const std::string& name, std::FILE* out) {
     const DataDesign dd = open_design(name);
-    if (!dd.data_exists) data_error("there is no " + dd.data_name + " in this folder");
+    if (!dd.data_exists) data_error("there is no " + shown(dd.data_name) + " in this folder");
     RecordReader r;
     open_records(r, dd.data_name, dd.layout.size);
     const FieldLayout& key = dd.layout.fields[dd.layout.key];

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "design/run_end.h"
+#include "design/shown.h"
 #include "exchange/data_file.h"
 #include "exchange/exchange.h"
 
@@ -24,6 +25,11 @@ Writes the records of NAME.DAT, as the design NAME.var lays them out: as CSV
 (a header row of the field names, then a row per record, UTF-8) on standard
 output or into FILE, or as the table NAME of the SQLite database FILE with
 the record number as rowid. Run it in the folder of the design.
+Control characters (bytes 1 to 31 and 127, which the program shows as PC
+symbols) are written as themselves, inside quotes; a one-field design's
+empty value as "". FILE may not be NAME.DAT, NAME.var or another file of the
+design (its sources, programs, settings, backup, locks). While a program
+has NAME.DAT open, export refuses to start.
   --csv FILE       write the CSV into FILE
   --sqlite FILE    write the table into FILE (made when new; a table NAME
                    already there is replaced)
@@ -41,14 +47,18 @@ Reads the rows of FILE.csv (UTF-8) into NAME.DAT as records of the design
 NAME.var. The first row names the columns: field names in any letter case
 and any order; a field without a column is left empty or 0. Every value is
 checked before NAME.DAT is changed. Run it in the folder of the design.
-  --append         add the records after those of NAME.DAT (the default
-                   when there is one)
+Control characters in a quoted value (line breaks, tabs: bytes 1 to 31 and
+127) are stored as themselves, and so are the PC symbols for them; "" alone
+on a line is a row with one empty value, an empty line no row. Into a
+NAME.DAT that holds records, --append or --replace is needed.
+  --append         add the records after those of NAME.DAT
   --replace        make NAME.DAT of the imported records alone
   --separator C    values are separated by C instead of a comma; numbers
                    may then have a decimal comma
   --help           show this text
 Exit code: 0 imported, 1 nothing imported (the message says why), 2 wrong
-usage. The program's find needs sorted records: run the sort program after.
+usage or NAME.DAT holds records and neither --append nor --replace is given.
+The program's find needs sorted records: run the sort program after.
 )";
 
 constexpr const char* check_usage =
@@ -104,7 +114,7 @@ Parsed parse(const std::vector<std::string>& args, std::initializer_list<OptionR
         for (const OptionRule& s : rules)
             if (name == s.name) rule = &s;
         if (!rule) {
-            p.error = "unknown option " + name;
+            p.error = "unknown option " + shown(name);
             return p;
         }
         std::string value;
@@ -112,15 +122,15 @@ Parsed parse(const std::vector<std::string>& args, std::initializer_list<OptionR
             if (eq != std::string::npos) value = a.substr(eq + 1);
             else if (i + 1 < args.size()) value = args[++i];
             else {
-                p.error = name + " needs a value";
+                p.error = shown(name) + " needs a value";
                 return p;
             }
         } else if (eq != std::string::npos) {
-            p.error = name + " takes no value";
+            p.error = shown(name) + " takes no value";
             return p;
         }
         if (p.has(rule->name)) {
-            p.error = name + " is given twice";
+            p.error = shown(name) + " is given twice";
             return p;
         }
         p.options.emplace_back(rule->name, value);
@@ -227,7 +237,7 @@ int run_data_command(const std::vector<std::string>& args, std::FILE* out, std::
         code = run(args, s);
     } catch (const DataError& e) {
         std::fprintf(err, "tolvan6 %s: %s\n", command.c_str(), e.message.c_str());
-        code = 1;
+        code = e.exit_code;
     } catch (const RunEnd& e) {
         std::fprintf(err, "tolvan6 %s: %s\n", command.c_str(), e.message.c_str());
         code = 1;

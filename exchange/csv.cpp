@@ -4,8 +4,22 @@
 
 namespace t6 {
 
+namespace {
+
+// Control characters go inside quotes: CR and LF must, and a reader that
+// splits lines on others (or shows them) keeps them whole that way.
+bool needs_quotes(std::string_view value, char separator) {
+    for (char c : value) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == separator || c == '"' || b < 0x20 || b == 0x7F) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void append_csv_field(std::string& out, std::string_view value, char separator) {
-    if (value.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) {
+    if (!needs_quotes(value, separator)) {
         out += value;
         return;
     }

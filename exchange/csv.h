@@ -1,6 +1,6 @@
 // Comma-separated values as RFC 4180 has them: fields that hold the
-// separator, a quote or a line break are quoted, quotes inside doubled,
-// rows ended by CR LF.
+// separator, a quote or a control character are quoted, quotes inside
+// doubled, rows ended by CR LF.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -13,7 +13,8 @@ namespace t6 {
 void append_csv_field(std::string& out, std::string_view value, char separator);
 
 // Reads rows from a file, a block at a time. Lines may end with CR LF, LF or
-// CR; a UTF-8 byte order mark in front is skipped; empty lines are no rows.
+// CR; a UTF-8 byte order mark in front is skipped; empty lines are no rows
+// (but "" alone on a line is a row of one empty value).
 struct CsvReader {
     std::FILE* file = nullptr;
     char separator = ',';

@@ -10,13 +10,14 @@
 #include "design/design_file.h"
 #include "design/files.h"
 #include "design/run_end.h"
+#include "design/shown.h"
 
 namespace t6 {
 
 void data_error(std::string message) { throw DataError{std::move(message)}; }
 
 void file_error(const std::string& what, const std::string& name, int error) {
-    data_error(what + " " + name + ": " + std::strerror(error));
+    data_error(what + " " + shown(name) + ": " + std::strerror(error));
 }
 
 std::string existing_name(const std::string& path) {
@@ -25,10 +26,42 @@ std::string existing_name(const std::string& path) {
     return found.empty() ? path : found;
 }
 
+namespace {
+
+std::string odd_kind(const struct stat& st) {
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a file";
+}
+
+[[noreturn]] void refuse_odd(const std::string& name, const std::string& kind) {
+    data_error(shown(name) + " is " + kind + ", not a regular file of records");
+}
+
+// A FIFO would keep a reader waiting for ever, a device (a link to
+// /dev/null) swallow what is written: refused before anything opens it.
+void refuse_odd_data_file(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;  // a broken link: its open says so
+    std::string kind = odd_kind(st);
+    struct stat link;
+    if (lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::string target(4096, '\0');
+        const ssize_t n = readlink(name.c_str(), target.data(), target.size());
+        target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        kind = "a link to " + shown(target) + " (" + kind + ")";
+    }
+    refuse_odd(name, kind);
+}
+
+}  // namespace
+
 DataDesign open_design(const std::string& name) {
     DataDesign dd;
     const std::string var_name = find_file(name + ".var");
-    if (var_name.empty()) data_error("there is no " + name + ".var (the design) in this folder");
+    if (var_name.empty()) data_error("there is no " + shown(name + ".var") + " (the design) in this folder");
     dd.design = start_design();
     dd.design.name = name;
     try {
@@ -43,6 +76,7 @@ DataDesign open_design(const std::string& name) {
     dd.data_name = find_file(dd.program + ".DAT");
     dd.data_exists = !dd.data_name.empty();
     if (!dd.data_exists) dd.data_name = dd.program + ".DAT";
+    else refuse_odd_data_file(dd.data_name);
     return dd;
 }
 
@@ -53,11 +87,26 @@ RecordReader::~RecordReader() {
 void open_records(RecordReader& r, const std::string& name, std::size_t record_size) {
     r.name = name;
     r.record_size = record_size;
-    r.file = std::fopen(name.c_str(), "rb");
-    if (!r.file) file_error("cannot open", name, errno);
+    // Not blocking: a FIFO put there since the design was read must not
+    // keep the command waiting either.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) file_error("cannot open", name, errno);
     struct stat st;
-    if (fstat(fileno(r.file), &st) != 0) file_error("cannot read", name, errno);
-    if (S_ISDIR(st.st_mode)) file_error("cannot read", name, EISDIR);
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        file_error("cannot read", name, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refuse_odd(name, odd_kind(st));
+    }
+    r.file = fdopen(fd, "rb");
+    if (!r.file) {
+        const int error = errno;
+        ::close(fd);
+        file_error("cannot open", name, error);
+    }
     r.file_size = st.st_size;
     r.leftover = static_cast<std::size_t>(r.file_size % static_cast<long long>(record_size));
     const std::size_t per_block = std::max<std::size_t>(1, (1 << 20) / record_size);

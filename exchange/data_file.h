@@ -11,9 +11,11 @@
 
 namespace t6 {
 
-// Why a data command stops; the command entry prints it and exits 1.
+// Why a data command stops; the command entry prints it and exits with
+// the code (1 unless the fault is how the command was called).
 struct DataError {
     std::string message;
+    int exit_code = 1;
 };
 [[noreturn]] void data_error(std::string message);
 // "NAME: <strerror>" for the errno value.

@@ -26,6 +26,7 @@ struct ExportOptions {
 struct ImportOptions {
     std::string name;
     std::string csv;
+    // automatic: into a missing or empty NAME.DAT only (records there: exit 2)
     enum Mode { automatic, append, replace } mode = automatic;
     char separator = ',';
 };

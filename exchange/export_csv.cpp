@@ -2,9 +2,13 @@
 // per record in file order.
 #include <cerrno>
 
+#include "design/shown.h"
+
 #include "exchange/cp437.h"
 #include "exchange/csv.h"
+#include "exchange/data_lock.h"
 #include "exchange/exchange.h"
+#include "exchange/export_target.h"
 #include "exchange/records.h"
 #include "exchange/values.h"
 
@@ -36,6 +40,9 @@ struct CsvSink {
 
 int export_csv(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     const DataDesign dd = open_design(o.name);
+    if (!o.file.empty()) refuse_design_file_as_output(dd, o.file);
+    DataLock lock;  // no program writes the records while they are read
+    take_data_lock(lock, dd.program + ".DAT", dd.data_name);
     CsvSink sink;
     if (o.file.empty()) sink.stream = out;
     else open_atomic(sink.file, existing_name(o.file));
@@ -53,7 +60,9 @@ int export_csv(const ExportOptions& o, std::FILE* out, std::FILE* err) {
             if (i) sink.buffer += o.separator;
             value.clear();
             append_value(value, rec, dd.layout.fields[i]);
-            append_csv_field(sink.buffer, value, o.separator);
+            // An empty line would be no row at all for import.
+            if (value.empty() && dd.layout.fields.size() == 1) sink.buffer += "\"\"";
+            else append_csv_field(sink.buffer, value, o.separator);
         }
         sink.end_row();
     });
@@ -67,7 +76,7 @@ int export_csv(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     if (!dd.data_exists) std::fprintf(err, "There is no %s yet: only the header row was written.\n", dd.data_name.c_str());
     if (!o.file.empty())
         std::fprintf(out, "%lld record%s of %s written to %s\n", w.exported, w.exported == 1 ? "" : "s",
-                     dd.data_name.c_str(), sink.file.name.c_str());
+                     dd.data_name.c_str(), shown(sink.file.name).c_str());
     return 0;
 }
 

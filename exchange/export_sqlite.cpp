@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "design/shown.h"
 #include "exchange/cp437.h"
+#include "exchange/data_lock.h"
 #include "exchange/exchange.h"
+#include "exchange/export_target.h"
 #include "exchange/records.h"
 #include "exchange/values.h"
 
@@ -38,7 +41,7 @@ struct Database {
     bool committed = false;
 
     [[noreturn]] void fail(const std::string& what) {
-        data_error(file + ": " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+        data_error(shown(file) + ": " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
     }
     void exec(const std::string& sql, const char* what) {
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(what);
@@ -68,6 +71,9 @@ std::string rowid_name(const RecordLayout& layout) {
 
 int export_sqlite(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     const DataDesign dd = open_design(o.name);
+    refuse_design_file_as_output(dd, o.file);
+    DataLock lock;  // no program writes the records while they are read
+    take_data_lock(lock, dd.program + ".DAT", dd.data_name);
     Database db;
     db.file = existing_name(o.file);
     struct stat st;
@@ -121,7 +127,7 @@ int export_sqlite(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     db.committed = true;
     report_left_out(w, dd, err);
     std::fprintf(out, "%lld record%s of %s written to table %s of %s\n", w.exported, w.exported == 1 ? "" : "s",
-                 dd.data_name.c_str(), dd.program.c_str(), db.file.c_str());
+                 dd.data_name.c_str(), dd.program.c_str(), shown(db.file).c_str());
     return 0;
 }
 

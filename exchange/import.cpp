@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "design/shown.h"
 #include "exchange/cp437.h"
 #include "exchange/csv.h"
 #include "exchange/data_file.h"
@@ -33,7 +34,7 @@ std::vector<const FieldLayout*> match_columns(const DataDesign& dd, const std::v
             append_utf8(utf8, f.name);
             if (same_ignoring_case(utf8, name)) field = &f;
         }
-        const std::string at = where + " row 1, column " + std::to_string(c + 1) + ": \"" + header[c] + "\"";
+        const std::string at = where + " row 1, column " + std::to_string(c + 1) + ": \"" + shown(header[c]) + "\"";
         if (!field) {
             std::string names;
             for (const FieldLayout& f : dd.layout.fields) names += (names.empty() ? "" : ", ") + f.name;
@@ -46,15 +47,31 @@ std::vector<const FieldLayout*> match_columns(const DataDesign& dd, const std::v
     return columns;
 }
 
-// The old records for an append; they must be whole records of this design.
-long long copy_old_records(const DataDesign& dd, AtomicOut& out) {
+// The number of old records, copied to `out` when `copy`; they must be
+// whole records of this design.
+long long old_records_of(const DataDesign& dd, AtomicOut& out, bool copy) {
     RecordReader r;
     open_records(r, dd.data_name, dd.layout.size);
     if (r.leftover)
         data_error(leftover_text(dd, r.leftover) + ", so records cannot be added to it (tolvan6 check " +
                    dd.design.name + " tells more; --replace writes a new file)");
-    while (r.next()) out.write(r.block.data(), r.in_block * r.record_size);
+    if (copy)
+        while (r.next()) out.write(r.block.data(), r.in_block * r.record_size);
     return r.records();
+}
+
+std::string counted(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Without --append or --replace, rows never join records by surprise (an
+// exported file imported back would double them).
+[[noreturn]] void choose_a_mode(const DataDesign& dd, long long old_records, long long rows) {
+    throw DataError{dd.data_name + " already holds " + counted(old_records, "record", "records") + ": add --append to add " +
+                        (rows == 1 ? "this 1 row to " : "these " + counted(rows, "row", "rows") + " to ") +
+                        (old_records == 1 ? "it" : "them") + ", or --replace to replace " +
+                        (old_records == 1 ? "it" : "them"),
+                    2};
 }
 
 struct FileCloser {
@@ -65,6 +82,7 @@ long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& o
     const std::string csv_name = existing_name(o.csv);
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(csv_name.c_str(), "rb"));
     if (!in) file_error("cannot open", csv_name, errno);
+    const std::string csv_shown = shown(csv_name);
 
     CsvReader reader;
     reader.file = in.get();
@@ -75,33 +93,34 @@ long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& o
         if (r != CsvReader::failed) return r == CsvReader::row;
         if (reader.read_errno) file_error("cannot read", csv_name, reader.read_errno);
         const std::size_t column = reader.error_column;
-        data_error(csv_name + " row " + std::to_string(reader.row_line) +
+        data_error(csv_shown + " row " + std::to_string(reader.row_line) +
                    (column ? ", column " + std::to_string(column) : std::string()) + ": " + reader.error);
     };
-    if (!read_row()) data_error(csv_name + " is empty: its first row must name the fields");
-    const std::vector<const FieldLayout*> columns = match_columns(dd, row, csv_name);
+    if (!read_row()) data_error(csv_shown + " is empty: its first row must name the fields");
+    const std::vector<const FieldLayout*> columns = match_columns(dd, row, csv_shown);
 
-    const bool append = o.mode == ImportOptions::append || (o.mode == ImportOptions::automatic && dd.data_exists);
     old_records = 0;
-    if (append && dd.data_exists) old_records = copy_old_records(dd, out);
+    if (dd.data_exists && o.mode != ImportOptions::replace)
+        old_records = old_records_of(dd, out, o.mode == ImportOptions::append);
     const bool decimal_comma = o.separator != ',';
     std::vector<char> rec(dd.layout.size);
     long long imported = 0;
     while (read_row()) {
         if (row.size() != columns.size())
-            data_error(csv_name + " row " + std::to_string(reader.row_line) + ": " + std::to_string(row.size()) +
+            data_error(csv_shown + " row " + std::to_string(reader.row_line) + ": " + std::to_string(row.size()) +
                        " value" + (row.size() == 1 ? "" : "s") + " where the header has " +
                        std::to_string(columns.size()) + " column" + (columns.size() == 1 ? "" : "s"));
         std::fill(rec.begin(), rec.end(), '\0');
         for (std::size_t c = 0; c < row.size(); ++c) {
             const std::string problem = store_value(rec.data(), *columns[c], row[c], decimal_comma);
             if (!problem.empty())
-                data_error(csv_name + " row " + std::to_string(reader.row_line) + ", column " + std::to_string(c + 1) +
-                           " (" + columns[c]->name + "): \"" + row[c] + "\" " + problem);
+                data_error(csv_shown + " row " + std::to_string(reader.row_line) + ", column " + std::to_string(c + 1) +
+                           " (" + columns[c]->name + "): \"" + shown(row[c]) + "\" " + problem);
         }
         out.write(rec.data(), rec.size());
         ++imported;
     }
+    if (o.mode == ImportOptions::automatic && old_records > 0) choose_a_mode(dd, old_records, imported);
     return imported;
 }
 

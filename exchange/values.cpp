@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "design/shown.h"
 #include "exchange/cp437.h"
 
 namespace t6 {
@@ -18,7 +19,7 @@ std::string_view trimmed(std::string_view s) {
 
 std::string text_problem(TextCheck check, const std::string& bad) {
     if (check == TextCheck::not_utf8) return "is not UTF-8 text";
-    return "holds \"" + bad + "\", which code page 437 (the data file's character set) does not have";
+    return "holds \"" + shown(bad) + "\", which code page 437 (the data file's character set) does not have";
 }
 
 std::string store_text(char* rec, const FieldLayout& f, std::string_view text) {
@@ -72,7 +73,8 @@ std::string store_real(char* rec, const FieldLayout& f, std::string_view text, b
     double v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range) return "does not fit a real field";
-    if (ec != std::errc() || end != text.data() + text.size()) return "is not a number";
+    // nan and inf (any spelling) are no value the programs can enter or sort.
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return "is not a number";
     set_real(rec, f, v);
     return {};
 }

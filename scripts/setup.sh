@@ -3,7 +3,7 @@
 set -euo pipefail
 need=()
 for pkg in cmake ninja-build g++ libgtest-dev libbenchmark-dev libncurses-dev \
-           fp-compiler fp-units-rtl fp-units-base tmux groff-base \
+           fp-compiler fp-units-rtl fp-units-base tmux groff-base ncurses-bin \
            libsqlite3-dev sqlite3; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done

@@ -90,6 +90,9 @@ const
   IdleWaitMS = 30;       { KeyPressed asked in a tight loop waits up to this long for a key }
   { ...a loop whose calls come closer than this: nothing between them }
   {$ifdef CPUX86_64} TightGap = 80; { cycle counts } {$else} TightGap = 60; { ns } {$endif}
+  { ...and a loop that works between them asks the terminal at most this
+    often: under a millisecond at 1 GHz and more }
+  {$ifdef CPUX86_64} PollGap = 1000000; { cycle counts } {$else} PollGap = 1000000; { ns } {$endif}
   BellGapMS = 200;       { a burst of refused keys rings once }
 
 type
@@ -123,6 +126,7 @@ var
   KeyCount: Integer;
   LastPollEnd: Int64;    { when the last KeyPressed that found nothing returned }
   TightPolls: Integer;   { how many came straight after the one before }
+  LastPoll: Int64;       { when KeyPressed last asked the terminal }
   LastBell: Int64;
 
 function NowNS: Int64;

@@ -24,9 +24,34 @@ function DecodeKey(const Bytes: array of Byte; Start, Len: Integer; MoreMayFollo
   from 0 to 10000, else 25. }
 function EscapeDelayMS(const Value: string): Integer;
 
+{ The key strings of the terminal's terminfo entry, decoded before the
+  fixed forms, which stay for what the entry does not list (the other form
+  of the arrows, a lone Esc).  The capabilities are read in the order of
+  KeyCapability; where two send the same bytes the first is kept:
+  Backspace, the keys the programs use, their shifted forms (the shift
+  dropped, as in the fixed forms), then F13 and up. }
+const
+  KeyCapabilities = 88;
+function KeyCapability(I: Integer): string;     { I from 1 to KeyCapabilities }
+{ Takes capability Name with the bytes the terminal sends.  Ignored: an
+  empty string, one that starts with a typed character, and the bytes that
+  are a key of their own everywhere (Ctrl-C, Tab, Enter, Esc). }
+procedure LearnKey(const Name, Bytes: string);
+procedure ForgetKeys;
+
 implementation
 
 uses PCChars;
+
+type
+  TLearnedKey = record
+    Bytes: string[31];
+    Key: TDecodedKey;
+  end;
+
+var
+  Learned: array[1..KeyCapabilities] of TLearnedKey;
+  LearnedCount: Integer;
 
 const
   Esc = 27;
@@ -182,7 +207,7 @@ begin
   DecodeUTF8 := Character(length, u);
 end;
 
-function DecodeKey(const Bytes: array of Byte; Start, Len: Integer; MoreMayFollow, Latin1: Boolean): TDecodedKey;
+function FixedKey(const Bytes: array of Byte; Start, Len: Integer; MoreMayFollow, Latin1: Boolean): TDecodedKey;
 var b: Byte;
 begin
   if Len <= 0 then exit(Nothing(0));
@@ -191,21 +216,118 @@ begin
   begin
     if Len = 1 then exit(WaitOrEsc(MoreMayFollow));
     case Chr(Bytes[Start + 1]) of
-      '[': DecodeKey := DecodeCSI(Bytes, Start, Len, MoreMayFollow);
-      'O': DecodeKey := DecodeSS3(Bytes, Start, Len, MoreMayFollow);
+      '[': FixedKey := DecodeCSI(Bytes, Start, Len, MoreMayFollow);
+      'O': FixedKey := DecodeSS3(Bytes, Start, Len, MoreMayFollow);
     else
-      DecodeKey := Plain(1, Esc);   { Esc, then whatever follows as keys of their own }
+      FixedKey := Plain(1, Esc);   { Esc, then whatever follows as keys of their own }
     end;
   end
-  else if (b = 127) or (b = 8) then DecodeKey := Plain(1, 8)
-  else if (b = 10) or (b = 13) then DecodeKey := Plain(1, 13)
-  else if b = 0 then DecodeKey := Nothing(1)          { a PC never sends a bare 0 }
-  else if b < 128 then DecodeKey := Plain(1, b)
+  else if (b = 127) or (b = 8) then FixedKey := Plain(1, 8)
+  else if (b = 10) or (b = 13) then FixedKey := Plain(1, 13)
+  else if b = 0 then FixedKey := Nothing(1)          { a PC never sends a bare 0 }
+  else if b < 128 then FixedKey := Plain(1, b)
   else if Latin1 then
   begin
-    if b >= $A0 then DecodeKey := Character(1, b) else DecodeKey := Nothing(1);
+    if b >= $A0 then FixedKey := Character(1, b) else FixedKey := Nothing(1);
   end
-  else DecodeKey := DecodeUTF8(Bytes, Start, Len, MoreMayFollow);
+  else FixedKey := DecodeUTF8(Bytes, Start, Len, MoreMayFollow);
+end;
+
+function DecodeKey(const Bytes: array of Byte; Start, Len: Integer; MoreMayFollow, Latin1: Boolean): TDecodedKey;
+var i, j, n, best: Integer; fixed: TDecodedKey; longerMayCome, starts: Boolean;
+begin
+  if Len <= 0 then exit(Nothing(0));
+  best := 0; longerMayCome := False;
+  for i := 1 to LearnedCount do
+  begin
+    n := Length(Learned[i].Bytes);
+    starts := True;
+    j := 1;
+    while starts and (j <= n) and (j <= Len) do
+    begin
+      starts := Bytes[Start + j - 1] = Ord(Learned[i].Bytes[j]);
+      Inc(j);
+    end;
+    if starts then
+      if n <= Len then
+      begin
+        if (best = 0) or (n > Length(Learned[best].Bytes)) then best := i;
+      end
+      else longerMayCome := True;
+  end;
+  if longerMayCome and MoreMayFollow then exit(Nothing(0));
+  fixed := FixedKey(Bytes, Start, Len, MoreMayFollow, Latin1);
+  { A longer key of the fixed forms is not cut in two. }
+  if (best = 0) or ((fixed.Count > 0) and (fixed.Consumed > Length(Learned[best].Bytes))) then
+    DecodeKey := fixed
+  else
+    DecodeKey := Learned[best].Key;
+end;
+
+const
+  { The programs' keys and their shifted forms, in the order they are taken. }
+  NamedKeys = 34;
+  NamedCapability: array[1..NamedKeys] of string[5] = (
+    'kbs', 'kcuu1', 'kcud1', 'kcub1', 'kcuf1', 'kf1', 'kf2', 'kf3', 'kf4', 'kf5', 'kf6', 'kf7',
+    'kf8', 'kf9', 'kf10', 'khome', 'kend', 'kpp', 'knp', 'kich1', 'kdch1', 'kcbt', 'kent',
+    'kf11', 'kf12', 'kUP', 'kDN', 'kri', 'kind', 'kLFT', 'kRIT', 'kHOM', 'kEND', 'kPRV');
+  MoreNamed: array[1..3] of string[5] = ('kNXT', 'kIC', 'kDC');
+  { 0: a character (Backspace, Enter); else the scan code }
+  NamedScan: array[1..NamedKeys + 3] of Byte = (
+    0, ScanUp, ScanDown, ScanLeft, ScanRight, ScanF1, ScanF1 + 1, ScanF1 + 2, ScanF1 + 3, ScanF1 + 4,
+    ScanF1 + 5, ScanF1 + 6, ScanF1 + 7, ScanF1 + 8, ScanF1 + 9, ScanHome, ScanEnd, ScanPgUp, ScanPgDn,
+    ScanIns, ScanDel, ScanBackTab, 0, 133, 134, ScanUp, ScanDown, ScanUp, ScanDown, ScanLeft,
+    ScanRight, ScanHome, ScanEnd, ScanPgUp, ScanPgDn, ScanIns, ScanDel);
+
+function KeyCapability(I: Integer): string;
+var n: string[3];
+begin
+  if I <= NamedKeys then KeyCapability := NamedCapability[I]
+  else if I <= NamedKeys + 3 then KeyCapability := MoreNamed[I - NamedKeys]
+  else
+  begin
+    Str(I - NamedKeys - 3 + 12, n);
+    KeyCapability := 'kf' + n;
+  end;
+end;
+
+{ Bytes that are a key of their own on every terminal. }
+function KeepsItsOwnMeaning(const Bytes: string): Boolean;
+begin
+  if Bytes = '' then exit(True);
+  if (Bytes[1] >= ' ') and (Bytes[1] < #127) then exit(True);   { typing a character }
+  KeepsItsOwnMeaning := (Length(Bytes) = 1) and (Bytes[1] in [#3, #9, #13, #27]);
+end;
+
+procedure LearnKey(const Name, Bytes: string);
+var i: Integer; k: TDecodedKey; b: array[0..31] of Byte;
+begin
+  if KeepsItsOwnMeaning(Bytes) or (Length(Bytes) > 31) or (LearnedCount >= KeyCapabilities) then exit;
+  for i := 1 to LearnedCount do
+    if Learned[i].Bytes = Bytes then exit;
+  k := Nothing(0);
+  for i := 1 to NamedKeys + 3 do
+    if KeyCapability(i) = Name then
+      if Name = 'kbs' then k := Plain(0, 8)
+      else if Name = 'kent' then k := Plain(0, 13)
+      else k := Extended(0, NamedScan[i]);
+  if k.Count = 0 then
+  begin
+    { F13 and up: the key the fixed forms make of it (xterm's shifted F1
+      is F1), else none; either way the whole string is used. }
+    for i := 1 to Length(Bytes) do b[i - 1] := Ord(Bytes[i]);
+    k := FixedKey(b, 0, Length(Bytes), False, False);
+    if (k.Consumed <> Length(Bytes)) or (k.Count <> 2) then k := Nothing(0);
+  end;
+  k.Consumed := Length(Bytes);
+  Inc(LearnedCount);
+  Learned[LearnedCount].Bytes := Bytes;
+  Learned[LearnedCount].Key := k;
+end;
+
+procedure ForgetKeys;
+begin
+  LearnedCount := 0;
 end;
 
 function EscapeDelayMS(const Value: string): Integer;

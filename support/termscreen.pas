@@ -38,10 +38,13 @@ procedure TermClose;                                { the terminal as it was, fo
 { For signal handlers: only writes prepared bytes and puts the saved
   terminal modes back. }
 procedure TermEmergency;
+{ Gives unit TermKeys the key strings of the terminal terminfo is set up
+  for. }
+procedure TermLearnKeys;
 
 implementation
 
-uses BaseUnix, TermIO, Dos, PCChars;
+uses BaseUnix, TermIO, Dos, PCChars, TermKeys;
 
 const
   LC_ALL = 6;
@@ -59,18 +62,23 @@ function tiparm(s: PChar): PChar; cdecl; varargs; external 'ncursesw';
 { PC colour numbers swap red and blue against the terminal's. }
 const
   AnsiColour: array[0..7] of Byte = (0, 4, 2, 6, 1, 5, 3, 7);
+  { The bright PC colours as RGB values, for a terminal of direct colour. }
+  BrightRGB: array[0..7] of LongInt = ($555555, $5555FF, $55FF55, $55FFFF,
+                                       $FF5555, $FF55FF, $FFFF55, $FFFFFF);
   NoAttr = -1;
 
 var
   Opened, Left: Boolean;
-  WideColours, LastCellScrolls: Boolean;
+  WideColours, DirectColours, LastCellScrolls: Boolean;
   CapCup, CapSetaf, CapSetab, CapSgr0, CapBold, CapRev, CapBlink, CapClear,
-  CapSmcup, CapRmcup, CapCnorm, CapCivis, CapCvvis, CapOp,
+  CapSmcup, CapRmcup, CapCnorm, CapCivis, CapCvvis, CapOp, CapInsert, CapSmir, CapRmir,
   CursorStyle, CursorStyleReset: AnsiString;
   OutBuf: AnsiString;
   AtRow, AtCol: Integer;     { where the terminal's cursor is; -1 not known }
   ShownAttr: Integer;        { the PC attribute the terminal writes in; NoAttr not known }
   ShownShape: Integer;       { -1: none given yet }
+  BeforeLast: Word;          { the cell left of the bottom-right one, as put }
+  BeforeLastPut: Boolean;
   Saved: Termios;
   HaveSaved: Boolean;
   Emergency: array[0..255] of Char;
@@ -160,6 +168,7 @@ begin
   OutBuf := OutBuf + CapSgr0 + CapClear;
   AtRow := -1; AtCol := -1;
   ShownAttr := NoAttr;
+  BeforeLastPut := False;
 end;
 
 { What puts the terminal's looks back: attributes, colours, the cursor and
@@ -180,6 +189,27 @@ begin
   if Length(s) > SizeOf(Emergency) then SetLength(s, SizeOf(Emergency));
   if s <> '' then Move(s[1], Emergency[0], Length(s));
   EmergencyLength := Length(s);
+end;
+
+procedure TermLearnKeys;
+var i: Integer; name: string; s: PChar;
+begin
+  ForgetKeys;
+  for i := 1 to KeyCapabilities do
+  begin
+    name := KeyCapability(i) + #0;
+    s := tigetstr(@name[1]);
+    if (s <> nil) and (PtrUInt(s) <> High(PtrUInt)) then LearnKey(KeyCapability(i), StrPas(s));
+  end;
+end;
+
+{ Colours are RGB values: a colour number from 8 up is no palette entry. }
+function HasDirectColours: Boolean;
+var s: PChar;
+begin
+  s := tigetstr('RGB');
+  HasDirectColours := (tigetflag('RGB') > 0) or (tigetnum('RGB') > 0) or
+                      ((s <> nil) and (PtrUInt(s) <> High(PtrUInt))) or (tigetnum('colors') > 256);
 end;
 
 function TermOpen(var Problem: string): Boolean;
@@ -224,7 +254,13 @@ begin
   TermColour := (tigetnum('colors') >= 8) and (CapSetaf <> '') and (CapSetab <> '') and
                 (GetEnv('NO_COLOR') = '');
   WideColours := tigetnum('colors') >= 16;
+  DirectColours := HasDirectColours;
   LastCellScrolls := (tigetflag('am') > 0) and (tigetflag('xenl') <= 0);
+  CapInsert := Capability('ich1');
+  if CapInsert = '' then CapInsert := With1(Capability('ich'), 1);
+  CapSmir := Capability('smir');
+  CapRmir := Capability('rmir');
+  TermLearnKeys;
   TermRows := 25; TermCols := 80;
   TakeWindowSize;
   HaveSaved := TCGetAttr(0, Saved) = 0;
@@ -253,7 +289,7 @@ end;
 
 { The sequence that turns the terminal's attribute from ShownAttr to Attr. }
 procedure SetAttr(Attr: Integer);
-var fg, bg, was: Integer; flags, oldFlags: Integer;
+var bg, was: Integer; fgColour: LongInt; flags, oldFlags: Integer;
 
   { bold 1, reverse 2, blink 4 }
   function FlagsOf(A: Integer): Integer;
@@ -276,11 +312,12 @@ var fg, bg, was: Integer; flags, oldFlags: Integer;
     FlagsOf := f;
   end;
 
-  function Foreground(A: Integer): Integer;
-  var n: Integer;
+  function Foreground(A: Integer): LongInt;
+  var n: LongInt;
   begin
     n := AnsiColour[A and 7];
-    if (A and 8 <> 0) and WideColours then Inc(n, 8);
+    if (A and 8 <> 0) and DirectColours then n := BrightRGB[A and 7]
+    else if (A and 8 <> 0) and WideColours then Inc(n, 8);
     Foreground := n;
   end;
 
@@ -299,9 +336,9 @@ begin
   end;
   if TermColour then
   begin
-    fg := Foreground(Attr);
+    fgColour := Foreground(Attr);
     bg := AnsiColour[(Attr shr 4) and 7];
-    if (was = NoAttr) or (Foreground(was) <> fg) then OutBuf := OutBuf + With1(CapSetaf, fg);
+    if (was = NoAttr) or (Foreground(was) <> fgColour) then OutBuf := OutBuf + With1(CapSetaf, fgColour);
     if (was = NoAttr) or (AnsiColour[(was shr 4) and 7] <> bg) then OutBuf := OutBuf + With1(CapSetab, bg);
   end;
   ShownAttr := Attr;
@@ -322,15 +359,50 @@ begin
   else OutBuf := OutBuf + Chr($E0 or (U shr 12)) + Chr($80 or ((U shr 6) and $3F)) + Chr($80 or (U and $3F));
 end;
 
-procedure TermPut(Row, Col: Integer; Cell: Word);
+procedure PutHere(Cell: Word);
 begin
-  if not Opened or Left or (Row >= TermRows) or (Col >= TermCols) then exit;
-  { Where writing the last cell would scroll the screen, it stays out. }
-  if LastCellScrolls and (Row = TermRows - 1) and (Col = TermCols - 1) then exit;
-  MoveTo(Row, Col);
   if Cell shr 8 <> ShownAttr then SetAttr(Cell shr 8);
   AddGlyph(TermGlyph(Cell and $FF));
   Inc(AtCol);
+end;
+
+{ Where writing the bottom-right cell would scroll the screen, it is
+  written one to the left and pushed into place by inserting the cell
+  that belongs there. }
+procedure PutLastCell(Row, Col: Integer; Cell: Word);
+begin
+  if not BeforeLastPut or (Col < 1) or ((CapInsert = '') and ((CapSmir = '') or (CapRmir = ''))) then exit;
+  MoveTo(Row, Col - 1);
+  PutHere(Cell);
+  MoveTo(Row, Col - 1);
+  if CapInsert <> '' then
+  begin
+    OutBuf := OutBuf + CapInsert;
+    PutHere(BeforeLast);
+  end
+  else
+  begin
+    OutBuf := OutBuf + CapSmir;
+    PutHere(BeforeLast);
+    OutBuf := OutBuf + CapRmir;
+  end;
+end;
+
+procedure TermPut(Row, Col: Integer; Cell: Word);
+begin
+  if not Opened or Left or (Row >= TermRows) or (Col >= TermCols) then exit;
+  if (Row = TermRows - 1) and (Col = TermCols - 2) then
+  begin
+    BeforeLast := Cell;
+    BeforeLastPut := True;
+  end;
+  if LastCellScrolls and (Row = TermRows - 1) and (Col = TermCols - 1) then
+  begin
+    PutLastCell(Row, Col, Cell);
+    exit;
+  end;
+  MoveTo(Row, Col);
+  PutHere(Cell);
   if AtCol >= TermCols then AtRow := -1;   { the margin: where next is the terminal's choice }
 end;
 

@@ -37,20 +37,41 @@ function lines_of(s: string; width: Integer): Integer;
 { windows_text.inc }
 function spaces(n: Integer): string;
 function Strings(n: Integer; c: Char): string;
-function uppercase(s: string): string;
+function uppercase(const s: string): string;
 function trim_blanks(s: string): string;
 
 { windows_match.inc }
-function match(criterion, value: string): Boolean;
+function match(const criterion, value: string): Boolean;
 
 { windows_files.inc }
+type
+  { A new file being written to take the place of target. }
+  TTemp = record
+    fd: LongInt;
+    name: string;       { its name while it has one, else '' }
+    target: string;
+    buf: Pointer;       { what waits to be written }
+    used: LongInt;
+    failed: Boolean;
+    error: LongInt;     { the system's error number of a failure }
+  end;
+
 function find_name(name: string): string;
 function exist(name: string): Boolean;
 procedure exec(name: string);
-function replace_file(tempname, name: string): Boolean;
+function temp_open(const target: string; var t: TTemp): Boolean;
+function temp_write(var t: TTemp; const data; count: LongInt): Boolean;
+function temp_commit(var t: TTemp; mode: LongInt; const owner_of: string): Boolean;
+procedure temp_drop(var t: TTemp);
+function file_mode(const name: string; own_only: Boolean; fallback: LongInt): LongInt;
+function created_mode: LongInt;
+function copy_file(const source, target: string): Boolean;
+function foreign_file(var t: Text): string;
 
 { windows_printer.inc }
 function open_printer(target: string; fg, bg: Integer): Boolean;
+function printer_refusal: string;
+procedure printer_notice(s: string);
 procedure close_printer;
 
 { windows_end.inc }
@@ -82,6 +103,7 @@ procedure print_window_closed; forward;
 begin
   depth := 0;
   area_count := 0;
+  init_capitals;
   parting_words := '';
   start_printer;
   start_sharing;

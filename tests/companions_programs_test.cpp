@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +203,47 @@ TEST_F(ProgramsSortTest, MissingDataFileIsReportedAndNotCreated) {
     run("./ABCs </dev/null >sort.log 2>&1");
     EXPECT_NE(test::slurp("sort.log").find("  \xC4\xC4 Cannot find ABC.DAT"), std::string::npos) << test::slurp("sort.log");
     EXPECT_FALSE(fs::exists("ABC.DAT"));
+}
+
+// A real key that holds a NaN (a file written by an older import) is
+// sorted somewhere, in memory and through runs on disk, without ending the
+// program with runtime error 207; no record is lost.
+TEST_F(ProgramsTest, NaNRealKeyIsSortedWithoutAnError) {
+    d.name = "abc";
+    d.new_design = true;
+    d.fields[1].declaration = "price : real;";
+    d.fields[2].declaration = "n : Integer;";
+    d.next_field = 3;
+    d.key_field = 1;
+    write_program_record_include(d);
+    d.name = "ABC";
+    write_sort_program(d);
+    ASSERT_EQ(compile("ABCs.pas"), "");
+    // price : real at 0, n : Integer at 8; 16 bytes a record.
+    std::vector<std::string> records;
+    for (int i = 0; i < 600; ++i) {
+        std::string rec(16, '\0');
+        const double price = i % 7 == 0 ? std::nan("") : (i * 37) % 11 - 3.5;
+        std::memcpy(rec.data(), &price, sizeof price);
+        std::memcpy(rec.data() + 8, &i, sizeof i);
+        records.push_back(rec);
+    }
+    std::string data;
+    for (const auto& r : records) data += r;
+    for (const char* memory : {"", "DSORT_MEMORY=2K"}) {
+        SCOPED_TRACE(memory);
+        std::ofstream("ABC.DAT", std::ios::binary) << data;
+        EXPECT_EQ(run(std::string(memory) + " ./ABCs </dev/null >sort.log 2>&1"), 0) << test::slurp("sort.log");
+        EXPECT_NE(test::slurp("sort.log").find("Done with sort."), std::string::npos) << test::slurp("sort.log");
+        const std::string sorted = test::slurp("ABC.DAT");
+        ASSERT_EQ(sorted.size(), data.size());
+        std::vector<std::string> after;
+        for (std::size_t at = 0; at < sorted.size(); at += 16) after.push_back(sorted.substr(at, 16));
+        std::vector<std::string> expected = records;
+        std::sort(expected.begin(), expected.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, expected);
+    }
 }
 
 // Loaded with name, age, city; then age deleted, id inserted before name,

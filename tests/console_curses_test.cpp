@@ -3,10 +3,13 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <set>
 
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "tests/console_pty.h"
+#include "tests/key_cases.h"
+#include "tests/test_support.h"
 
 namespace t6 {
 namespace {
@@ -91,6 +94,63 @@ TEST_F(Curses, CellsShowAsUnicodeInPcColoursAndOnlyChangesAreSent) {
     EXPECT_LE(change.size(), 40u) << change;
     restore_terminal();
     EXPECT_TRUE(contains(pty.take(), "\x1b[?1049l"));
+}
+
+// A type of the terminfo fixture, for the length of a test.
+struct FixtureTerminal {
+    test::ScratchDir dir{test::ScratchDir::stay};
+    explicit FixtureTerminal(const char* type) {
+        EXPECT_TRUE(test::compile_terminfo_types(dir.dir.string()));
+        setenv("TERMINFO", dir.dir.c_str(), 1);
+        setenv("TERM", type, 1);
+    }
+    ~FixtureTerminal() { unsetenv("TERMINFO"); }
+};
+
+TEST_F(Curses, DirectColourSendsTheBrightColoursAsTheirRgbValues) {
+    FixtureTerminal direct("xterm-direct");
+    Pty pty(80, 25);
+    auto term = open_curses_terminal_on(dup(pty.slave));
+    ScreenCells cells{};
+    cells[0] = Cell{'t', 0x1F};  // white on blue
+    cells[1] = Cell{'y', 0x1E};  // yellow on blue
+    cells[2] = Cell{'b', 0x09};  // light blue
+    cells[3] = Cell{'g', 0x07};  // light grey
+    term->present(view_of(cells));
+    const std::string out = pty.take();
+    restore_terminal();
+    const std::vector<int> rgb = test::rgb_foregrounds(out);
+    EXPECT_EQ(std::set<int>(rgb.begin(), rgb.end()), (std::set<int>{0xFFFFFF, 0xFFFF55, 0x5555FF})) << out;
+    EXPECT_TRUE(test::sgr_has(out, [](int v) { return v == 37; })) << out;  // the palette's grey
+    EXPECT_TRUE(test::sgr_has(out, [](int v) { return v == 44; })) << out;  // and blue
+}
+
+TEST_F(Curses, NoColorDrawsInBlackAndWhiteWithReverseVideo) {
+    setenv("NO_COLOR", "1", 1);
+    Pty pty(80, 25);
+    auto term = open_curses_terminal_on(dup(pty.slave));
+    ScreenCells cells{};
+    cells[0] = Cell{'i', 0x70};  // an input area: black on grey
+    cells[1] = Cell{'t', 0x0F};  // white on black
+    term->present(view_of(cells));
+    const std::string out = pty.take();
+    restore_terminal();
+    unsetenv("NO_COLOR");
+    EXPECT_TRUE(test::sgr_has(out, [](int v) { return v == 7; })) << out;
+    EXPECT_TRUE(test::sgr_has(out, [](int v) { return v == 1; })) << out;
+    EXPECT_FALSE(test::sgr_has(out, [](int v) { return (v >= 30 && v <= 49) || v >= 90; })) << out;
+}
+
+TEST_F(Curses, KeysOfTheTerminalsTerminfoEntry) {
+    FixtureTerminal sco("scoansi");
+    Pty pty(80, 25);
+    auto term = open_curses_terminal_on(dup(pty.slave));
+    pty.send("\x1b[M\x1b[U\x7f\x08");
+    std::vector<int> got;
+    for (int i = 0; i < 7; ++i) got.push_back(term->read_byte());
+    restore_terminal();
+    EXPECT_EQ(got, (std::vector<int>{key::extended_prefix, scan::f1, key::extended_prefix, scan::f9,
+                                     key::extended_prefix, scan::del, key::backspace}));
 }
 
 TEST_F(Curses, CursorShapeFollowsSetcurs) {

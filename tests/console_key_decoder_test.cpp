@@ -7,6 +7,7 @@
 #include "console/curses_terminal.h"
 #include "console/key_decoder.h"
 #include "tests/key_cases.h"
+#include "tests/test_support.h"
 
 namespace t6 {
 namespace {
@@ -29,6 +30,40 @@ TEST(KeyDecoder, CutSequencesWaitWhileMoreMayFollow) {
     const DecodedKey alt = decode_key("\x1bx", true);  // Esc then x: no wait
     EXPECT_EQ(alt.consumed, 1u);
     EXPECT_EQ(alt.bytes[0], key::esc);
+}
+
+// The fixture's terminfo entries in a folder of the test, TERMINFO.
+struct TerminfoKeys : ::testing::Test {
+    test::ScratchDir dir{test::ScratchDir::stay};
+    void SetUp() override {
+        ASSERT_TRUE(test::compile_terminfo_types(dir.dir.string()));
+        setenv("TERMINFO", dir.dir.c_str(), 1);
+    }
+    void TearDown() override { unsetenv("TERMINFO"); }
+};
+
+TEST_F(TerminfoKeys, EveryKeyStringOfAnEntryDecodesToItsKey) {
+    for (const std::string& type : test::terminfo_types) {
+        const auto strings = terminfo_key_strings(type.c_str());
+        ASSERT_GE(strings.size(), 4u) << type;
+        const TerminalKeys keys = terminal_keys(strings);
+        for (const auto& [name, bytes] : strings)
+            EXPECT_TRUE(test::keys_right_for(name, decode_all(bytes, keys)))
+                << type << " " << name << " " << testing::PrintToString(bytes) << " gives "
+                << testing::PrintToString(decode_all(bytes, keys));
+    }
+}
+
+TEST_F(TerminfoKeys, KeysOfTheTypesAndTheFixedFormsThatStay) {
+    for (const test::TerminfoKeyCase& c : test::terminfo_key_cases) {
+        const TerminalKeys keys = terminal_keys(terminfo_key_strings(c.type));
+        EXPECT_EQ(decode_all(c.bytes, keys), c.keys) << c.type << " " << testing::PrintToString(c.bytes);
+    }
+    for (const auto& [type, bytes] : test::terminfo_cut_sequences) {
+        const TerminalKeys keys = terminal_keys(terminfo_key_strings(type));
+        EXPECT_EQ(decode_key(bytes, true, keys).consumed, 0u) << type << " " << testing::PrintToString(bytes);
+    }
+    EXPECT_TRUE(terminfo_key_strings("no-such-terminal").empty());
 }
 
 TEST(EscapeDelay, FromTheEnvironmentOrTwentyFive) {

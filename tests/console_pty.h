@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -95,6 +97,31 @@ inline long long cpu_ns_of(pid_t pid) {
     long long ns = -1;
     if (!(in >> ns)) return -1;
     return ns;
+}
+
+// Whether an SGR sequence of `text` (as a terminal gets them, or as tmux
+// writes them) holds parameter p.
+inline bool sgr_has(const std::string& text, const std::function<bool(int)>& p) {
+    for (std::size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+        const auto end = text.find_first_not_of("0123456789;:", at + 2);
+        if (end == std::string::npos) break;
+        if (text[end] != 'm') continue;  // another sequence
+        std::string params = text.substr(at + 2, end - at - 2) + ";";
+        for (std::size_t from = 0, semi; (semi = params.find(';', from)) != std::string::npos; from = semi + 1)
+            if (semi > from && p(std::atoi(params.substr(from, semi - from).c_str()))) return true;
+    }
+    return false;
+}
+
+// The foreground colours of SGR sequences in `out` that are RGB values
+// (38:2::r:g:b, as xterm-direct writes them), each as 0xRRGGBB.
+inline std::vector<int> rgb_foregrounds(const std::string& out) {
+    std::vector<int> colours;
+    for (std::size_t at = out.find("38:2::"); at != std::string::npos; at = out.find("38:2::", at + 1)) {
+        int r = -1, g = -1, b = -1;
+        if (std::sscanf(out.c_str() + at, "38:2::%d:%d:%d", &r, &g, &b) == 3) colours.push_back(r << 16 | g << 8 | b);
+    }
+    return colours;
 }
 
 struct PtyProgram {

@@ -150,6 +150,30 @@ TEST(E2eWorkplace, FolderThatCannotTakeTheDesignIsSaidRightAfterTheName) {
     }
 }
 
+// A folder name reaches the terminal cut, its control characters as
+// escapes: a title sequence in it is shown, not obeyed.
+TEST(E2eWorkplace, FolderNameInTheMessageIsCutAndEscaped) {
+    if (!have_tmux()) GTEST_SKIP() << "no tmux";
+    if (!can_run_as_nobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    test::ScratchDir dir;
+    fs::permissions(dir.dir, fs::perms(0755));
+    const std::string name = "esc\x1b]0;owned\x07" + std::string(80, 'x');
+    const fs::path folder = dir.dir / name;
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms(0755));  // nobody may enter and read, not write
+    TmuxSession t(folder, {as_nobody, true});
+    ASSERT_TRUE(t.shows("PROGRAM NAME:")) << t.screen();
+    t.line("abc");
+    EXPECT_EQ(t.exit_code(), 2) << t.screen();
+    // 60 characters of the path, the escapes counting one each
+    const std::size_t xs = 60 - (dir.dir.string().size() + 1 + 3 + 1 + 8 + 1);
+    const std::string message = "No files can be written in " + dir.dir.string() + "/esc\\x1b]0;owned\\x07" +
+                                std::string(xs, 'x') + "...: Permission denied.";
+    std::string joined = t.screen();
+    std::erase(joined, '\n');
+    EXPECT_NE(joined.find(message), std::string::npos) << t.screen();
+}
+
 TEST(E2eWorkplace, UnwritableProgramFileKeepsTheDesignForTheNextRun) {
     if (!have_tmux()) GTEST_SKIP() << "no tmux";
     if (!can_run_as_nobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";

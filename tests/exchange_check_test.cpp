@@ -93,6 +93,8 @@ TEST(ExchangeCheckFiles, MissingDataFileOrDesign) {
     r = run_data({"check", "xyz"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "tolvan6 check: there is no xyz.var (the design) in this folder\n");
+    r = run_data({"check", "\x1b]0;owned\x07"});
+    EXPECT_EQ(r.err, "tolvan6 check: there is no \\x1b]0;owned\\x07.var (the design) in this folder\n");
     write_text("bad.var", "3\r\n0\r\n1\r\n11\r\n5\r\n1\r\n\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n\r\nx : word;\r\n");
     r = run_data({"check", "bad"});
     EXPECT_EQ(r.code, 1);
@@ -113,6 +115,7 @@ TEST(ExchangeExportBad, StopsAtTheRecordThatDoesNotFit) {
                   "(--lenient leaves such records out)\n");
         EXPECT_FALSE(fs::exists(args[3])) << args[3];
     }
+    // the design and the data file
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 

@@ -2,29 +2,12 @@
 // order, and no terminal needed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
-
 #include "tests/exchange_fixtures.h"
 
 namespace t6 {
 namespace {
 
 using test::file_bytes;
-
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
-
-// The binary with `args`, no terminal anywhere: standard input from
-// /dev/null, output to files, TERM unset.
-Result tolvan6(const std::string& args) {
-    const std::string command = "env -u TERM " + std::string(T6_BINARY) + " " + args +
-                                " < /dev/null > cmd.out 2> cmd.err";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes("cmd.out"), file_bytes("cmd.err")};
-}
 
 std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
 
@@ -63,7 +46,7 @@ class ExchangeUsage : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(ExchangeUsage, ExitCodeStreamAndFirstLine) {
     test::ScratchDir scratch;
     const UsageCase& c = GetParam();
-    const Result r = tolvan6(c.args);
+    const test::Ran r = test::run_binary(c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(first_line(c.on_stdout ? r.out : r.err), c.first);
     EXPECT_EQ(c.on_stdout ? r.err : r.out, "");
@@ -78,23 +61,23 @@ TEST(ExchangeCommand, OptionsBeforeOrAfterOperands) {
     test::ScratchDir scratch;
     test::write_design(test::design_of("abc", {"name : String10;", "n : Integer;"}));
     test::write_text("in.csv", "n,name\n3,three\n1,one\n");
-    Result r = tolvan6("import --replace abc in.csv");
+    test::Ran r = test::run_binary("import --replace abc in.csv");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
               "2 records imported into ABC.DAT, which now holds 2\n"
               "Find needs the records in key order: run the sort program ABCs to sort them.\n");
-    r = tolvan6("import abc --append in.csv");
+    r = test::run_binary("import abc --append in.csv");
     ASSERT_EQ(r.code, 0) << r.err;
-    r = tolvan6("export --separator ';' abc");
+    r = test::run_binary("export --separator ';' abc");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "name;n\r\nthree;3\r\none;1\r\nthree;3\r\none;1\r\n");
-    r = tolvan6("export abc --csv=out.csv --separator=';'");
+    r = test::run_binary("export abc --csv=out.csv --separator=';'");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(file_bytes("out.csv"), "name;n\r\nthree;3\r\none;1\r\nthree;3\r\none;1\r\n");
-    r = tolvan6("check abc");
+    r = test::run_binary("check abc");
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("Out of key order (name): 2 records, the first is record 2;"), std::string::npos) << r.out;
-    r = tolvan6("export -- abc");
+    r = test::run_binary("export -- abc");
     EXPECT_EQ(r.code, 0) << r.err;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,6 +54,16 @@ inline Ran run_data(std::vector<std::string> args) {
     r.out = read_stream(out);
     r.err = read_stream(err);
     return r;
+}
+
+// The tolvan6 binary with `args`, no terminal anywhere: standard input from
+// /dev/null, output to cmd.out and cmd.err, TERM unset. Ended after 10 s,
+// so a command that would wait for ever cannot hold up the suite.
+inline Ran run_binary(const std::string& args) {
+    const std::string command = "env -u TERM timeout 10 " + std::string(T6_BINARY) + " " + args +
+                                " < /dev/null > cmd.out 2> cmd.err";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes("cmd.out"), file_bytes("cmd.err")};
 }
 
 // The string types of the generated prologue, as a type section.

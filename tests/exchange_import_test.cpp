@@ -120,28 +120,73 @@ TEST(ExchangeImport, MissingColumnsAreEmptyOrZero) {
     EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"", 5, 0, 0}}));
 }
 
-TEST(ExchangeImport, AppendsUnlessToldToReplace) {
+TEST(ExchangeImport, OperandsNameTheDesignFirst) {
     Fixture f;
-    write_text("ABC.DAT", records_bytes({{"old", 1, 0, 0}}));
     write_text("in.csv", "name\nnew\n");
-    const test::Ran r = run_data({"import", "in.csv", "abc"});  // operands name the design first
+    const test::Ran r = run_data({"import", "in.csv", "abc"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("there is no in.csv.var"), std::string::npos) << r.err;
-
-    ASSERT_EQ(run_data({"import", "abc", "in.csv"}).code, 0);
-    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"old", 1, 0, 0}, {"new", 0, 0, 0}}));
-    ASSERT_EQ(run_data({"import", "--append", "abc", "in.csv"}).code, 0);
-    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"old", 1, 0, 0}, {"new", 0, 0, 0}, {"new", 0, 0, 0}}));
-    ASSERT_EQ(run_data({"import", "abc", "in.csv", "--replace"}).code, 0);
-    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"new", 0, 0, 0}}));
 }
+
+// What each mode makes of a data file that holds records already (or none);
+// without a mode, records are never added by surprise.
+struct ModeCase {
+    const char* what;
+    std::vector<Record> old;  // none: no ABC.DAT at all
+    bool old_file;
+    const char* mode;         // "" for none
+    int code;
+    std::vector<Record> after;
+    const char* error;        // after "tolvan6 import: "
+};
+
+const Record old1{"old", 1, 0, 0}, old2{"older", 2, 0, 0}, new1{"new", 0, 0, 0}, new2{"newer", 0, 0, 0};
+
+const std::vector<ModeCase> mode_cases = {
+    {"none_on_records", {old1, old2, old1, old2}, true, "", 2, {old1, old2, old1, old2},
+     "ABC.DAT already holds 4 records: add --append to add these 2 rows to them, or --replace to replace them; "
+     "nothing was imported"},
+    {"none_on_one_record", {old1}, true, "", 2, {old1},
+     "ABC.DAT already holds 1 record: add --append to add these 2 rows to it, or --replace to replace it; "
+     "nothing was imported"},
+    {"none_on_empty_file", {}, true, "", 0, {new1, new2}, ""},
+    {"none_without_file", {}, false, "", 0, {new1, new2}, ""},
+    {"append", {old1, old2}, true, "--append", 0, {old1, old2, new1, new2}, ""},
+    {"append_without_file", {}, false, "--append", 0, {new1, new2}, ""},
+    {"replace", {old1, old2}, true, "--replace", 0, {new1, new2}, ""},
+};
+
+class ExchangeImportMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ExchangeImportMode, KeepsAddsOrReplaces) {
+    Fixture f;
+    const ModeCase& c = GetParam();
+    if (c.old_file) write_text("ABC.DAT", records_bytes(c.old));
+    write_text("in.csv", "name\nnew\nnewer\n");
+    std::vector<std::string> args = {"import", "abc", "in.csv"};
+    if (*c.mode) args.push_back(c.mode);
+    const test::Ran r = run_data(args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes(c.after));
+    if (c.code != 0) {
+        EXPECT_EQ(r.err, "tolvan6 import: " + std::string(c.error) + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(entries(), 3);  // abc.var, ABC.DAT and in.csv: no temporary file left
+    } else {
+        EXPECT_EQ(r.out, "2 records imported into ABC.DAT, which now holds " + std::to_string(c.after.size()) +
+                             "\nFind needs the records in key order: run the sort program ABCs to sort them.\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExchangeImportMode, ::testing::ValuesIn(mode_cases),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ExchangeImport, DataFileAndCsvNamesIgnoreCase) {
     Fixture f;
     fs::rename("abc.var", "ABC.VAR");
     write_text("abc.dat", records_bytes({{"old", 1, 0, 0}}));
     write_text("In.CSV", "name\nnew\n");
-    ASSERT_EQ(run_data({"import", "Abc", "in.csv"}).code, 0);
+    ASSERT_EQ(run_data({"import", "Abc", "in.csv", "--append"}).code, 0);
     EXPECT_EQ(file_bytes("abc.dat"), records_bytes({{"old", 1, 0, 0}, {"new", 0, 0, 0}}));
     EXPECT_FALSE(fs::exists("ABC.DAT"));
 }
@@ -168,8 +213,8 @@ TEST(ExchangeImport, AppendRefusedToAFileOfAnotherLayout) {
 
 struct BadCsv {
     const char* what;
-    const char* csv;
-    const char* error;  // after "tolvan6 import: "
+    std::string csv;
+    std::string error;  // after "tolvan6 import: "
 };
 
 const std::vector<BadCsv> bad_inputs = {
@@ -180,19 +225,37 @@ const std::vector<BadCsv> bad_inputs = {
      "in.csv row 2, column 1 (age): \"2147483648\" does not fit an Integer field (-2147483648 to 2147483647)"},
     {"bad_real", "rate\n1.5.2\n", "in.csv row 2, column 1 (rate): \"1.5.2\" is not a number"},
     {"real_too_big", "rate\n1e999\n", "in.csv row 2, column 1 (rate): \"1e999\" does not fit a real field"},
+    // The programs enter and sort no NaN and no infinity, in any spelling.
+    {"real_nan", "rate\nnan\n", "in.csv row 2, column 1 (rate): \"nan\" is not a number"},
+    {"real_nan_upper_signed", "rate\n-NaN\n", "in.csv row 2, column 1 (rate): \"-NaN\" is not a number"},
+    {"real_nan_payload", "rate\nnan(0x7)\n", "in.csv row 2, column 1 (rate): \"nan(0x7)\" is not a number"},
+    {"real_inf", "rate\ninf\n", "in.csv row 2, column 1 (rate): \"inf\" is not a number"},
+    {"real_minus_infinity", "rate\n-Infinity\n", "in.csv row 2, column 1 (rate): \"-Infinity\" is not a number"},
+    {"real_plus_inf_blanks", "rate\n +INF \n", "in.csv row 2, column 1 (rate): \" +INF \" is not a number"},
+    {"real_infinity_quoted", "rate\n\"INFINITY\"\n", "in.csv row 2, column 1 (rate): \"INFINITY\" is not a number"},
     {"unknown_column", "name,colour\nx,red\n",
      "in.csv row 1, column 2: \"colour\" is not a field of ABC (its fields: name, age, rate, mark)"},
     {"column_twice", "name,NAME\nx,y\n", "in.csv row 1, column 2: \"NAME\" names the field name a second time"},
     {"not_cp437", "name\nok\n\"price 5 €\"\n",
      "in.csv row 3, column 1 (name): \"price 5 €\" holds \"€\", which code page 437 (the data file's character "
      "set) does not have"},
-    {"not_utf8", "name\nGr\xFCn\n", "in.csv row 2, column 1 (name): \"Gr\xFCn\" is not UTF-8 text"},
+    {"not_utf8", "name\nGr\xFCn\n", "in.csv row 2, column 1 (name): \"Gr\\xfcn\" is not UTF-8 text"},
     {"char_too_long", "mark\nxy\n",
      "in.csv row 2, column 1 (mark): \"xy\" is more than the one character of a char field"},
     {"ragged_row", "name,age\nx,1\ny\n", "in.csv row 3: 1 value where the header has 2 columns"},
     {"ragged_long_row", "name,age\nx,1,2\n", "in.csv row 2: 3 values where the header has 2 columns"},
     {"quote_not_closed", "name\n\"x\n\n", "in.csv row 2: a quoted value is not closed before the end of the file"},
     {"text_after_quote", "name,age\n\"x\"y,1\n", "in.csv row 2, column 1: text after the closing quote"},
+    // A value reaches the message cut, its control characters as escapes.
+    {"long_value_cut", "name\n" + std::string(1 << 20, 'x') + "\n",
+     "in.csv row 2, column 1 (name): \"" + std::string(60, 'x') + "...\" is 1048576 characters long; the field holds 20"},
+    {"escapes_in_value", "age\n\x1b]0;owned\x07\x1b[2J\n",
+     "in.csv row 2, column 1 (age): \"\\x1b]0;owned\\x07\\x1b[2J\" is not a whole number"},
+    {"escapes_in_header", "name,\x1b[31mred\n",
+     "in.csv row 1, column 2: \"\\x1b[31mred\" is not a field of ABC (its fields: name, age, rate, mark)"},
+    {"c1_control", "name\n\"a\xC2\x9B\"\n",
+     "in.csv row 2, column 1 (name): \"a\\u009b\" holds \"\\u009b\", which code page 437 (the data file's character "
+     "set) does not have"},
     {"empty_file", "", "in.csv is empty: its first row must name the fields"},
     {"only_blank_lines", "\r\n\r\n", "in.csv is empty: its first row must name the fields"},
 };
@@ -207,11 +270,11 @@ TEST_P(ExchangeBadCsv, NamesTheFaultAndLeavesTheDataFile) {
     for (const char* mode : {"--append", "--replace"}) {
         const test::Ran r = run_data({"import", "abc", "in.csv", mode});
         EXPECT_EQ(r.code, 1) << mode;
-        EXPECT_EQ(r.err, "tolvan6 import: " + std::string(GetParam().error) + "; nothing was imported\n") << mode;
+        EXPECT_EQ(r.err, "tolvan6 import: " + GetParam().error + "; nothing was imported\n") << mode;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(file_bytes("ABC.DAT"), before) << mode;
     }
-    EXPECT_EQ(entries(), 4);  // nothing else is left in the folder but the data file's lock
+    EXPECT_EQ(entries(), 3);  // nothing else is left in the folder
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ExchangeBadCsv, ::testing::ValuesIn(bad_inputs),
@@ -219,10 +282,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ExchangeBadCsv, ::testing::ValuesIn(bad_inputs)
 
 TEST(ExchangeImport, MissingCsv) {
     Fixture f;
-    const test::Ran r = run_data({"import", "abc", "none.csv"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "tolvan6 import: cannot open none.csv: No such file or directory; nothing was imported\n");
-    EXPECT_FALSE(fs::exists("ABC.DAT"));
+    for (const auto& [name, said] : std::vector<std::pair<std::string, std::string>>{
+             {"none.csv", "none.csv"}, {"\x1b]0;owned\x07.csv", "\\x1b]0;owned\\x07.csv"}}) {
+        const test::Ran r = run_data({"import", "abc", name});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tolvan6 import: cannot open " + said + ": No such file or directory; nothing was imported\n");
+        EXPECT_FALSE(fs::exists("ABC.DAT"));
+    }
 }
 
 // A full disk while the new file is written (a file size limit here)
@@ -235,7 +301,7 @@ TEST(ExchangeImport, FullDiskLeavesTheOldFile) {
     for (int i = 0; i < 20000; ++i) csv += "someone," + std::to_string(i) + "\n";
     write_text("in.csv", csv);
     const std::string command = "trap '' XFSZ; ulimit -f 100; " + std::string(T6_BINARY) +
-                                " import abc in.csv > out.txt 2> err.txt";
+                                " import abc in.csv --append > out.txt 2> err.txt";
     EXPECT_NE(std::system(("bash -c " + test::shell_quoted(command)).c_str()), 0);
     EXPECT_EQ(file_bytes("err.txt"),
               "tolvan6 import: cannot write ABC.DAT: File too large; nothing was imported\n");

@@ -37,6 +37,19 @@ struct RoundTrip {
     const char* csv;  // what export writes
 };
 
+// Rows that hold every byte a field can: in String80 fields 64 codes at a
+// time, and each code once in a char field.
+std::vector<Row> every_byte_rows() {
+    std::vector<Row> rows;
+    for (int first = 0; first < 256; first += 64) {
+        Row r = "text := ";
+        for (int code = first; code < first + 64; ++code) r += "#" + std::to_string(code);
+        rows.push_back(r + ";");
+    }
+    for (int code = 0; code < 256; ++code) rows.push_back("mark := #" + std::to_string(code) + ";");
+    return rows;
+}
+
 const std::vector<RoundTrip> cases = {
     {"typical",
      {"name : String20;", "age : Integer;"},
@@ -59,6 +72,12 @@ const std::vector<RoundTrip> cases = {
       "p := '12'; q := -1;",
       "c := '\"'; l := '6chars'; o := 'x,y'; q := 7;"},
      nullptr},
+    {"every byte", {"text : String80;", "mark : char;"}, every_byte_rows(), nullptr},
+    // An empty line would be no row: a one-field design's empty value is "".
+    {"one field", {"name : String10;"}, {"name := 'a';", "", "", "name := 'b';", ""},
+     "name\r\na\r\n\"\"\r\n\"\"\r\nb\r\n\"\"\r\n"},
+    {"one char field", {"mark : char;"}, {"mark := #0;", "mark := ' ';", "mark := #10;"},
+     "mark\r\n\"\"\r\n \r\n\"\n\"\r\n"},
 };
 
 class ExchangeRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -110,6 +129,46 @@ TEST(ExchangeRoundTripReals, ReadBackAsWritten) {
               "0,,\"\"\"\",-2.5\r\n"
               "123456789.125,π,;,10000000000000000000000\r\n");
 }
+
+// CSV -> NAME.DAT -> CSV: control characters come back as themselves,
+// inside quotes; the symbols the PC shows for them are taken for them too.
+struct CsvBack {
+    const char* what;
+    std::string in, out;  // the text column of one row; out "" when as in
+};
+
+std::string controls() {
+    std::string s;
+    for (int c = 1; c < 32; ++c) s += static_cast<char>(c);
+    return s + "\x7F";
+}
+
+const std::vector<CsvBack> csv_back_cases = {
+    {"line_breaks", "\"Once upon \r\na time\nand\rthen\"", ""},
+    {"tab", "\"a\tb\"", ""},
+    {"every_control", "\"" + controls() + "\"", ""},
+    {"zero", std::string("\"a\0b\"", 5), ""},
+    {"pc_symbols", "\"\u263A\u25D9\u266A\u25CB\u2302\"", "\"\x01\n\r\t\x7F\""},
+    {"symbols_unquoted", "\u25D9", "\"\n\""},
+    {"controls_unquoted", "a\tb\x01", "\"a\tb\x01\""},
+};
+
+class ExchangeCsvBack : public ::testing::TestWithParam<CsvBack> {};
+
+TEST_P(ExchangeCsvBack, ExportWritesWhatImportRead) {
+    test::ScratchDir scratch;
+    test::write_design(test::design_of("abc", {"text : String80;", "n : Integer;"}));
+    const CsvBack& c = GetParam();
+    write_text("in.csv", "text,n\r\n" + c.in + ",1\r\n");
+    const test::Ran in = run_data({"import", "abc", "in.csv"});
+    ASSERT_EQ(in.code, 0) << in.err;
+    const test::Ran out = run_data({"export", "abc"});
+    ASSERT_EQ(out.code, 0) << out.err;
+    EXPECT_EQ(out.out, "text,n\r\n" + (c.out.empty() ? c.in : c.out) + ",1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ExchangeCsvBack, ::testing::ValuesIn(csv_back_cases),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Column name, declared type, and the value of row 1 as SQLite gives it back.
 struct Column {

@@ -30,6 +30,10 @@ bool wait_for_file(const std::string& name) {
     return eventually([&] { return fs::exists(name) && fs::file_size(name) > 0; });
 }
 
+bool wait_for_file_of_any_size(const std::string& name) {
+    return eventually([&] { return fs::exists(name); });
+}
+
 // The run ended with exit code rc and left the terminal's settings as they were.
 void expect_end(const std::string& rc) {
     EXPECT_EQ(test::slurp("rc.txt"), rc);
@@ -556,6 +560,34 @@ TEST_F(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
     }
 }
 
+// A key typed while a program works between its KeyPressed questions (as
+// a report does for every record) stops the work: the questions that do
+// not ask the terminal still see it come.
+TEST_F(GeneratedProgram, AKeyStopsABusyLoop) {
+    write_text("BUSY.pas", R"(program busy;
+uses Crt;
+var n, i : LongInt; x : Real; t : Text;
+begin
+   assign(t, 'started'); rewrite(t); close(t);
+   n := 0; x := 0;
+   repeat
+      for i := 1 to 300 do x := x + 1 / (i + n);
+      n := n + 1;
+   until KeyPressed;
+   writeln('stopped by ', ReadKey, ', busy ', n > 1);
+   ReadKey;
+end.
+)");
+    ASSERT_EQ(compile("busy"), 0) << test::slurp("compile.log");
+    Session s(session_run("BUSY"));
+    ASSERT_TRUE(wait_for_file_of_any_size("started"));
+    s.type("x");
+    ASSERT_TRUE(s.shows("stopped by x, busy TRUE")) << s.screen();
+    s.type("q");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    expect_end("0\n");
+}
+
 TEST_F(GeneratedProgram, PrinterCanBeACommand) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
@@ -574,8 +606,9 @@ TEST_F(GeneratedProgram, PrinterCanBeACommand) {
     EXPECT_FALSE(fs::exists("ABC.PRN"));
 }
 
-// Where the library rewrites a file it writes a temporary file first; when
-// that cannot be written the old file stays as it was.
+// Where the library rewrites a file it writes a new file first; when that
+// cannot be written (here a file-size limit of 0, its signal ignored) the
+// old file stays as it was and nothing is left beside it.
 TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
@@ -583,9 +616,9 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     const std::string data = test::slurp("ABC.DAT");
     write_text("ABC.BAK", "old backup");
     write_text("ABC.CNF", "HB=3\n");
-    for (const char* temp : {"ABC.SH$", "ABC.BK$", "ABC.CN$"}) fs::create_directory(temp);
     fs::remove("ABCs");
-    Session s(session_run("ABC"));
+    Session s({.command = "stty -g > tty_before.txt; (trap '' XFSZ; ulimit -f 0; LANG=C.UTF-8 exec ./ABC); "
+                          "echo $? > rc.txt; stty -g > tty_after.txt"});
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
     s.keys("F6");
     EXPECT_TRUE(s.shows("Could not rewrite ABC.DAT; it is unchanged.")) << s.screen();
@@ -610,8 +643,56 @@ TEST_F(GeneratedProgram, FailedRewritesLeaveTheOldFiles) {
     EXPECT_TRUE(s.gone("not found")) << s.screen();
     EXPECT_TRUE(s.shows("Records: 3")) << s.screen();
     EXPECT_EQ(test::slurp("ABC.DAT"), data);
+    for (const auto& name : test::dir_entries()) EXPECT_EQ(name.find('~'), std::string::npos) << name;
 }
 
+
+// A sort that fails is said in the program's message window, with what
+// the sort program said last and its exit code; the file stays as it was.
+TEST_F(GeneratedProgram, AFailedSortIsSaid) {
+    write_typical_programs();
+    ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
+    struct Case {
+        std::string environment;  // of the program, and so of the sort
+        std::string sort_program;  // a stand-in for ABCs, or "" for the real one
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        // too little memory, and no folder for the runs that need
+        {"DSORT_MEMORY=64K DSORT_TMPDIR=/nonexistent", "",
+         " ABCs failed (exit code 12): The sort failed (12: the temporary files cannot be created); the data file "
+         "was not changed. Press any key."},
+        {"", "#!/bin/sh\necho 'No space left on device' >&2\nexit 10\n",
+         " ABCs failed (exit code 10): No space left on device. Press any key."},
+        {"", "#!/bin/sh\nexit 3\n", " ABCs failed (exit code 3). Press any key."},
+    };
+    std::string pairs;
+    for (int i = 0; i < 3000; ++i) pairs += "N" + std::to_string(3000 - i) + " " + std::to_string(i) + " ";
+    ASSERT_NO_FATAL_FAILURE(seed_records(pairs));
+    const std::string data = test::slurp("ABC.DAT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        if (!c.sort_program.empty()) {
+            fs::remove("ABCs");
+            write_text("ABCs", c.sort_program);
+            fs::permissions("ABCs", fs::perms(0755));
+        }
+        Session s({.command = "stty -g > tty_before.txt; " + c.environment + " LANG=C.UTF-8 ./ABC; echo $? > rc.txt; "
+                              "stty -g > tty_after.txt"});
+        ASSERT_TRUE(s.shows("Records: 3000")) << s.screen();
+        s.keys("F5");
+        ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
+        s.type("y");
+        ASSERT_TRUE(s.says(c.said)) << s.screen();
+        s.type("x");
+        ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
+        EXPECT_TRUE(s.shows("Records: 3000")) << s.screen();
+        ASSERT_NO_FATAL_FAILURE(exit_program(s));
+        expect_end("1\n");
+        EXPECT_EQ(test::slurp("ABC.DAT"), data);
+        fs::remove("tty_after.txt");
+    }
+}
 
 TEST_F(SortProgram, EmptyDataFileStaysAsItWas) {
     write_typical_programs();
@@ -689,10 +770,24 @@ TEST_F(SupportRules, MatchAndFileNames) {
         {">c", "Smith", true},      {">c", "Brown", false},    {"<=brown", "BROWN", true},
         {"<b", "Adams", true},      {"9", "10", false},        {">9", "10", true},
         {">9", "abc", true},        {"x", " ", false},
+        // numbers read as Val reads them, to the last bit
+        {"2368.66082222", "2368.66082222", true}, {"-32.4087681044", " -32.4087681044", true},
+        {">=2368.66082222", "2368.66082222", true}, {"<2368.66082222", "2368.66082222", false},
+        {"-3.5", " -3.50 ", true},  {"+7", "    7", true},     {"7", "+7", true},
+        {"0", "-0", true},          {"1", "1.", true},         {"1.5", ".15E1", true},
+        {"12", "1 2", false},       {"12", "12a", false},      {"<12", "12a", false},
+        {"", "", true},             {"a", "", false},          {"", "   ", true},
+    };
+    // The same criteria in turn, as a report asks them for every record:
+    // each is kept apart from the others.
+    const std::vector<MatchCase> again = {
+        {"42", "   42", true}, {">c", "Brown", false}, {"42", "43", false}, {">c", "Smith", true},
+        {"42", "   42", true}, {"<=42", "   42", true}, {">c", "Smith", true}, {"smith", "Smith  ", true},
     };
     std::string program = "program rules;\nuses Crt, Windows;\nbegin\n";
-    for (const MatchCase& c : cases)
-        program += "  writeln(match('" + std::string(c.criterion) + "','" + c.value + "'));\n";
+    for (const auto* list : {&cases, &again, &again, &again})
+        for (const MatchCase& c : *list)
+            program += "  writeln(match('" + std::string(c.criterion) + "','" + c.value + "'));\n";
     program += "  writeln(exist('rules.PAS'), ' ', exist('RULES.EXE'), ' ', exist('rules'), ' ', exist('nothing'));\n";
     program += "  writeln(spaces(-3) = '', ' ', length(spaces(5)), ' ', Strings(3,'x'), ' ', uppercase('abc1z'));\n";
     program += "end.\n";
@@ -700,7 +795,8 @@ TEST_F(SupportRules, MatchAndFileNames) {
     ASSERT_EQ(compile("rules"), 0) << test::slurp("compile.log");
     std::string out = command_output("./RULES < /dev/null");
     std::string expected;
-    for (const MatchCase& c : cases) expected += c.matches ? "TRUE\n" : "FALSE\n";
+    for (const auto* list : {&cases, &again, &again, &again})
+        for (const MatchCase& c : *list) expected += c.matches ? "TRUE\n" : "FALSE\n";
     expected += "TRUE TRUE TRUE FALSE\nTRUE 5 xxx ABC1Z\n";
     EXPECT_EQ(out, expected);
 }

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 std::vector<fs::path> unit_folders(const fs::path& cache) {
     std::vector<fs::path> out;
     if (fs::exists(cache / "tolvan6"))
-        for (const auto& e : fs::directory_iterator(cache / "tolvan6")) out.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(cache / "tolvan6"))
+            if (e.path().filename().string().rfind("units-", 0) == 0) out.push_back(e.path());
     return out;
 }
 
@@ -48,6 +49,16 @@ TEST(CompileCommand, BuildsTheLibraryOnceAndAgainWhenItChanges) {
     test::write_text(library / "TYPES.INC", test::slurp(library / "TYPES.INC") + "{ changed }\n");
     ASSERT_EQ(compile_with(cache, library, "one"), 0) << test::slurp("compile.log");
     EXPECT_EQ(unit_folders(cache).size(), 2u);
+
+    // A file changed and given back its old time (cp -p, an unpacked
+    // archive) is a change all the same.
+    const auto old_time = fs::last_write_time(library / "crt.pas");
+    test::write_text(library / "crt.pas", test::slurp(library / "crt.pas") + "{ changed }\n");
+    fs::last_write_time(library / "crt.pas", old_time);
+    ASSERT_EQ(compile_with(cache, library, "one"), 0) << test::slurp("compile.log");
+    EXPECT_EQ(unit_folders(cache).size(), 3u);
+    ASSERT_EQ(compile_with(cache, library, "one"), 0) << test::slurp("compile.log");
+    EXPECT_EQ(unit_folders(cache).size(), 3u);
 }
 
 }  // namespace

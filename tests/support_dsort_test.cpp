@@ -123,6 +123,31 @@ begin
     Inc(N);
   end;
   Writeln('count ', N, ' at ', FilePos(F), ' bad ', Bad);
+  if ParamStr(1) = 'back' then
+  begin
+    { backwards, a Seek and a Read for each record (the find's last resort) }
+    for N := FileSize(F) - 1 downto 0 do
+    begin
+      Seek(F, N);
+      Read(F, Cur);
+      if Cur.Seq <> N then
+        Bad := True;
+    end;
+    Writeln('back bad ', Bad, ' at ', FilePos(F));
+    { forwards from there; backwards again after a jump, then forwards }
+    Show(F);
+    Show(F);
+    Seek(F, 2999);
+    Show(F);
+    Seek(F, 2998);
+    Show(F);
+    Seek(F, 2997);
+    Show(F);
+    Show(F);
+    Seek(F, 0);
+    Show(F);
+    Exit;
+  end;
   if ParamStr(1) = 'past' then
     Read(F, Cur);
   Close(F);
@@ -482,6 +507,20 @@ TEST_F(DsortTest, ReadingPastTheEndStillFails) {
         EXPECT_EQ(r.exit_code, 100) << r.output;
         EXPECT_NE(r.output.find("Runtime error 100"), std::string::npos) << r.output;
     }
+}
+
+// Reading backwards takes the block that ends at the record sought; what
+// comes is each record in turn, whichever way the reading goes next.
+TEST_F(DsortTest, ReadingBackwardsSeesEveryRecord) {
+    t6::test::write_text(work / "in.dat", encode(make_items(5000, Keys::Random, 3)));
+    DriverRun r = run("true &&", "back", "rd");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "count 5000 at 5000 bad FALSE\n"
+              "back bad FALSE at 1\n"
+              "1 at 2\n2 at 3\n"
+              "2999 at 3000\n2998 at 2999\n2997 at 2998\n2998 at 2999\n"
+              "0 at 1\n");
 }
 
 // Small items are merged by value, copied a word at a time, with a last word

@@ -97,4 +97,14 @@ inline TypicalLayout typical_layout() {
     return l;
 }
 
+// A record of the typical design as the programs store it: name (String20)
+// in its 21 bytes, age (Integer, 32 bits) at offset 24, 28 bytes in all.
+inline std::string typical_record(const std::string& name, std::int32_t age) {
+    std::string rec(28, '\0');
+    rec[0] = static_cast<char>(name.size());
+    rec.replace(1, name.size(), name);
+    for (int i = 0; i < 4; ++i) rec[24 + i] = static_cast<char>((static_cast<std::uint32_t>(age) >> (8 * i)) & 0xFF);
+    return rec;
+}
+
 }  // namespace t6::test

@@ -1,8 +1,10 @@
 // The printer of compiled generated programs, in a pseudo-terminal: its
 // target is opened when the first line is printed and the print is
 // complete when the record or the report is done; a target that fails is
-// said in a window and the program goes on; and the library's help and
-// messages wrap at blanks.
+// said in a window and the program goes on; a command that does not end
+// or does not read is waited for in a window that Esc leaves; a printer
+// that cannot be used is said with the first print; and the library's
+// help and messages wrap at blanks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +75,103 @@ TEST_F(Printing, ACommandIsRunOnlyWhenPrintingAndHasPrintedAllWhenTheRecordIsDon
     EXPECT_NE(test::slurp("out.txt").find("Smith"), std::string::npos) << test::slurp("out.txt");
     test::exit_program(s);
     EXPECT_EQ(s.exit_code(), 1);
+}
+
+// ABC.DAT of `count` records of the typical design (name, then age at
+// offset 24 of 28 bytes): "P1", "P2", ...
+void write_records(int count) {
+    std::string data;
+    for (int i = 1; i <= count; ++i) data += test::typical_record("P" + std::to_string(i), i);
+    write_text("ABC.DAT", data);
+}
+
+// A print command that does not end, or does not read, holds nothing up:
+// after a moment a window says what the program waits for, other keys get
+// the tone, and Esc stops the wait at once (long before the command would
+// end: it ends when the test lets it, once the program is gone).
+TEST_F(Printing, ACommandThatHangsIsWaitedForInAWindowThatEscLeaves) {
+    struct Case {
+        int records;
+        bool report;  // the report of every record, else one record from the browser
+        std::string script;  // the print command is sh w
+        std::string waiting;  // what follows "Waiting for the print command"
+    };
+    const std::vector<Case> cases = {
+        {1, false, "cat > got.txt; while [ ! -e stop ]; do sleep 0.1; done",
+         "sh w to end."},
+        // far more than a pipe holds, to a command that reads nothing
+        {5000, true, "while [ ! -e stop ]; do sleep 0.1; done",
+         "sh w to take the print."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waiting);
+        std::filesystem::remove("stop");
+        write_records(c.records);
+        write_text("w", c.script);
+        printer("|sh w");
+        const std::string count = "Records: " + std::to_string(c.records);
+        {
+            TmuxSession s(test::program_run("ABC"));
+            ASSERT_TRUE(s.shows(count)) << s.screen();
+            if (c.report) {
+                s.keys("Up Enter");
+                ASSERT_TRUE(s.shows("Key in search info")) << s.screen();
+                s.keys("Enter Enter");
+                ASSERT_TRUE(s.shows("Output to printer? (Y/N)")) << s.screen();
+                s.type("y");
+            } else {
+                s.keys("F8");
+                ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+                s.type("P");
+            }
+            ASSERT_TRUE(s.shows(" Waiting for the print command " + c.waiting)) << s.screen();
+            EXPECT_TRUE(s.shows(" Esc stops waiting.")) << s.screen();
+            s.type("x");
+            s.keys("Escape");
+            ASSERT_TRUE(s.gone("Waiting for the print command")) << s.screen();
+            if (!c.report) ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+            ASSERT_TRUE(s.shows(count)) << s.screen();
+            EXPECT_FALSE(std::filesystem::exists("stop"));  // the command has not ended
+            test::exit_program(s);
+            EXPECT_EQ(s.exit_code(), 1);
+        }
+        write_text("stop", "");
+        if (!c.report) EXPECT_TRUE(test::eventually([] { return test::slurp("got.txt").find("P1") != std::string::npos; }));
+    }
+}
+
+// A printer file the program cannot use is said with the first print of
+// the run (not again), and the print goes to NAME.PRN as before.
+TEST_F(Printing, AnUnusablePrinterFileIsSaidWithTheFirstPrint) {
+    write_records(1);
+    struct Case {
+        std::string target;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"nosuchfolder/out.txt", " Cannot print to nosuchfolder/out.txt: no such folder; printed to ABC.PRN instead."},
+        {"ABC.DAT/out.txt", " Cannot print to ABC.DAT/out.txt: no such folder; printed to ABC.PRN instead."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::filesystem::remove("ABC.PRN");
+        printer(c.target);
+        TmuxSession s(test::program_run("ABC"));
+        ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+        s.keys("F8");
+        ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+        s.type("P");
+        ASSERT_TRUE(s.says(c.said + " Press any key.")) << s.screen();
+        s.type("x");
+        ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
+        EXPECT_EQ(test::count_of(test::slurp("ABC.PRN"), "P1"), 1u) << test::slurp("ABC.PRN");
+        s.type("P");
+        EXPECT_TRUE(test::eventually([] { return test::count_of(test::slurp("ABC.PRN"), "P1") == 2; }));
+        EXPECT_EQ(s.screen().find("Cannot print"), std::string::npos) << s.screen();
+        ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+        test::exit_program(s);
+        EXPECT_EQ(s.exit_code(), 1);
+    }
 }
 
 TEST_F(Printing, AFailingTargetIsSaidInAWindowAndTheProgramGoesOn) {

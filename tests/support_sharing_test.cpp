@@ -149,7 +149,7 @@ Refused try_second(Second kind, const Who& w) {
         if (!ended(s)) return {0, s.screen()};
         return {std::atoi(slurp("second.rc").c_str()), s.screen()};
     }
-    const std::string command = kind == Second::sort ? "./ABCs </dev/null" : std::string(T6_BINARY) + " import abc in.csv";
+    const std::string command = kind == Second::sort ? "./ABCs </dev/null" : std::string(T6_BINARY) + " import abc in.csv --append";
     const int code = run(as(w) + command + " >second.out 2>second.err");
     return {code, slurp("second.err")};
 }
@@ -315,7 +315,9 @@ TEST_F(SharingTest, RewritesWaitUntilTheProgramIsAlone) {
         a.keys("F5");
         ASSERT_TRUE(a.shows("Sort? (Y/N)")) << a.screen();
         a.type("y");
-        ASSERT_TRUE(at_menu(a)) << a.screen();
+        EXPECT_TRUE(a.shows("ABCs failed (exit code 2): ABC.DAT is in use by another")) << a.screen();
+        a.keys("Enter");
+        ASSERT_TRUE(a.gone("Press any key.")) << a.screen();
         EXPECT_EQ(try_second(Second::import, root022).code, 1);
         EXPECT_EQ(slurp("ABC.DAT"), before);
         // the one refused still shares the file
@@ -401,7 +403,7 @@ TEST_F(SharingTest, NoLockNoWork) {
     const std::string cannot = "ABC.DAT cannot be locked (no file can be opened for its lock); it was not used.";
     for (const FdCase& c : std::vector<FdCase>{
              {"sort program", with_fds(5, "./ABCs </dev/null"), 2, cannot.c_str()},
-             {"import", with_fds(5, std::string(T6_BINARY) + " import abc in.csv"), 1, "Too many open files"},
+             {"import", with_fds(5, std::string(T6_BINARY) + " import abc in.csv --append"), 1, "Too many open files"},
          }) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(run(c.command + " >out.txt 2>err.txt"), c.code);

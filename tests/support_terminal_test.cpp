@@ -20,6 +20,7 @@
 
 #include "companions/companions.h"
 #include "console/cp437.h"
+#include "console/curses_terminal.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
 #include "tests/console_pty.h"
@@ -39,6 +40,8 @@ using test::slurp;
 using test::write_text;
 
 using test::eventually;
+using test::rgb_foregrounds;
+using test::sgr_has;
 
 std::string hex(const std::string& bytes) {
     std::string s;
@@ -52,16 +55,27 @@ std::string hex(const std::string& bytes) {
 
 // Crt's decoder (unit TermKeys) and its table of glyphs, line by line:
 // K<hex> every key of the bytes; W<hex> what is used while more may follow;
-// L<hex> the keys in a Latin-1 locale; E<value> the Esc delay; G the glyphs.
+// L<hex> the keys in a Latin-1 locale; E<value> the Esc delay; G the glyphs;
+// T<type> the keys of that terminal type's terminfo entry from now on (its
+// answer: 1 when terminfo knows the type).
 const char* key_probe = R"(program keyprobe;
-uses TermKeys, PCChars;
-var line: string; b: array[0..255] of Byte; n, i, at, code: Integer; k: TDecodedKey;
+uses TermKeys, TermScreen, PCChars;
+function setupterm(term: PChar; fd: LongInt; errret: Pointer): LongInt; cdecl; external 'ncursesw';
+var line: string; b: array[0..255] of Byte; n, i, at, code: Integer; k: TDecodedKey; err: LongInt;
 begin
   while not eof do
   begin
     readln(line);
     if line = '' then continue;
     if line[1] = 'E' then begin writeln(EscapeDelayMS(copy(line, 2, 255))); continue end;
+    if line[1] = 'T' then
+    begin
+      line := copy(line, 2, 255) + #0;
+      err := 0;
+      if setupterm(@line[1], 1, @err) = 0 then TermLearnKeys else ForgetKeys;
+      writeln(err);
+      continue;
+    end;
     if line[1] = 'G' then
     begin
       for i := 0 to 255 do write(PCUnicode[i], ' ');
@@ -151,6 +165,49 @@ TEST_F(LibraryKeys, SameKeysAsTheGeneratorsDecoder) {
     const std::vector<std::string> more_answers = probe(more_lines);
     ASSERT_EQ(more_answers.size(), more.size());
     for (std::size_t i = 0; i < more.size(); ++i) EXPECT_EQ(more_answers[i], more[i].second) << more[i].first;
+}
+
+TEST_F(LibraryKeys, KeysOfTerminfoEntriesAsTheGeneratorTakesThem) {
+    write_text("keyprobe.pas", key_probe);
+    ASSERT_EQ(compile("keyprobe"), 0) << slurp("compile.log");
+    ASSERT_TRUE(test::compile_terminfo_types((dir.dir / "terminfo").string()));
+    setenv("TERMINFO", (dir.dir / "terminfo").c_str(), 1);
+    struct Asked {
+        std::string what;  // type, capability or bytes
+        std::string bytes;
+        std::vector<int> keys;  // the generator's
+    };
+    std::vector<std::string> lines;
+    std::vector<Asked> asked;
+    for (const std::string& type : test::terminfo_types) {
+        const auto strings = terminfo_key_strings(type.c_str());
+        const TerminalKeys keys = terminal_keys(strings);
+        lines.push_back("T" + type);
+        asked.push_back({"T", "", {}});
+        for (const auto& [name, bytes] : strings) {
+            lines.push_back("K" + hex(bytes));
+            asked.push_back({type + " " + name, bytes, decode_all(bytes, keys)});
+            EXPECT_TRUE(test::keys_right_for(name, asked.back().keys)) << asked.back().what;
+        }
+        for (const test::TerminfoKeyCase& c : test::terminfo_key_cases)
+            if (c.type == type) {
+                lines.push_back("K" + hex(c.bytes));
+                asked.push_back({type, c.bytes, c.keys});
+            }
+        for (const auto& [cut_type, bytes] : test::terminfo_cut_sequences)
+            if (cut_type == type) {
+                lines.push_back("W" + hex(bytes));
+                asked.push_back({"W", bytes, {}});
+            }
+    }
+    const std::vector<std::string> answers = probe(lines);
+    unsetenv("TERMINFO");
+    ASSERT_EQ(answers.size(), lines.size()) << command_output("./keyprobe < probe.txt");
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (asked[i].what == "T") EXPECT_EQ(answers[i], "1") << lines[i];
+        else if (asked[i].what == "W") EXPECT_EQ(answers[i], "0") << lines[i];
+        else EXPECT_EQ(answers[i], keys_text(asked[i].keys)) << asked[i].what << " " << testing::PrintToString(asked[i].bytes);
+    }
 }
 
 // The screen's modes: autowrap, cursor shown, alternate screen.
@@ -397,17 +454,6 @@ std::string line_of(const std::string& screen, const std::string& part) {
     return screen.substr(start == std::string::npos ? 0 : start + 1, screen.find('\n', at) - start);
 }
 
-// Whether an SGR sequence of `text` (as tmux writes them) holds parameter p.
-bool sgr_has(const std::string& text, const std::function<bool(int)>& p) {
-    for (std::size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
-        const auto end = text.find('m', at);
-        if (end == std::string::npos) break;
-        std::string params = text.substr(at + 2, end - at - 2) + ";";
-        for (std::size_t from = 0, semi; (semi = params.find(';', from)) != std::string::npos; from = semi + 1)
-            if (semi > from && p(std::atoi(params.substr(from, semi - from).c_str()))) return true;
-    }
-    return false;
-}
 bool reverse(const std::string& text) { return sgr_has(text, [](int v) { return v == 7; }); }
 bool background_colour(const std::string& text) {
     return sgr_has(text, [](int v) { return (v >= 40 && v <= 47) || (v >= 100 && v <= 107); });
@@ -427,6 +473,72 @@ TEST_F(ProgramInTerminal, WithoutColoursTheBarStaysVisible) {
         EXPECT_FALSE(background_colour(coloured)) << coloured;
         EXPECT_EQ(coloured.find("$<"), std::string::npos) << "padding sent as text\n" << coloured;
     }
+}
+
+// The fixture's terminfo entries, compiled into terminfo/ of the current
+// folder; the environment that names one of them.
+std::string fixture_terminal(const std::string& type) {
+    const fs::path folder = fs::current_path() / "terminfo";
+    if (!fs::exists(folder) && !test::compile_terminfo_types(folder.string())) return "";
+    return "LANG=C.UTF-8 TERM=" + type + " TERMINFO=" + folder.string();
+}
+
+TEST_F(ProgramInTerminal, ScoKeysAnswerF1AndF9) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    const std::string sco = fixture_terminal("scoansi");
+    ASSERT_NE(sco, "");
+    test::TmuxSession pane({.command = clean_env(sco) + "./ABC"});
+    ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+    pane.keys("-H 1b 5b 4d");  // F1 of the SCO console
+    EXPECT_TRUE(pane.shows("THE MAIN MENU")) << pane.screen();
+    pane.type("x");
+    EXPECT_TRUE(pane.gone("THE MAIN MENU")) << pane.screen();
+    pane.keys("-H 1b 5b 55");  // F9
+    EXPECT_TRUE(pane.shows("Record      1")) << pane.screen();
+}
+
+TEST_F(ProgramInTerminal, DirectColourShowsThePcColours) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    ASSERT_NE(fixture_terminal("xterm-direct"), "");
+    test::Pty pty(80, 25);
+    test::PtyProgram p(pty, fs::current_path().string(), {"./ABC"},
+                       {{"TERM", "xterm-direct"}, {"TERMINFO", (fs::current_path() / "terminfo").string()}});
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> g(pty.lock);
+        return pty.out.find("EDIT RECORD") != std::string::npos;
+    }));
+    const std::vector<int> colours = rgb_foregrounds(pty.take());
+    // The bright colours the screen uses, as the PC shows them: white and
+    // yellow; no colour of the palette's numbers taken as RGB.
+    EXPECT_NE(std::find(colours.begin(), colours.end(), 0xFFFFFF), colours.end());
+    EXPECT_NE(std::find(colours.begin(), colours.end(), 0xFFFF55), colours.end());
+    for (int c : colours) {
+        const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        EXPECT_TRUE((r == 0x55 || r == 0xFF) && (g == 0x55 || g == 0xFF) && (b == 0x55 || b == 0xFF)) << std::hex << c;
+    }
+}
+
+TEST_F(ProgramInTerminal, BottomRightCellWhereTheLastCellWouldScroll) {
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    const std::string cygwin = fixture_terminal("cygwin");  // wraps at the margin, no glitch
+    ASSERT_NE(cygwin, "");
+    // The bottom row as cygwin shows it, and as a terminal that does not
+    // scroll there (one run at a time: the data file is held).
+    std::string bottom[2];
+    for (int i = 0; i < 2; ++i) {
+        test::TmuxSession pane({.command = clean_env(i == 0 ? cygwin : "LANG=C.UTF-8") + "./ABC"});
+        ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
+        const std::string screen = pane.screen();
+        std::size_t at = 0;
+        for (int row = 0; row < 24 && at != std::string::npos; ++row) at = screen.find('\n', at + 1);
+        if (at != std::string::npos) bottom[i] = screen.substr(at + 1);
+    }
+    EXPECT_TRUE(bottom[0].starts_with("\u2558")) << bottom[0];  // the frame's bottom-left corner
+    EXPECT_TRUE(bottom[0].ends_with("\u255b\n")) << bottom[0];
+    EXPECT_EQ(bottom[0], bottom[1]);
 }
 
 TEST_F(ProgramInTerminal, TerminalThatGoesAwayEndsTheProgram) {

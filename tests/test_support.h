@@ -18,18 +18,18 @@
 
 namespace t6::test {
 
-// As user nobody, whom permissions bind (root is not bound by them): a
-// command's prefix, and whether it can be used here (root, with setpriv).
-inline const char* const as_nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
-inline bool can_run_as_nobody() {
-    static const bool can = ::geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
-    return can;
-}
-
 // Whether the Pascal compiler can be run; asked once per process.
 inline bool have_fpc() {
     static const bool there = std::system("fpc -iV >/dev/null 2>&1") == 0;
     return there;
+}
+
+// As user nobody, whom permissions bind (root is not bound by them): a
+// prefix of a shell command; only root can take it.
+inline const char* const as_nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+inline bool can_run_as_nobody() {
+    static const bool can = ::geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0;
+    return can;
 }
 
 // A fresh folder of its own under the temporary directory, removed with all

@@ -32,6 +32,27 @@ inline std::size_t count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The screen's text as it flows: frames ("│") and line ends left out and
+// each run of blanks one blank, so that a message laid out on several lines
+// of a window reads as one line.
+inline std::string flowing_text(const std::string& screen) {
+    std::string out;
+    const std::string bar = "\u2502";
+    for (std::size_t i = 0; i < screen.size();) {
+        char c = screen[i];
+        std::size_t step = 1;
+        if (screen.compare(i, bar.size(), bar) == 0) {
+            c = ' ';
+            step = bar.size();
+        } else if (c == '\n') {
+            c = ' ';
+        }
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+        i += step;
+    }
+    return out;
+}
+
 // Whether done() comes true within a generous limit.
 inline bool eventually(const std::function<bool()>& done) {
     for (int i = 0; i < 1200; ++i) {
@@ -133,6 +154,10 @@ struct TmuxSession {
     // Waits until the screen shows `part` `times` times, or no longer shows it.
     bool shows(const std::string& part, std::size_t times = 1) const {
         return eventually([&] { return count_of(screen(), part) >= times; });
+    }
+    // Waits until the screen says `text`, across the lines of its window.
+    bool says(const std::string& text) const {
+        return eventually([&] { return flowing_text(screen()).find(text) != std::string::npos; });
     }
     bool gone(const std::string& part) const {
         return eventually([&] { return screen().find(part) == std::string::npos; });
