@@ -347,6 +347,27 @@ TEST_F(SharingTest, RewritesWaitUntilTheProgramIsAlone) {
     EXPECT_EQ(names().size(), 4u);
 }
 
+// Export only reads: it runs beside a data-entry program, not under a
+// program that rewrites the file.
+TEST_F(SharingTest, ExportBesideProgramsNotUnderARewrite) {
+    write_holder();
+    ASSERT_EQ(test::compile("hold"), 0) << slurp("compile.log");
+    data_file({"Jones"});
+    const std::string command = std::string(T6_BINARY) + " export abc >out.csv 2>err.txt";
+    {
+        TmuxSession a(program(root022, "a"));
+        ASSERT_TRUE(a.shows("Records: 1")) << a.screen();
+        EXPECT_EQ(run(command), 0) << slurp("err.txt");
+        EXPECT_NE(slurp("out.csv").find("Jones"), std::string::npos);
+        test::exit_program(a);
+        ASSERT_TRUE(ended(a));
+    }
+    Holder rewriter(root022);
+    ASSERT_TRUE(rewriter.holds());
+    EXPECT_EQ(run(command), 1);
+    EXPECT_NE(slurp("err.txt").find("ABC.DAT is in use by another program"), std::string::npos) << slurp("err.txt");
+}
+
 // A program killed while another adds leaves no hold and no part of a
 // record; the menu's count follows the other's adds.
 TEST_F(SharingTest, KilledProgramLeavesNoHold) {
