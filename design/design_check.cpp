@@ -108,6 +108,19 @@ DesignFault header_fault(const Design& d, const HeaderLines& lines) {
     return {};
 }
 
+DesignFault places_fault(const Design& d, const HeaderLines& lines) {
+    const struct {
+        int places, line;
+        const char* what;
+    } items[] = {{d.places_before, lines.places_before, "places before decimal "},
+                 {d.places_after, lines.places_after, "places after decimal "}};
+    for (const auto& item : items)
+        if (!places_in_range(item.places))
+            return at(item.line, item.what + num(item.places) + " is not " + num(places_min) + " to " +
+                                     num(places_max));
+    return {};
+}
+
 DesignFault field_fault(const Design& d, int i, const FieldLines& lines) {
     const Field& f = d.fields[i];
     const int start = prompt_start(f);

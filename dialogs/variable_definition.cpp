@@ -1,6 +1,7 @@
 // Variable definition: names and types of new fields, the type menu, the
 // numeric field test and the decimal places question.
 #include "console/console.h"
+#include "design/design_check.h"
 #include "dialogs/dialogs.h"
 
 namespace t6 {
@@ -56,6 +57,21 @@ void declare_field(Field& f, std::string_view name, int t) {
 
 bool numeric_field_test(const Design& d) { return has_numeric_field(d); }
 
+namespace {
+
+// A number of places the writers can use (design_check.h), else the tone
+// and the question again.
+void get_places(int16_t& places) {
+    const int col = where_x(), row = where_y();
+    for (;;) {
+        get_number(places, col, row);
+        if (places_in_range(places)) return;
+        beep();
+    }
+}
+
+}  // namespace
+
 void decimal_places(Design& d) {
     make_window(1, 10, 79, 15, 15, 1);
     put_line();
@@ -63,10 +79,10 @@ void decimal_places(Design& d) {
     d.places_before = 5;
     d.places_after = 1;
     put(" Number of places before decimal? ");
-    get_number(d.places_before, where_x(), where_y());
+    get_places(d.places_before);
     put_line();
     put(" Number of places after decimal? ");
-    get_number(d.places_after, where_x(), where_y());
+    get_places(d.places_after);
     put_line();
     remove_window();
 }

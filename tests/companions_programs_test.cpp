@@ -200,8 +200,9 @@ TEST_F(ProgramsSortTest, EmptyDataFileStaysAsItWas) {
 
 TEST_F(ProgramsSortTest, MissingDataFileIsReportedAndNotCreated) {
     build(1);
-    run("./ABCs </dev/null >sort.log 2>&1");
-    EXPECT_NE(test::slurp("sort.log").find("  \xC4\xC4 Cannot find ABC.DAT"), std::string::npos) << test::slurp("sort.log");
+    // Said in the locale's characters (here the PC's dashes as ASCII).
+    run("env -u LC_ALL -u LC_CTYPE LANG=C ./ABCs </dev/null >sort.log 2>&1");
+    EXPECT_NE(test::slurp("sort.log").find("  -- Cannot find ABC.DAT"), std::string::npos) << test::slurp("sort.log");
     EXPECT_FALSE(fs::exists("ABC.DAT"));
 }
 

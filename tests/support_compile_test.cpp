@@ -138,7 +138,8 @@ TEST_P(CorpusCompile, EveryProgramCompiles) {
         fs::copy(dir.dir, fs::path(keep) / d.name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, CorpusCompile, ::testing::Range(0, static_cast<int>(corpus().size())));
+INSTANTIATE_TEST_SUITE_P(Designs, CorpusCompile, ::testing::Range(0, static_cast<int>(corpus().size())),
+                         [](const auto& info) { return test::case_name(corpus()[info.param].what); });
 
 TEST(CompileCommand, FailsAndShowsTheCompilersMessages) {
     if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";

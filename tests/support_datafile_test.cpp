@@ -16,6 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <iostream>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -28,6 +30,7 @@
 #include "tests/console_pty.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -236,10 +239,66 @@ TEST_F(DataFileTest, FullDiskDuringTheRewriteKeepsTheOldFile) {
     EXPECT_EQ(left, (std::vector<std::string>{"ABC.DAT"}));
 }
 
+// An added record that does not fit: what was written of it is cut off, so
+// the file opens again; the run ends with the usual report, also at the
+// file-size limit (no death by SIGXFSZ).
+TEST_F(DataFileTest, AnAddThatDoesNotFitLeavesWholeRecords) {
+    struct Case {
+        const char* what;
+        std::string limit;  // ulimit -f, in 512-byte blocks; "" none
+        long room;          // bytes the data file can take
+        bool tmpfs;
+    };
+    // Blocks in which a whole number of records fits exactly.
+    const long whole = static_cast<long>(layout.size / std::gcd(layout.size, std::size_t{512}));
+    const Case cases[] = {
+        {"file-size limit inside the next record", "8", 8 * 512, false},
+        {"file-size limit at a record's end", std::to_string(whole), whole * 512, false},
+        {"full disk inside the next record", "", 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path folder = fs::current_path();
+        if (c.tmpfs) {
+            fs::create_directories("small");
+            // Two pages: the data file's first and a filler's.
+            if (mount("tmpfs", "small", "tmpfs", 0, "size=8k") != 0) {
+                std::cout << "[  SKIPPED ] " << c.what << ": no tmpfs\n";
+                continue;
+            }
+            folder /= "small";
+            write_text(folder / "filler", std::string(4096, 'f'));
+        }
+        const long records = c.room / static_cast<long>(layout.size);
+        write_text(folder / "ABC.DAT", encode(random_records(static_cast<int>(records), 50, 7)));
+        const std::string limit = c.limit.empty() ? "" : "ulimit -f " + c.limit + "; ";
+        std::string shown;
+        int code = 0;
+        {
+            test::TmuxSession s({.command = "sh -c '" + limit + "LANG=C.UTF-8 exec " + (dir.dir / "ABC").string() + "'",
+                                 .dir = folder,
+                                 .exit_file = (dir.dir / "rc.txt").string()});
+            EXPECT_TRUE(s.shows("Records: " + std::to_string(records))) << s.screen();
+            s.keys("F9");
+            EXPECT_TRUE(s.shows("Record  ")) << s.screen();
+            s.line("Late");
+            s.line("40");
+            code = s.exit_code();
+            shown = s.screen();
+        }
+        const auto size = fs::file_size(folder / "ABC.DAT");
+        if (c.tmpfs) umount("small");
+        EXPECT_EQ(code, 101) << shown;
+        EXPECT_NE(shown.find("Runtime error 101 (disk write error) at writing ABC.DAT"), std::string::npos) << shown;
+        EXPECT_EQ(size, static_cast<std::uintmax_t>(records) * layout.size);
+        fs::remove("rc.txt");
+    }
+}
+
 TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
     write_text("ABC.DAT", "");
     EXPECT_EQ(run("./ABCs </dev/null >sort.log 2>&1"), 0) << slurp("sort.log");
-    EXPECT_NE(slurp("sort.log").find("ABC.DAT holds no records: nothing to sort."), std::string::npos)
+    EXPECT_NE(slurp("sort.log").find("ABCs: ABC.DAT holds no records: nothing to sort."), std::string::npos)
         << slurp("sort.log");
     EXPECT_EQ(fs::file_size("ABC.DAT"), 0u);
 
@@ -300,6 +359,51 @@ TEST_F(DataFileTest, ConversionWithoutDataFileFails) {
     write_conversion_of_the_same_layout();
     EXPECT_NE(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
     EXPECT_FALSE(fs::exists("ABC.TMP"));
+}
+
+// The conversion program killed at moments over its run: its new file
+// ABC.TMP is unnamed until it is whole, so none is ever left in part; a
+// temporary name a killed run left goes with the next run, after which
+// only the data file is there.
+TEST_F(DataFileTest, KilledConversionLeavesNoPartOfItsNewFile) {
+    Design d = test::typical_design();
+    d.name = "ABC";  // as the writer has it by then
+    d.new_design = false;
+    for (int i = 1; i <= 2; ++i) d.fields[i].old_declaration = d.fields[i].declaration;
+    ScriptedTerminal term;
+    attach_terminal(term);
+    term.type("y");
+    write_conversion_program(d);
+    ASSERT_EQ(test::compile("abc"), 0) << slurp("compile.log");
+    write_text("ABC.DAT", encode(random_records(400000, 1000, 8)));
+    // Converted once, the file stays as it is: the layout is the same.
+    ASSERT_EQ(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
+    const std::string data = slurp("ABC.DAT");
+    const std::vector<std::string> files = test::dir_entries();
+    int in_part = 0;
+    for (int delay_ms : {3, 8, 15, 25, 40, 60}) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            freopen("/dev/null", "r", stdin);
+            freopen("conv.log", "w", stdout);
+            execl("./conv", "./conv", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        if (fs::exists("ABC.TMP") && fs::file_size("ABC.TMP") != data.size()) ++in_part;
+        EXPECT_TRUE(slurp("ABC.DAT") == data) << delay_ms << ": " << fs::file_size("ABC.DAT");
+    }
+    EXPECT_EQ(in_part, 0);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    write_text("ABC.TMP." + std::to_string(gone) + "-1~", "left by a killed run");
+    ASSERT_EQ(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
+    EXPECT_EQ(test::dir_entries(), files);
+    EXPECT_TRUE(slurp("ABC.DAT") == data);
 }
 
 // The sorted file replaces the link; what it pointed to is left alone.

@@ -434,7 +434,7 @@ TEST_F(SharingTest, NoLockNoWork) {
     TmuxSession s({.command = with_fds(4, "env LANG=C.UTF-8 ./ABC"), .exit_file = "rc.txt"});
     ASSERT_TRUE(ended(s)) << s.screen();
     EXPECT_EQ(slurp("rc.txt"), "2\n");
-    EXPECT_TRUE(s.shows(cannot)) << s.screen();
+    EXPECT_TRUE(s.shows("ABC.DAT cannot be locked (no file can be opened for its lock)")) << s.screen();
     EXPECT_EQ(slurp("ABC.DAT"), before);
 }
 
