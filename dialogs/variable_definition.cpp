@@ -17,13 +17,13 @@ void write_counters(int next_field) {
 }
 
 // Asks for the name of the next field until check_identifier passes it.
-void take_field_name(Design& d) {
+void take_field_name(const Design& d, std::string& name) {
     for (;;) {
         put_line();
         if (d.next_field > 47) beep();  // the last three slots are announced
         write_counters(d.next_field);
-        edit_line(d.last_name, name_max, where_x(), where_y());
-        if (check_identifier(d, d.last_name)) return;
+        edit_line(name, name_max, where_x(), where_y());
+        if (check_identifier(d, name)) return;
         beep();
         put_line();
         put_line("Bad or duplicate identifier.");
@@ -87,15 +87,15 @@ void decimal_places(Design& d) {
     remove_window();
 }
 
-void variable_definition(Design& d) {
+void variable_definition(Design& d, std::string& typed_name) {
     bool another = d.field_count() < max_fields;
     while (another) {
         put_line();
-        d.last_name.clear();
+        typed_name.clear();
         text_background(0);
-        take_field_name(d);
+        take_field_name(d, typed_name);
         type_menu(d.default_type);
-        declare_field(d.fields[d.next_field], d.last_name, d.default_type);
+        declare_field(d.fields[d.next_field], typed_name, d.default_type);
         ++d.next_field;
         remove_window();
         remove_window();
@@ -108,6 +108,11 @@ void variable_definition(Design& d) {
         sort_key_selection(d, d.field_count());
     else
         d.key_field = 1;
+}
+
+void variable_definition(Design& d) {
+    std::string typed_name;
+    variable_definition(d, typed_name);
 }
 
 }  // namespace t6

@@ -93,12 +93,10 @@ std::vector<Record> get_records(const std::string& tool, const std::string& file
 
 struct ProgramsTest : ::testing::Test {
     test::ScratchDir dir;
-    ScriptedTerminal term;
     Design d = start_design();
 
     void SetUp() override {
         if (!have_fpc()) GTEST_SKIP() << "fpc not installed";
-        attach_terminal(term);
     }
 };
 
@@ -260,7 +258,6 @@ TEST_F(ProgramsTest, ConversionKeepsUnchangedFieldsAndResetsTheOthers) {
         d.fields[i + 1].changed = static_cast<int16_t>(changed[i]);
     }
     d.next_field = 5;
-    term.type("y");
     write_conversion_program(d);
     write_layout("old.inc", old_layout);
     write_layout("new.inc", new_layout);
@@ -292,7 +289,6 @@ TEST_F(ProgramsTest, ConversionOfCharFieldsCompilesAndRuns) {
         d.fields[i + 1].changed = static_cast<int16_t>(changed[i]);
     }
     d.next_field = 4;
-    term.type("y");
     write_conversion_program(d);
     write_layout("old.inc", old_layout);
     write_layout("new.inc", new_layout);

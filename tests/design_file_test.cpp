@@ -80,7 +80,7 @@ TEST(DesignFile, RoundTripKeepsWhatTheFileHolds) {
     Design d = start_design();
     d.name = "abc";  // the file is found whatever the case
     d.fields[1].changed = 1;
-    d.list_fg = 3;
+    d.program_written = true;
     load_design(d);
 
     EXPECT_EQ(d.next_field, 3);
@@ -111,7 +111,7 @@ TEST(DesignFile, RoundTripKeepsWhatTheFileHolds) {
     EXPECT_EQ(d.formulas[3].row, 0);
     // Items the file does not hold are left alone.
     EXPECT_EQ(d.fields[1].changed, 1);
-    EXPECT_EQ(d.list_fg, 3);
+    EXPECT_TRUE(d.program_written);
     EXPECT_EQ(d.name, "abc");
     EXPECT_EQ(slurp("abc.rcd"), "recs = record\r\n   NAME : String20;\r\n   AGE : Integer;\r\nend;\r\n");
 

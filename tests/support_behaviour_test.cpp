@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
@@ -110,9 +111,7 @@ void write_programs(Design& d, const std::string& answers = "") {
     ScriptedTerminal term;
     attach_terminal(term);
     term.type(answers);
-    write_program_files(d, d.key_field);
-    write_sort_program(d);
-    if (!d.new_design) write_conversion_program(d);
+    write_program_files(d);
 }
 
 void write_typical_programs() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/scripted_terminal.h"
 #include "tests/support_fixtures.h"
@@ -109,9 +110,7 @@ void write_all(Design& d, int key, bool loaded) {
     attach_terminal(term);
     if (loaded) term.type("YY");  // rewrite the sort program; write conv.pas
     d.key_field = static_cast<int16_t>(key);
-    write_program_files(d, key);
-    write_sort_program(d);
-    if (loaded) write_conversion_program(d);
+    write_program_files(d);
 }
 
 class CorpusCompile : public ::testing::TestWithParam<int> {};

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/terminal.h"
 #include "tests/command_output.h"
@@ -59,8 +60,7 @@ struct DataFileTest : ::testing::Test {
         ScriptedTerminal term;
         attach_terminal(term);
         Design d = test::typical_design();
-        write_program_files(d, d.key_field);
-        write_sort_program(d);
+        write_program_files(d);
         ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
         layout = test::typical_layout();
         ASSERT_GT(layout.size, 21u);
@@ -122,9 +122,6 @@ void write_conversion_of_the_same_layout() {
     d.new_design = false;
     d.fields[1].old_declaration = "name : String20;";
     d.fields[2].old_declaration = "age : Integer;";
-    ScriptedTerminal term;
-    attach_terminal(term);
-    term.type("YY");
     write_sort_program(d);
     write_conversion_program(d);
     ASSERT_TRUE(fs::exists("conv.pas"));
