@@ -10,10 +10,10 @@ namespace t6 {
 namespace {
 
 constexpr const char* synopsis = R"(Usage: tolvan6
-       tolvan6 export NAME [--csv FILE | --sqlite FILE]
-       tolvan6 import NAME FILE.csv [--append | --replace]
+       tolvan6 export NAME [--csv FILE | --sqlite FILE] [--separator C] [--lenient]
+       tolvan6 import NAME FILE.csv [--append | --replace] [--separator C]
        tolvan6 check NAME
-       tolvan6 --help | --version
+       tolvan6 -h | --help | -V | --version
 )";
 
 constexpr const char* description = R"(
@@ -46,7 +46,10 @@ The manual: man tolvan6, man compile.
 
 int answer_command_line(int argc, char** argv) {
     if (argc < 2) return -1;
-    const std::string_view first = argv[1];
+    std::string_view first = argv[1];
+    // The short flags of the usual tools.
+    if (first == "-h") first = "--help";
+    if (first == "-V") first = "--version";
     if (argc == 2 && first == "--help") {
         std::fputs(synopsis, stdout);
         std::fputs(description, stdout);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "companions/companions.h"
+#include "app/program_files.h"
 #include "console/console.h"
 #include "design/design_file.h"
 #include "design/files.h"
@@ -14,7 +14,6 @@
 #include "design/shown.h"
 #include "design/workplace.h"
 #include "dialogs/dialogs.h"
-#include "writer/writer.h"
 
 namespace t6 {
 namespace {
@@ -113,9 +112,7 @@ std::string write_programs(Design& d) {
     // describes a design newer than NAME.var. The writer names it in upper
     // case, as the save at the end does.
     save_design_file(d, upper_copy(d.name));
-    write_program_files(d, d.key_field);
-    write_sort_program(d);
-    if (!d.new_design) write_conversion_program(d);
+    write_program_files(d);
     return {};
 }
 

@@ -27,6 +27,7 @@
 #include <functional>
 #include <regex>
 
+#include "app/program_files.h"
 #include "bench/bench_support.h"
 #include "companions/companions.h"
 #include "console/console.h"
@@ -120,8 +121,7 @@ struct Setup {
         t6::attach_terminal(term);
         t6::Design d = t6::test::typical_design();
         save_design(d);
-        t6::write_program_files(d, d.key_field);
-        t6::write_sort_program(d);
+        t6::write_program_files(d);
         write_text("OPS.pas", harness_of(file_bytes("ABC.pas")));
         write_text("size.pas", "program size;\nuses Crt;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r: recs;\nbegin\n"
                                "  Writeln(SizeOf(recs), ' ', PtrUInt(@r.age) - PtrUInt(@r));\nend.\n");

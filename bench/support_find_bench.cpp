@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_files.h"
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "tests/support_fixtures.h"
@@ -107,7 +108,7 @@ std::string build_harness() {
     d.fields[2].declaration = "age : Integer;";
     d.fields[2].length = 150;
     d.next_field = 3;
-    write_program_files(d, 1);
+    write_program_files(d);
     std::string find = counted_find(test::file_bytes("ABC.pas"));
     test::write_text("findb.pas", harness_head + find + harness_body);
     bool ok = !find.empty() && test::compile("findb") == 0;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/console.h"
 #include "console/scripted_terminal.h"
@@ -38,8 +39,7 @@ std::string build() {
     ScriptedTerminal term;
     attach_terminal(term);
     Design d = test::typical_design();
-    write_program_files(d, d.key_field);
-    write_sort_program(d);
+    write_program_files(d);
     const bool ok = test::compile("ABC") == 0;
     fs::current_path(old);
     if (ok) dir = made;

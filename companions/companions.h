@@ -9,9 +9,9 @@
 
 namespace t6 {
 
-// The questions, the screen messages and the files NAMEs.pas and conv.pas.
-void write_sort_program(Design& d);
-void write_conversion_program(Design& d);
+// The files NAMEs.pas (its record read from NAME.RCD) and conv.pas.
+void write_sort_program(const Design& d);
+void write_conversion_program(const Design& d);
 
 // The texts alone, into an open file. The sort program takes the lines of
 // the record include file, whose first line it drops; without them it reads

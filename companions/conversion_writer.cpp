@@ -3,9 +3,8 @@
 #include <string>
 
 #include "companions/companions.h"
-#include "console/console.h"
 #include "design/files.h"
-#include "writer/text_util.h"
+#include "design/text_util.h"
 
 namespace t6 {
 
@@ -113,16 +112,7 @@ end.
           {{"name", d.name}});
 }
 
-void write_conversion_program(Design& d) {
-    if (d.new_design) return;  // a new design has no old data
-    goto_xy(10, 16);
-    clear_eol();
-    put("Do you want me to write a program to convert your old data? (Y/N) ");
-    if (!yes()) return;
-    goto_xy(5, 16);
-    clear_eol();
-    goto_xy(25, 16);
-    put("Creating CONV.PAS");
+void write_conversion_program(const Design& d) {
     TextOut out;
     open_out(out, "conv.pas", true);
     write_conversion_text(out, d);

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "companions/companions.h"
-#include "console/console.h"
 #include "design/files.h"
-#include "writer/text_util.h"
+#include "design/text_util.h"
 
 namespace t6 {
 namespace {
@@ -34,10 +33,7 @@ std::vector<std::string> text_lines(std::string_view data, std::size_t max) {
 }
 
 std::string key_comparison_line(const Design& d) {
-    const int n = fields_in(d);
-    int key = d.key_field;
-    if (key < 1 || key > n) key = 1;  // only a field that exists is read
-    const std::string name = n >= 1 ? field_name_blank(d.fields[key].declaration) : "";
+    const std::string name = field_name_blank(d.fields[key_field_number(d, d.key_field)].declaration);
     return filled("  LowerCustomer := FirstCust.$key$< SecondCust.$key$;  { define sort order }",
                   {{"key", name}});
 }
@@ -178,16 +174,7 @@ std::vector<std::string> read_record_include(const Design& d) {
 
 void write_sort_text(TextOut& out, const Design& d) { write_sort_text(out, d, read_record_include(d)); }
 
-void write_sort_program(Design& d) {
-    if (!d.new_design) {
-        goto_xy(25, 14);
-        clear_eol();
-        put("Do you want to rewrite the sort program? (Y/N) ");
-        if (!yes()) return;
-    }
-    goto_xy(25, 14);
-    clear_eol();
-    put("Creating " + d.name + "S.PAS");
+void write_sort_program(const Design& d) {
     // Read before the old sort program is replaced, so a missing record
     // include file leaves it as it was.
     const std::vector<std::string> record_include = read_record_include(d);

@@ -8,7 +8,7 @@
 
 #include "console/keys.h"
 #include "console/terminal.h"
-#include "design/model.h"
+#include "design/strings.h"
 
 namespace t6 {
 

@@ -18,8 +18,6 @@ constexpr int first_row = 0, last_row = 24;
 // starts there too: those columns are taken as well.
 constexpr int first_col = 0, last_col = 80;
 
-constexpr std::string_view char_type = "char";
-
 DesignFault at(int line, std::string what) { return {line, std::move(what)}; }
 
 std::string num(long v) { return std::to_string(v); }
@@ -29,13 +27,6 @@ bool on_screen_col(int col) { return col >= first_col && col <= last_col; }
 
 // "String20" from " : String20;".
 std::string_view type_name(const TypeEntry& e) { return e.suffix.substr(3, e.suffix.size() - 4); }
-
-// The type table entry named `type` (any letter case), or 0.
-int type_number(std::string_view type) {
-    for (int t = 1; t < static_cast<int>(type_table.size()); ++t)
-        if (same_ignoring_case(type_name(type_table[t]), type)) return t;
-    return 0;
-}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -63,9 +54,11 @@ DesignFault declaration_fault(const Field& f, int line, int& type) {
     if (decl.back() != ';') return at(line, "the declaration does not end with a semicolon");
     const std::string_view name = trimmed(decl.substr(colon + 1, decl.size() - colon - 2));
     if (name.empty()) return at(line, "the declaration names no type");
-    type = type_number(name);
-    if (type == 0 && !same_ignoring_case(name, char_type))
+    // One word: the type reading passes over blanks inside it.
+    const DeclaredType t = declared_type(decl);
+    if (!t.known || name.find_first_of(" ;") != std::string_view::npos)
         return at(line, "type " + shown(name) + " is not in the type table");
+    type = t.type;
     return {};
 }
 
@@ -105,6 +98,19 @@ DesignFault header_fault(const Design& d, const HeaderLines& lines) {
                   "formula count " + num(d.formula_count) + " is not 0 to " + num(max_formulas));
     if (d.default_type < 1 || d.default_type >= static_cast<int>(type_table.size()))
         return at(lines.default_type, "type " + num(d.default_type) + " is not in the type table");
+    return {};
+}
+
+DesignFault places_fault(const Design& d, const HeaderLines& lines) {
+    const struct {
+        int places, line;
+        const char* what;
+    } items[] = {{d.places_before, lines.places_before, "places before decimal "},
+                 {d.places_after, lines.places_after, "places after decimal "}};
+    for (const auto& item : items)
+        if (!places_in_range(item.places))
+            return at(item.line, item.what + num(item.places) + " is not " + num(places_min) + " to " +
+                                     num(places_max));
     return {};
 }
 

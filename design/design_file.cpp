@@ -141,8 +141,9 @@ void parse_design(Design& d, const std::string& text, const std::string& file_na
     r.default_type = in.number(header.default_type);
     // Counts the model cannot hold end the reading before any field is read.
     in.refuse_if(header_fault(r, header));
-    r.places_before = in.number();
-    r.places_after = in.number();
+    r.places_before = in.number(header.places_before);
+    r.places_after = in.number(header.places_after);
+    in.refuse_if(places_fault(r, header));
     in.string(r.title, title_max);
     for (int i = 1; i < r.next_field; ++i) {
         Field& f = r.fields[i];

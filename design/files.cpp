@@ -135,26 +135,13 @@ void open_out(TextOut& out, std::string_view name, bool atomic) {
     out.atomic = atomic;
     if (int e = injected(FileOp::create)) fail(FileOp::create, e, name);
     if (atomic) {
-        std::string pattern = "." + out.name + ".XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        int fd = mkstemp(buf.data());
-        if (fd < 0) fail(FileOp::create, errno, name);
-        fchmod(fd, 0644);
-        out.temp_name = buf.data();
-        out.file = fdopen(fd, "wb");
-        if (!out.file) {
-            int e = errno;
-            ::close(fd);
-            ::unlink(out.temp_name.c_str());
-            out.temp_name.clear();
-            fail(FileOp::create, e, name);
-        }
+        if (int e = start_replacement(out.replacement, out.name)) fail(FileOp::create, e, name);
+        out.fd = out.replacement.fd;
     } else {
         for (const auto& old : case_variants(name))
             if (old != out.name) ::unlink(old.c_str());
-        out.file = std::fopen(out.name.c_str(), "wb");
-        if (!out.file) fail(FileOp::create, errno, name);
+        out.fd = ::open(out.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (out.fd < 0) fail(FileOp::create, errno, name);
     }
 }
 
@@ -164,16 +151,25 @@ constexpr std::size_t pending_limit = 1 << 16;
 
 void drain(TextOut& out) {
     if (out.pending.empty()) return;
-    errno = 0;
-    const bool ok = std::fwrite(out.pending.data(), 1, out.pending.size(), out.file) == out.pending.size();
+    const int e = write_all(out.fd, out.pending.data(), out.pending.size());
     out.pending.clear();
-    if (!ok) fail(FileOp::write, errno ? errno : EIO, out.name);
+    if (e) fail(FileOp::write, e, out.name);
+}
+
+FileOp op_of(ReplaceStep step) {
+    switch (step) {
+        case ReplaceStep::create: return FileOp::create;
+        case ReplaceStep::write: return FileOp::write;
+        case ReplaceStep::sync: return FileOp::flush;
+        case ReplaceStep::replace: case ReplaceStep::sync_folder: break;
+    }
+    return FileOp::rename;
 }
 
 }  // namespace
 
 void TextOut::text(std::string_view s) {
-    if (!file) fail(FileOp::write, EBADF, name);
+    if (fd < 0) fail(FileOp::write, EBADF, name);
     if (int e = injected(FileOp::write)) fail(FileOp::write, e, name);
     pending.append(s);
     if (pending.size() >= pending_limit) drain(*this);
@@ -185,34 +181,25 @@ void TextOut::line(std::string_view s) {
 }
 
 void TextOut::close() {
-    if (!file) fail(FileOp::close, EBADF, name);
+    if (fd < 0) fail(FileOp::close, EBADF, name);
     drain(*this);
-    std::FILE* f = file;
-    file = nullptr;
-    int e = injected(FileOp::flush);
-    if (!e && std::fflush(f) != 0) e = errno ? errno : EIO;
-    if (!e && atomic && fsync(fileno(f)) != 0) e = errno;
-    if (e) {
-        std::fclose(f);
-        fail(FileOp::flush, e, name);
+    for (FileOp op : {FileOp::flush, FileOp::close, FileOp::rename})
+        if (int e = injected(op)) fail(op, e, name);  // the replacement is dropped with this TextOut
+    const int was = fd;
+    fd = -1;
+    if (!atomic) {
+        if (::close(was) != 0) fail(FileOp::close, errno, name);
+        return;
     }
-    e = injected(FileOp::close);
-    if (std::fclose(f) != 0 && !e) e = errno ? errno : EIO;
-    if (e) fail(FileOp::close, e, name);
-    if (atomic) {
-        e = injected(FileOp::rename);
-        if (!e && std::rename(temp_name.c_str(), name.c_str()) != 0) e = errno;
-        if (e) fail(FileOp::rename, e, name);
-        temp_name.clear();
-        // The one entry of this name is the one just written.
-        for (const auto& old : case_variants(name))
-            if (old != name) ::unlink(old.c_str());
-    }
+    const ReplaceFailure f = commit_replacement(replacement);
+    if (f.error) fail(op_of(f.step), f.error, name);
+    // The one entry of this name is the one just written.
+    for (const auto& old : case_variants(name))
+        if (old != name) ::unlink(old.c_str());
 }
 
 TextOut::~TextOut() {
-    if (file) std::fclose(file);
-    if (!temp_name.empty()) ::unlink(temp_name.c_str());
+    if (fd >= 0 && !atomic) ::close(fd);
 }
 
 }  // namespace t6

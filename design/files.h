@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "design/file_replace.h"
+
 namespace t6 {
 
 // The directory entry whose name equals `name` ignoring case (the exact
@@ -18,17 +20,16 @@ bool exist(std::string_view name);
 // The whole file; runtime error when it cannot be opened or read.
 std::string read_file(std::string_view name);
 
-// A text file being written, line by line with CR LF. With `atomic`, the
-// lines go to a temporary file in the same directory that is flushed and
-// renamed over the old file on close, so a failure leaves the old file and
-// no temporary one; a link of that name is replaced, not followed. Every
-// file the generator writes goes this way. Without it, every entry of the
-// same name (in any case) is removed and the file created under the
-// spelling asked for.
+// A text file being written, line by line with CR LF. With `atomic`, it
+// replaces the old file only once it is written whole (file_replace.h), and
+// the other entries of its name in another letter case go. Every file the
+// generator writes goes this way. Without it, every entry of the same name
+// (in any case) is removed and the file created under the spelling asked
+// for.
 struct TextOut {
     std::string name;
-    std::string temp_name;
-    std::FILE* file = nullptr;
+    FileReplacement replacement;  // with `atomic`
+    int fd = -1;
     bool atomic = false;
     std::string pending;  // written out in large pieces
 

@@ -30,67 +30,6 @@ const std::array<std::string_view, reserved_word_count> reserved_words = {
     "TEMP",
 };
 
-void assign_limited(std::string& target, std::string_view value, std::size_t max) {
-    target.assign(value.substr(0, max));
-}
-
-std::string upper_copy(std::string_view text) {
-    std::string s(text.substr(0, 80));
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string right_aligned(long value, int width) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width)
-        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
-    return digits;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
-bool convert_number(std::string_view text, int16_t& n) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    }
-    if (i == text.size()) {
-        n = 0;
-        return false;
-    }
-    uint32_t value = 0;  // 32-bit arithmetic; the low 16 bits are kept
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) {
-            n = 0;
-            return false;
-        }
-        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-    }
-    if (negative) value = 0u - value;
-    n = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
-    return true;
-}
-
 std::string field_name(std::string_view declaration) {
     auto p = declaration.find(':');  // 0-based
     if (p == std::string_view::npos || p < 1) return {};
@@ -108,18 +47,25 @@ std::string field_type_part(std::string_view declaration) {
     return p == std::string_view::npos ? std::string{} : std::string(declaration.substr(p));
 }
 
-FieldKind field_kind(std::string_view declaration) {
-    auto p = declaration.find(':');
-    std::string type = upper_copy(p == std::string_view::npos ? std::string_view{} : declaration.substr(p + 1));
-    // Strip blanks and the closing semicolon.
+DeclaredType declared_type(std::string_view declaration) {
+    const auto p = declaration.find(':');
     std::string t;
-    for (char c : type)
-        if (c != ' ' && c != ';') t += c;
-    if (t == "INTEGER") return FieldKind::Integer;
-    if (t == "REAL") return FieldKind::Real;
-    if (t == "CHAR") return FieldKind::Char;
-    return FieldKind::String;
+    if (p != std::string_view::npos)
+        for (char c : upper_copy(declaration.substr(p + 1)))
+            if (c != ' ' && c != ';') t += c;
+    if (t == "CHAR") return {FieldKind::Char, true, 0, 1};
+    for (int n = 1; n < static_cast<int>(type_table.size()); ++n) {
+        const TypeEntry& e = type_table[n];
+        // " : String20;" names STRING20
+        if (t != upper_copy(e.suffix.substr(3, e.suffix.size() - 4))) continue;
+        if (t == "INTEGER") return {FieldKind::Integer, true, n, 0};
+        if (t == "REAL") return {FieldKind::Real, true, n, 0};
+        return {FieldKind::String, true, n, e.length};
+    }
+    return {};
 }
+
+FieldKind field_kind(std::string_view declaration) { return declared_type(declaration).kind; }
 
 bool is_numeric(FieldKind k) { return k == FieldKind::Integer || k == FieldKind::Real; }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "design/strings.h"
+
 namespace t6 {
 
 constexpr int max_fields = 50;
@@ -49,13 +51,8 @@ struct Design {
     int16_t key_field = 1;
     int16_t places_before = 0;
     int16_t places_after = 0;
-    int16_t list_fg = 14;
-    int16_t list_bg = 1;
     std::string name;            // program name, at most 20
     std::string title;           // at most 80
-    std::string last_name;       // field name being typed, at most 20
-    int16_t place_col = 0;
-    int16_t place_row = 0;
     bool new_design = false;
     bool program_written = false;
     std::array<Field, max_fields + 1> fields{};        // 1-based; [0] unused
@@ -75,8 +72,13 @@ inline int formulas_in(const Design& d) {
     return std::clamp<int>(d.formula_count, 0, max_formulas);
 }
 
-// A design as a run starts it: no name, no fields, no formulas, the list
-// colours 14 on 1, type 11 and key field 1 chosen.
+// The key field as the writers and the data commands take it: the field
+// `key` names, or field 1 when it names none (the run settles the key
+// before it writes; a design file edited by hand may hold any number).
+inline int key_field_number(const Design& d, int key) { return key >= 1 && key <= fields_in(d) ? key : 1; }
+
+// A design as a run starts it: no name, no fields, no formulas, type 11
+// and key field 1 chosen.
 Design start_design();
 
 enum class FieldKind { String, Integer, Real, Char };
@@ -90,25 +92,25 @@ extern const std::array<TypeEntry, 21> type_table;  // 1-based; [0] unused
 constexpr int reserved_word_count = 65;
 extern const std::array<std::string_view, reserved_word_count> reserved_words;
 
-// Keep the first `max` characters.
-void assign_limited(std::string& target, std::string_view value, std::size_t max);
-std::string upper_copy(std::string_view text);  // a-z to A-Z only, cut to 80
-// `value` in decimal with blanks before it to fill `width` characters.
-std::string right_aligned(long value, int width);
-// Equal when a-z and A-Z are taken as the same letters.
-bool same_ignoring_case(std::string_view a, std::string_view b);
-// The number rule of get_number and of the design file: blanks, an optional
-// sign, then decimal digits or "$" and hexadecimal digits, nothing after;
-// only the low 16 bits are kept. On failure n is 0.
-bool convert_number(std::string_view text, int16_t& n);
-
 // "AGE : Integer;" -> "AGE" (first p-2 characters, p the first ':').
 std::string field_name(std::string_view declaration);
 // "AGE : Integer;" -> "AGE " (first p-1 characters).
 std::string field_name_blank(std::string_view declaration);
 // "AGE : Integer;" -> ": Integer;" (from the first ':' on; empty without one).
 std::string field_type_part(std::string_view declaration);
-// Decided by the type after the colon.
+// What the type after the colon says (its letters in any case, blanks and
+// the semicolon aside): the kind, and whether it is a type the generated
+// programs declare (char, or one of the type table) with its table number
+// (0 for char) and, for a String, its length. Any other type is taken as a
+// String of no known length.
+struct DeclaredType {
+    FieldKind kind = FieldKind::String;
+    bool known = false;
+    int type = 0;
+    int length = 0;
+};
+DeclaredType declared_type(std::string_view declaration);
+// Its kind.
 FieldKind field_kind(std::string_view declaration);
 bool is_numeric(FieldKind k);
 bool has_numeric_field(const Design& d);

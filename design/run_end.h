@@ -28,6 +28,7 @@ constexpr int disk_read = 100;
 constexpr int disk_write = 101;
 constexpr int file_not_open = 103;
 constexpr int invalid_numeric_format = 106;
+constexpr int out_of_memory = 203;
 }  // namespace err
 
 }  // namespace t6

@@ -1,4 +1,4 @@
-// Field definition and screen design dialogues.
+// Field definition, screen design and the questions before writing.
 #pragma once
 #include <string>
 #include <string_view>
@@ -8,6 +8,9 @@
 namespace t6 {
 
 // ---- Variable definition, type menu, decimal places ----
+// `typed_name` holds the name line as it was typed last (the field
+// editor's Insert starts from it).
+void variable_definition(Design& d, std::string& typed_name);
 void variable_definition(Design& d);
 // Leaves its two windows open; the caller closes both.
 void type_menu(int16_t& type_number);
@@ -46,11 +49,27 @@ void move_cursor(int col, int row);
 std::string repeat_char(int n, char c);
 void cut_at_colon(std::string& text);
 
+// ---- Before the programs are written ----
+// The title, the places of a new design's prompts and input areas, the
+// formulas.
+void capture_layout(Design& d);
+// The places appended to a formula typed without its own width.
+void complete_formula(const Design& d, std::string& text);
+// The questions before the sort program of a loaded design is written
+// again and before a conversion program is written.
+bool sort_rewrite_question();
+bool conversion_question();
+
 // ---- Field editor menu ----
 void field_editor_menu(Design& d);
-// The menu's commands, each one dialogue that returns to the menu.
-void field_editor_add(Design& d);
+// The menu's commands, each one dialogue that returns to the menu; the
+// name line typed last goes from one to the next in `typed_name`.
+void field_editor_add(Design& d, std::string& typed_name);
 void field_editor_delete(Design& d);
+void field_editor_change(Design& d, std::string& typed_name);
+void field_editor_insert(Design& d, std::string& typed_name);
+// The same, each on a name line of its own.
+void field_editor_add(Design& d);
 void field_editor_change(Design& d);
 void field_editor_insert(Design& d);
 

@@ -7,11 +7,14 @@ namespace t6 {
 
 namespace {
 
+// The field list's colours, yellow on blue.
+constexpr int list_fg = 14, list_bg = 1;
+
 constexpr std::string_view menu_line =
     "<A>dd   <D>elete   <C>hange   <I>nsert   <Q>uit  (A/D/C/I/Q) ";
 
 void open_field_list(const Design& d) {
-    make_window(10, 1, 70, 25, d.list_fg, d.list_bg);
+    make_window(10, 1, 70, 25, list_fg, list_bg);
     for (int i = 1; i <= d.field_count(); ++i) {
         put_number(i, 3);
         put(" ");
@@ -52,24 +55,22 @@ std::string label_with_colon(const std::string& declaration) {
     return p == std::string::npos ? std::string{} : declaration.substr(0, p + 1);
 }
 
-void set_declaration(Design& d, int i, int16_t t) {
-    declare_field(d.fields[i], d.last_name, t);
+void set_declaration(Design& d, int i, const std::string& name, int16_t t) {
+    declare_field(d.fields[i], name, t);
     d.fields[i].changed = 1;
 }
 
 // The placement of a changed or inserted field starts at its prompt.
-void place_at_prompt(Design& d, int i) {
-    const Field& f = d.fields[i];
-    d.place_col = static_cast<int16_t>(prompt_start(f));
-    d.place_row = static_cast<int16_t>(f.prompt_row + 1);
+Placement at_prompt(const Field& f) {
+    return {static_cast<int16_t>(prompt_start(f)), static_cast<int16_t>(f.prompt_row + 1)};
 }
 
 // Edits the name of field i until it may be used; the slot's present name
 // is no duplicate of itself.
-void take_name(Design& d, int i, int last_field) {
+void take_name(const Design& d, std::string& name, int i, int last_field) {
     for (;;) {
-        edit_line(d.last_name, name_max, where_x(), where_y());
-        if (check_identifier(d, d.last_name, NameUse::field, i, last_field)) return;
+        edit_line(name, name_max, where_x(), where_y());
+        if (check_identifier(d, name, NameUse::field, i, last_field)) return;
         beep();
         put_line();
         put_line("Bad or duplicate identifier.");
@@ -82,16 +83,15 @@ bool is_menu_key(int command) {
 
 }  // namespace
 
-void field_editor_add(Design& d) {
-    d.place_col = 40;
-    d.place_row = 12;
+void field_editor_add(Design& d, std::string& typed_name) {
+    Placement pos;  // the placements go on, each from the last
     const int first = d.next_field;
-    variable_definition(d);
+    variable_definition(d, typed_name);
     layout_display(d, d.next_field);
     for (int i = first; i <= d.field_count(); ++i) {
         d.fields[i].changed = 1;
-        field_placement(d, i, label_with_colon(d.fields[i].declaration), add_placement_texts,
-                        d.place_col, d.place_row);
+        field_placement(d, i, label_with_colon(d.fields[i].declaration), add_placement_texts, pos.col,
+                        pos.row);
     }
 }
 
@@ -124,7 +124,7 @@ void field_editor_delete(Design& d) {
     remove_window();
 }
 
-void field_editor_change(Design& d) {
+void field_editor_change(Design& d, std::string& typed_name) {
     int16_t t = 11;
     bool another = true;
     while (another) {
@@ -134,20 +134,20 @@ void field_editor_change(Design& d) {
         int16_t n = static_cast<int16_t>(d.field_count());
         get_number(n, where_x(), where_y());
         if (n >= 1 && n <= d.field_count()) {
-            assign_limited(d.last_name, field_name(d.fields[n].declaration), name_max);
+            assign_limited(typed_name, field_name(d.fields[n].declaration), name_max);
             put_line();
             put("Variable name: ");
-            take_name(d, n, d.field_count());
+            take_name(d, typed_name, n, d.field_count());
             type_menu(t);
-            set_declaration(d, n, t);
+            set_declaration(d, n, typed_name, t);
             std::string label = d.fields[n].declaration;
             cut_at_colon(label);
             remove_window();
             remove_window();
             remove_window();
             layout_display(d, d.next_field);
-            place_at_prompt(d, n);
-            field_placement(d, n, label, change_placement_texts, d.place_col, d.place_row);
+            Placement pos = at_prompt(d.fields[n]);
+            field_placement(d, n, label, change_placement_texts, pos.col, pos.row);
         } else {
             beep();
             remove_window();
@@ -159,7 +159,7 @@ void field_editor_change(Design& d) {
     }
 }
 
-void field_editor_insert(Design& d) {
+void field_editor_insert(Design& d, std::string& typed_name) {
     int16_t t = 1;
     bool another = true;
     while (another) {
@@ -177,9 +177,9 @@ void field_editor_insert(Design& d) {
         if (k >= 1 && k <= count + 1) {
             for (int j = count; j >= k; --j) move_field(d, j, j + 1);
             put("Variable name: ");
-            take_name(d, k, count + 1);  // slot k still holds a copy of the field moved up
+            take_name(d, typed_name, k, count + 1);  // slot k still holds a copy of the field moved up
             type_menu(t);
-            set_declaration(d, k, t);
+            set_declaration(d, k, typed_name, t);
             const std::string label = label_with_colon(d.fields[k].declaration);
             remove_window();
             remove_window();
@@ -187,8 +187,8 @@ void field_editor_insert(Design& d) {
             text_background(0);
             clear_screen();
             layout_display(d, d.next_field + 1);
-            place_at_prompt(d, k);
-            field_placement(d, k, label, add_placement_texts, d.place_col, d.place_row);
+            Placement pos = at_prompt(d.fields[k]);
+            field_placement(d, k, label, add_placement_texts, pos.col, pos.row);
             ++d.next_field;
         } else {
             beep();
@@ -200,8 +200,22 @@ void field_editor_insert(Design& d) {
     }
 }
 
+void field_editor_add(Design& d) {
+    std::string typed_name;
+    field_editor_add(d, typed_name);
+}
+void field_editor_change(Design& d) {
+    std::string typed_name;
+    field_editor_change(d, typed_name);
+}
+void field_editor_insert(Design& d) {
+    std::string typed_name;
+    field_editor_insert(d, typed_name);
+}
+
 void field_editor_menu(Design& d) {
     load_design(d);
+    std::string typed_name;  // Insert's name line starts from the name typed last
     for (;;) {
         clear_screen();
         move_cursor(10, 12);
@@ -209,10 +223,10 @@ void field_editor_menu(Design& d) {
         int command;
         do command = upper_key(read_plain_key());
         while (!is_menu_key(command));
-        if (command == 'A') field_editor_add(d);
+        if (command == 'A') field_editor_add(d, typed_name);
         if (command == 'D') field_editor_delete(d);
-        if (command == 'C') field_editor_change(d);
-        if (command == 'I') field_editor_insert(d);
+        if (command == 'C') field_editor_change(d, typed_name);
+        if (command == 'I') field_editor_insert(d, typed_name);
         if (command == 'Q') return;
     }
 }

@@ -1,6 +1,7 @@
 // Variable definition: names and types of new fields, the type menu, the
 // numeric field test and the decimal places question.
 #include "console/console.h"
+#include "design/design_check.h"
 #include "dialogs/dialogs.h"
 
 namespace t6 {
@@ -16,13 +17,13 @@ void write_counters(int next_field) {
 }
 
 // Asks for the name of the next field until check_identifier passes it.
-void take_field_name(Design& d) {
+void take_field_name(const Design& d, std::string& name) {
     for (;;) {
         put_line();
         if (d.next_field > 47) beep();  // the last three slots are announced
         write_counters(d.next_field);
-        edit_line(d.last_name, name_max, where_x(), where_y());
-        if (check_identifier(d, d.last_name)) return;
+        edit_line(name, name_max, where_x(), where_y());
+        if (check_identifier(d, name)) return;
         beep();
         put_line();
         put_line("Bad or duplicate identifier.");
@@ -56,6 +57,21 @@ void declare_field(Field& f, std::string_view name, int t) {
 
 bool numeric_field_test(const Design& d) { return has_numeric_field(d); }
 
+namespace {
+
+// A number of places the writers can use (design_check.h), else the tone
+// and the question again.
+void get_places(int16_t& places) {
+    const int col = where_x(), row = where_y();
+    for (;;) {
+        get_number(places, col, row);
+        if (places_in_range(places)) return;
+        beep();
+    }
+}
+
+}  // namespace
+
 void decimal_places(Design& d) {
     make_window(1, 10, 79, 15, 15, 1);
     put_line();
@@ -63,23 +79,23 @@ void decimal_places(Design& d) {
     d.places_before = 5;
     d.places_after = 1;
     put(" Number of places before decimal? ");
-    get_number(d.places_before, where_x(), where_y());
+    get_places(d.places_before);
     put_line();
     put(" Number of places after decimal? ");
-    get_number(d.places_after, where_x(), where_y());
+    get_places(d.places_after);
     put_line();
     remove_window();
 }
 
-void variable_definition(Design& d) {
+void variable_definition(Design& d, std::string& typed_name) {
     bool another = d.field_count() < max_fields;
     while (another) {
         put_line();
-        d.last_name.clear();
+        typed_name.clear();
         text_background(0);
-        take_field_name(d);
+        take_field_name(d, typed_name);
         type_menu(d.default_type);
-        declare_field(d.fields[d.next_field], d.last_name, d.default_type);
+        declare_field(d.fields[d.next_field], typed_name, d.default_type);
         ++d.next_field;
         remove_window();
         remove_window();
@@ -92,6 +108,11 @@ void variable_definition(Design& d) {
         sort_key_selection(d, d.field_count());
     else
         d.key_field = 1;
+}
+
+void variable_definition(Design& d) {
+    std::string typed_name;
+    variable_definition(d, typed_name);
 }
 
 }  // namespace t6

@@ -126,40 +126,15 @@ bool RecordReader::next() {
     return true;
 }
 
-namespace {
-
-std::string folder_of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-}  // namespace
-
 void open_atomic(AtomicOut& out, const std::string& name) {
     out.name = name;
-    const auto slash = name.rfind('/');
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    std::string pattern = prefix + "." + base + ".XXXXXX";
-    out.fd = mkstemp(pattern.data());
-    if (out.fd < 0) file_error("cannot create a file beside", name, errno);
-    out.temp_name = pattern;
-    struct stat st;
-    const mode_t mode = stat(name.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    if (fchmod(out.fd, mode) != 0) file_error("cannot create a file beside", name, errno);
+    if (int e = start_replacement(out.file, name)) file_error("cannot create a file beside", name, e);
 }
 
 void AtomicOut::flush_pending() {
-    std::size_t done = 0;
-    while (done < pending.size()) {
-        const ssize_t n = ::write(fd, pending.data() + done, pending.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            file_error("cannot write", name, errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const int e = write_all(file.fd, pending.data(), pending.size());
     pending.clear();
+    if (e) file_error("cannot write", name, e);
 }
 
 void AtomicOut::write(const char* data, std::size_t n) {
@@ -169,24 +144,18 @@ void AtomicOut::write(const char* data, std::size_t n) {
 
 void AtomicOut::commit() {
     flush_pending();
-    if (fsync(fd) != 0) file_error("cannot write", name, errno);
-    const int fd_was = fd;
-    fd = -1;
-    if (::close(fd_was) != 0) file_error("cannot write", name, errno);
-    if (std::rename(temp_name.c_str(), name.c_str()) != 0) file_error("cannot replace", name, errno);
-    temp_name.clear();
-    // The rename itself is only lasting once the folder is synced.
-    // (Some file systems cannot sync a folder: EINVAL.)
-    const int dir = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir < 0) file_error("cannot sync the folder of", name, errno);
-    const int synced = fsync(dir) == 0 ? 0 : errno;
-    ::close(dir);
-    if (synced != 0 && synced != EINVAL) file_error("cannot sync the folder of", name, synced);
-}
-
-AtomicOut::~AtomicOut() {
-    if (fd >= 0) ::close(fd);
-    if (!temp_name.empty()) ::unlink(temp_name.c_str());
+    const ReplaceFailure f = commit_replacement(file);
+    switch (f.step) {
+        case ReplaceStep::create: case ReplaceStep::write: case ReplaceStep::sync:
+            if (f.error) file_error("cannot write", name, f.error);
+            break;
+        case ReplaceStep::replace:
+            if (f.error) file_error("cannot replace", name, f.error);
+            break;
+        case ReplaceStep::sync_folder:
+            if (f.error) file_error("cannot sync the folder of", name, f.error);
+            break;
+    }
 }
 
 }  // namespace t6

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/file_replace.h"
 #include "design/model.h"
 #include "exchange/layout.h"
 
@@ -57,18 +58,17 @@ struct RecordReader {
 };
 void open_records(RecordReader& r, const std::string& name, std::size_t record_size);
 
-// A file written to a temporary file in its folder, synced and renamed over
-// `name` by commit(); dropped without a trace when not committed.
+// A file that replaces `name` by commit() once it is written whole
+// (design/file_replace.h); dropped without a trace when not committed.
 struct AtomicOut {
-    std::string name, temp_name;
-    int fd = -1;
+    std::string name;
+    FileReplacement file;
     std::string pending;
 
     void write(const char* data, std::size_t n);
     void write(const std::string& s) { write(s.data(), s.size()); }
     void flush_pending();
     void commit();
-    ~AtomicOut();
 };
 void open_atomic(AtomicOut& out, const std::string& name);
 

@@ -13,41 +13,20 @@ constexpr std::size_t real_size = 8;     // real is a double
 
 std::size_t round_up(std::size_t n, std::size_t align) { return (n + align - 1) / align * align; }
 
-// The type name after the colon, without blanks or the semicolon, upper case.
-std::string type_name(std::string_view declaration) {
-    std::string t;
-    const auto colon = declaration.find(':');
-    if (colon == std::string_view::npos) return t;
-    for (char c : upper_copy(declaration.substr(colon + 1)))
-        if (c != ' ' && c != ';') t += c;
-    return t;
-}
-
 }  // namespace
 
 bool type_shape(std::string_view declaration, TypeShape& shape) {
-    const std::string t = type_name(declaration);
-    if (t == "INTEGER") {
-        shape = {FieldKind::Integer, 0, integer_size, integer_size};
-        return true;
+    const DeclaredType t = declared_type(declaration);
+    if (!t.known) return false;
+    switch (t.kind) {
+    case FieldKind::Integer: shape = {t.kind, 0, integer_size, integer_size}; break;
+    case FieldKind::Real: shape = {t.kind, 0, real_size, real_size}; break;
+    case FieldKind::Char: shape = {t.kind, 0, 1, 1}; break;
+    case FieldKind::String:
+        shape = {t.kind, t.length, static_cast<std::size_t>(t.length) + 1, 1};
+        break;
     }
-    if (t == "REAL") {
-        shape = {FieldKind::Real, 0, real_size, real_size};
-        return true;
-    }
-    if (t == "CHAR") {
-        shape = {FieldKind::Char, 0, 1, 1};
-        return true;
-    }
-    for (int i = 1; i < static_cast<int>(type_table.size()); ++i) {
-        const TypeEntry& e = type_table[i];
-        if (!e.suffix.starts_with(" : String")) continue;
-        if (t == type_name(e.suffix)) {
-            shape = {FieldKind::String, e.length, static_cast<std::size_t>(e.length) + 1, 1};
-            return true;
-        }
-    }
-    return false;
+    return true;
 }
 
 bool record_layout(const Design& d, RecordLayout& layout, std::string& error) {
@@ -71,8 +50,7 @@ bool record_layout(const Design& d, RecordLayout& layout, std::string& error) {
         align = std::max(align, s.align);
     }
     layout.size = round_up(offset, align);
-    // As the sort program: a key number that names no field means field 1.
-    layout.key = (d.key_field >= 1 && d.key_field <= n) ? d.key_field - 1 : 0;
+    layout.key = key_field_number(d, d.key_field) - 1;
     return true;
 }
 

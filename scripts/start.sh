@@ -3,25 +3,50 @@
 #   PREFIX  where to install: created when it does not exist (default
 #           /usr/local, or ~/.local when /usr/local is not writable)
 #   BUILD   the build folder (default: build/ in the clone)
+# With --uninstall it removes what it installed into PREFIX (the same PREFIX
+# and BUILD as the install) and builds and starts nothing.
 # tolvan6 writes its files in the current folder; started from inside the
 # clone it runs in work/, which git ignores, so the clone stays clean.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd -P)"
-bash "$root/scripts/setup.sh"
-
+build="${BUILD:-$root/build}"
 if [ -n "${PREFIX:-}" ]; then
   prefix="$PREFIX"
 else
   prefix=/usr/local
   [ -w "$prefix" ] || prefix="$HOME/.local"
 fi
+
+case "${1-}" in
+  "") ;;
+  --uninstall)
+    [ $# -eq 1 ] || { echo "start.sh: --uninstall takes nothing after it" >&2; exit 2; }
+    if [ ! -d "$prefix" ]; then
+      echo "start.sh: nothing to uninstall: $prefix does not exist" >&2
+      exit 1
+    fi
+    prefix="$(cd "$prefix" && pwd -P)"
+    if [ ! -f "$build/installed_files.txt" ]; then
+      echo "start.sh: nothing to uninstall: nothing was installed from $build (the same BUILD as the install is needed)" >&2
+      exit 1
+    fi
+    if ! out="$(cmake -DFILES="$build/installed_files.txt" -DFOLDERS="$build/installed_folders.txt" \
+                      -DPREFIX="$prefix" -P "$root/scripts/uninstall.cmake" 2>&1)"; then
+      printf '%s\n' "$out" | grep '^uninstall: ' | sed 's/^/start.sh: /' >&2
+      exit 1
+    fi
+    echo "Removed tolvan6 from $prefix."
+    exit 0 ;;
+  *) echo "start.sh: unknown argument: $1 (the only one is --uninstall)" >&2; exit 2 ;;
+esac
+
+bash "$root/scripts/setup.sh"
 if ! mkdir -p "$prefix" 2>/dev/null || [ ! -w "$prefix" ]; then
   echo "start.sh: cannot install into $prefix: it is not writable (choose another PREFIX)" >&2
   exit 1
 fi
 prefix="$(cd "$prefix" && pwd -P)"
 
-build="${BUILD:-$root/build}"
 mkdir -p "$build"
 log="$build/start.log"
 # Release without tests: the tests build in build-test (scripts/test.sh).

@@ -40,7 +40,8 @@ var
     the run-time error report names it. }
   FilePlace: ShortString;
   { At the end the last screen's lines are written again on the terminal's
-    normal screen, so that what the program said last stays readable. }
+    normal screen, so that what the program said last stays readable; not
+    for a program started from another's menu, whose screen comes back. }
   KeepLastScreen: Boolean;
 
 procedure GoToXY(X, Y: Integer);
@@ -78,6 +79,12 @@ procedure ResumeTerminal;               { take it again and redraw everything }
 procedure RestoreTerminal;              { final: as it was before the program }
 procedure PushKey(C: Char);             { put a key back in front of the queue }
 procedure RequireTerminal;              { without a usable terminal: say so and end }
+function ProgramName: string;           { the program's file name: its lines begin with it }
+{ For a program whose screen shows how far it is (the sort): without a
+  terminal (output to a file, a job run at night) Output still goes to
+  the screen, kept in memory, and its last state is written out at the
+  end in the locale's characters, instead of every counter as it went. }
+procedure ScreenWithoutTerminal;
 
 {$I typedfile_interface.inc}
 
@@ -122,6 +129,7 @@ var
   RawKeys: array[0..255] of Byte;
   RawStart, RawCount: Integer;
   InputEnded: Boolean;
+  Accounting: Boolean;   { no terminal: Output goes to the cells, written out at the end }
   KeyQueue: array[0..63] of Char;
   KeyCount: Integer;
   LastPollEnd: Int64;    { when the last KeyPressed that found nothing returned }
@@ -187,9 +195,52 @@ begin
   TimerArmed := False;
 end;
 
+const
+  { Set for the programs started while this one's screen is put away. }
+  StartedByVariable = 'T6_STARTED_BY';
+
+function ProgramName: string;
+var name: string;
+begin
+  name := ParamStr(0);
+  while Pos('/', name) > 0 do Delete(name, 1, Pos('/', name));
+  ProgramName := name;
+end;
+
+var
+  ChildrenMarked: Boolean;
+  ChildEnvironment: PPChar;
+
+{ Adds T6_STARTED_BY=NAME to the environment the programs started from
+  here get (the run time passes envp on to them). }
+procedure MarkChildren;
+var n, i, kept: Integer; entry: AnsiString; mark: PChar;
+begin
+  if ChildrenMarked then exit;
+  ChildrenMarked := True;
+  n := 0;
+  while envp[n] <> nil do Inc(n);
+  ChildEnvironment := GetMem((n + 2) * SizeOf(PChar));
+  kept := 0;
+  for i := 0 to n - 1 do
+    if Pos(StartedByVariable + '=', AnsiString(envp[i])) <> 1 then
+    begin
+      ChildEnvironment[kept] := envp[i];
+      Inc(kept);
+    end;
+  entry := StartedByVariable + '=' + ProgramName;
+  mark := GetMem(Length(entry) + 1);
+  Move(entry[1], mark^, Length(entry));
+  mark[Length(entry)] := #0;
+  ChildEnvironment[kept] := mark;
+  ChildEnvironment[kept + 1] := nil;
+  envp := ChildEnvironment;
+end;
+
 procedure SuspendTerminal;
 begin
   if not Started or Suspended then exit;
+  MarkChildren;
   RenderNow;
   StopTimer;   { no draw signal while a child has the terminal }
   TermLeave;
@@ -235,7 +286,14 @@ end;
 
 procedure RestoreTerminal;
 begin
-  if not Started then exit;
+  if not Started then
+  begin
+    { Without a terminal the screen was kept in memory only: its last
+      state is the account of the run (not every counter as it went). }
+    if Accounting then WriteLastScreen;
+    Accounting := False;
+    exit;
+  end;
   if not Suspended then
   begin
     CursorLines := 1;
@@ -254,8 +312,8 @@ procedure RequireTerminal;
 var s, name: string;
 begin
   if Started then exit;
-  name := ParamStr(0);
-  while Pos('/', name) > 0 do Delete(name, 1, Pos('/', name));
+  Accounting := False;
+  name := ProgramName;
   if TerminalProblem = '' then
     s := name + ': needs a terminal (standard input and output must be one)'
   else
@@ -302,6 +360,25 @@ begin
   if ErrorAddr <> nil then RestoreTerminal;
 end;
 
+{ Output to the cells, as on the terminal. }
+procedure TakeTextFiles;
+begin
+  AssignCrt(Output);
+  Rewrite(Output);
+  TextRec(Output).Handle := StdOutputHandle;
+  QuickTextWrite := @CrtQuickWrite;
+end;
+
+procedure ScreenWithoutTerminal;
+begin
+  if OnTerminal or Accounting then exit;
+  TermCharset := LocaleCharset;
+  Accounting := True;
+  SavedCrtExit := ExitProc;
+  ExitProc := @CrtExit;   { the account before a run-time error's report }
+  TakeTextFiles;
+end;
+
 { A signal the program was started to ignore (a hang-up under nohup) stays
   ignored. }
 procedure CatchEnd(Sig: LongInt);
@@ -328,10 +405,15 @@ initialization
   KeyCount := 0; RawStart := 0; RawCount := 0;
   IdleHook := nil;
   FilePlace := '';
-  KeepLastScreen := True;
+  KeepLastScreen := Dos.GetEnv(StartedByVariable) = '';
+  ChildrenMarked := False;
+  Accounting := False;
   Resized := False;
   TerminalProblem := '';
   EscDelay := EscapeDelayMS(Dos.GetEnv('ESCDELAY'));
+  { A file grown to the size limit (ulimit -f) is a failed write, said as
+    any other, not the end of the program without a word. }
+  fpSignal(SIGXFSZ, SignalHandler(SIG_IGN));
   OnTerminal := (IsATTY(1) = 1) and (IsATTY(0) = 1);
   if OnTerminal then
   begin
@@ -352,13 +434,10 @@ initialization
     CatchEnd(SIGQUIT);
     CatchEnd(SIGABRT);
     { The handles stay those of the terminal, as other units expect them. }
-    AssignCrt(Output);
-    Rewrite(Output);
-    TextRec(Output).Handle := StdOutputHandle;
+    TakeTextFiles;
     AssignCrt(Input);
     Reset(Input);
     TextRec(Input).Handle := StdInputHandle;
-    QuickTextWrite := @CrtQuickWrite;
   end;
 
 finalization

@@ -123,6 +123,7 @@ var
 { Nothing to undo at the end of the program: the temporary files have no
   names left, and their descriptors and the memory go with the process. }
 begin
+  ScreenWithoutTerminal;   { a sort run from a job leaves an account, not every counter }
   LastResult := DsortOK;
   SavedExit := ExitProc;
   ExitProc := @SortExit;

@@ -1,6 +1,5 @@
-// The conversion program writer: the question, the screen message and the
-// lines of conv.pas that follow loaded designs, changed and unchanged (whole
-// texts are in the golden files).
+// The conversion program writer: the lines of conv.pas that follow loaded
+// designs, changed and unchanged (whole texts are in the golden files).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,8 +44,6 @@ Design loaded_design(const std::string& name, const std::vector<Slot>& slots) {
 
 struct ConversionWriterTest : ::testing::Test {
     test::ScratchDir dir;
-    ScriptedTerminal term;
-    void SetUp() override { attach_terminal(term); }
 };
 
 // Loaded with name, age, city, phone; then age deleted, id inserted before
@@ -60,9 +57,7 @@ TEST_F(ConversionWriterTest, ChangedDesignCopiesOnlyUnchangedFields) {
                                         {"", "note : String40;", 1},
                                         {"", "score : real;", 1},
                                     });
-    term.type("y");
     write_conversion_program(d);
-    EXPECT_EQ(test::screen_row(16), std::string(24, ' ') + "Creating CONV.PAS");
     const std::vector<std::string> lines = text_lines(test::slurp("conv.pas"), 1000);
     EXPECT_EQ(lines_from(lines, "recs = record", 15),
               (std::vector<std::string>{"recs = record", "   name : String20;", "   age : Integer;",
@@ -89,7 +84,6 @@ TEST_F(ConversionWriterTest, UnchangedDesignCopiesEveryField) {
                                          {"city : String20;", "city : String20;", 0},
                                          {"amount : real;", "amount : real;", 0},
                                      });
-    term.type("Y");
     write_conversion_program(d);
     std::vector<std::string> lines = text_lines(test::slurp("conv.pas"), 1000);
     ASSERT_EQ(lines.size(), 43u);
@@ -157,40 +151,8 @@ TEST_F(ConversionWriterTest, AChangedFieldDeclaredAsBeforeIsCopied) {
     }
 }
 
-TEST_F(ConversionWriterTest, NoWritesNothing) {
-    Design d = loaded_design("ABC", {{"name : String20;", "name : String20;", 0}});
-    term.type("qn");  // q is refused with a tone
-    write_conversion_program(d);
-    EXPECT_EQ(term.tones, 1);
-    EXPECT_EQ(test::screen_row(16),
-              std::string(9, ' ') + "Do you want me to write a program to convert your old data? (Y/N)");
-    EXPECT_FALSE(exist("conv.pas"));
-}
-
-TEST_F(ConversionWriterTest, NewDesignIsNeverAsked) {
-    Design d = loaded_design("ABC", {{"", "name : String20;", 1}});
-    d.new_design = true;
-    term.type("y");
-    write_conversion_program(d);
-    EXPECT_EQ(term.keys.size(), 1u);
-    EXPECT_EQ(test::screen_row(16), "");
-    EXPECT_FALSE(exist("conv.pas"));
-}
-
-// The question clears its row from column 10, the message from column 5.
-TEST_F(ConversionWriterTest, MessageClearsTheRowFromColumnFive) {
-    Design d = loaded_design("ABC", {{"name : String20;", "name : String20;", 0}});
-    goto_xy(1, 16);
-    put("abcdefghij");
-    term.type("y");
-    write_conversion_program(d);
-    EXPECT_EQ(test::screen_row(16), "abcd" + std::string(20, ' ') + "Creating CONV.PAS");
-    EXPECT_TRUE(exist("CONV.PAS"));
-}
-
 TEST_F(ConversionWriterTest, FailedCreateEndsTheRun) {
     Design d = loaded_design("ABC", {{"name : String20;", "name : String20;", 0}});
-    term.type("y");
     inject_file_fault(FileOp::create, 13 /* EACCES */);
     try {
         write_conversion_program(d);

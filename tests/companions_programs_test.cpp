@@ -93,12 +93,10 @@ std::vector<Record> get_records(const std::string& tool, const std::string& file
 
 struct ProgramsTest : ::testing::Test {
     test::ScratchDir dir;
-    ScriptedTerminal term;
     Design d = start_design();
 
     void SetUp() override {
         if (!have_fpc()) GTEST_SKIP() << "fpc not installed";
-        attach_terminal(term);
     }
 };
 
@@ -200,8 +198,9 @@ TEST_F(ProgramsSortTest, EmptyDataFileStaysAsItWas) {
 
 TEST_F(ProgramsSortTest, MissingDataFileIsReportedAndNotCreated) {
     build(1);
-    run("./ABCs </dev/null >sort.log 2>&1");
-    EXPECT_NE(test::slurp("sort.log").find("  \xC4\xC4 Cannot find ABC.DAT"), std::string::npos) << test::slurp("sort.log");
+    // Said in the locale's characters (here the PC's dashes as ASCII).
+    run("env -u LC_ALL -u LC_CTYPE LANG=C ./ABCs </dev/null >sort.log 2>&1");
+    EXPECT_NE(test::slurp("sort.log").find("  -- Cannot find ABC.DAT"), std::string::npos) << test::slurp("sort.log");
     EXPECT_FALSE(fs::exists("ABC.DAT"));
 }
 
@@ -259,7 +258,6 @@ TEST_F(ProgramsTest, ConversionKeepsUnchangedFieldsAndResetsTheOthers) {
         d.fields[i + 1].changed = static_cast<int16_t>(changed[i]);
     }
     d.next_field = 5;
-    term.type("y");
     write_conversion_program(d);
     write_layout("old.inc", old_layout);
     write_layout("new.inc", new_layout);
@@ -291,7 +289,6 @@ TEST_F(ProgramsTest, ConversionOfCharFieldsCompilesAndRuns) {
         d.fields[i + 1].changed = static_cast<int16_t>(changed[i]);
     }
     d.next_field = 4;
-    term.type("y");
     write_conversion_program(d);
     write_layout("old.inc", old_layout);
     write_layout("new.inc", new_layout);

@@ -1,6 +1,6 @@
-// The sort program writer: the rewrite question, the screen message, and
-// the lines of NAMEs.pas that follow the design and its record include file
-// (whole texts are in the golden files).
+// The sort program writer: the lines of NAMEs.pas that follow the design
+// and its record include file (whole texts are in the golden files); the
+// file it replaces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +19,7 @@ std::vector<std::string> lines_of(const std::string& data) { return text_lines(d
 
 struct SortWriterTest : ::testing::Test {
     test::ScratchDir dir;
-    ScriptedTerminal term;
     Design d = start_design();
-
-    void SetUp() override { attach_terminal(term); }
 
     // The design as the writer finds it: NAME.rcd written under the name as
     // typed, then the name upper-cased.
@@ -36,17 +33,6 @@ struct SortWriterTest : ::testing::Test {
         d.name = upper_copy(d.name);
     }
 };
-
-// A new design is written without a question (the text of the typical
-// design's sort program is in the golden files).
-TEST_F(SortWriterTest, NewDesignIsWrittenWithoutAQuestion) {
-    design("abc", {"name : String20;", "age : Integer;"}, 1, true);
-    write_sort_program(d);
-    EXPECT_EQ(test::screen_row(14), std::string(24, ' ') + "Creating ABCS.PAS");
-    EXPECT_EQ(term.keys.size(), 0u);
-    EXPECT_EQ(term.tones, 0);
-    EXPECT_NE(test::slurp("ABCs.pas").find("FirstCust.name < SecondCust.name ;"), std::string::npos);
-}
 
 // The parts of the text that depend on the design.
 struct DesignCase {
@@ -127,39 +113,7 @@ TEST_F(SortWriterTest, CopiesTheRecordIncludeFileAsItStands) {
     EXPECT_EQ(lines[27], "");
 }
 
-TEST_F(SortWriterTest, LoadedDesignAsksBeforeRewriting) {
-    struct Case {
-        char answer;
-        bool written;
-    };
-    for (Case c : {Case{'n', false}, Case{'N', false}, Case{'y', true}, Case{'Y', true}}) {
-        SCOPED_TRACE(c.answer);
-        d = start_design();
-        design("abc", {"name : String20;", "age : Integer;"}, 2, false);
-        {
-            TextOut old;
-            open_out(old, "ABCs.pas", false);
-            old.line("old sort program");
-            old.close();
-        }
-        term.keys.clear();
-        term.type("x");  // refused with a tone
-        term.key(c.answer);
-        write_sort_program(d);
-        EXPECT_EQ(term.tones, 1);
-        term.tones = 0;
-        if (c.written) {
-            EXPECT_EQ(test::screen_row(14), std::string(24, ' ') + "Creating ABCS.PAS");
-            EXPECT_NE(test::slurp("ABCs.pas").find("FirstCust.age < SecondCust.age ;"), std::string::npos);
-        } else {
-            EXPECT_EQ(test::screen_row(14),
-                      std::string(24, ' ') + "Do you want to rewrite the sort program? (Y/N)");
-            EXPECT_EQ(test::slurp("ABCs.pas"), "old sort program\r\n");
-        }
-    }
-}
-
-// The announced and the created name differ in case only: one file remains.
+// A file of the name in another letter case gives way: one file remains.
 TEST_F(SortWriterTest, ReplacesAnExistingFileUnderAnyCase) {
     design("abc", {"name : String20;"}, 1, true);
     {

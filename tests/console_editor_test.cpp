@@ -1,10 +1,11 @@
 // The line editor: key scripts with the text, cursor, Tc, tones and cells
-// they must leave.
+// they must leave; the cases it shares with the programs' editor.
 #include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "design/run_end.h"
 #include "tests/console_keys.h"
+#include "tests/line_edit_cases.h"
 #include "tests/test_support.h"
 
 namespace t6 {
@@ -78,6 +79,21 @@ TEST_F(Editor, KeyScripts) {
         // The closing blanks leave the cursor behind the field.
         EXPECT_EQ(where_x(), field_x + std::max(static_cast<int>(s.size()), c.maxlen));
         EXPECT_EQ(where_y(), field_y);
+        EXPECT_TRUE(term.keys.empty());
+    }
+}
+
+// The cases both line editors share.
+TEST_F(Editor, SharedCases) {
+    for (const test::LineEditCase& c : test::line_edit_cases) {
+        SCOPED_TRACE(c.what);
+        attach_terminal(term);
+        test::queue_keys(term, c.keys);
+        std::string s = c.start;
+        int tc = 0;
+        EditLine(s, c.maxlen, field_x, field_y, legal_chars(), term_keys(), tc);
+        EXPECT_EQ(s, c.text);
+        EXPECT_EQ(tc, c.tc);
         EXPECT_TRUE(term.keys.empty());
     }
 }

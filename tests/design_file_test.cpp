@@ -80,7 +80,7 @@ TEST(DesignFile, RoundTripKeepsWhatTheFileHolds) {
     Design d = start_design();
     d.name = "abc";  // the file is found whatever the case
     d.fields[1].changed = 1;
-    d.list_fg = 3;
+    d.program_written = true;
     load_design(d);
 
     EXPECT_EQ(d.next_field, 3);
@@ -111,7 +111,7 @@ TEST(DesignFile, RoundTripKeepsWhatTheFileHolds) {
     EXPECT_EQ(d.formulas[3].row, 0);
     // Items the file does not hold are left alone.
     EXPECT_EQ(d.fields[1].changed, 1);
-    EXPECT_EQ(d.list_fg, 3);
+    EXPECT_TRUE(d.program_written);
     EXPECT_EQ(d.name, "abc");
     EXPECT_EQ(slurp("abc.rcd"), "recs = record\r\n   NAME : String20;\r\n   AGE : Integer;\r\nend;\r\n");
 
@@ -338,6 +338,13 @@ TEST(DesignFile, HandEditedFilesAreRefusedWithTheLine) {
         {23, "200", "ABC.var line 23: field length 200 is not 150, the length of Integer"},
         {1, "52", "ABC.var line 1: next field number 52 is not 1 to 51"},
         {2, "51", "ABC.var line 2: formula count 51 is not 0 to 50"},
+        // Places the decimal places dialogue does not take; a number past
+        // 16 bits is read as the dialogue's numbers are (its low 16 bits).
+        {5, "-5", "ABC.var line 5: places before decimal -5 is not 0 to 99"},
+        {6, "300", "ABC.var line 6: places after decimal 300 is not 0 to 99"},
+        {5, "100", "ABC.var line 5: places before decimal 100 is not 0 to 99"},
+        {5, "999999999999", "ABC.var line 5: places before decimal 4095 is not 0 to 99"},
+        {6, "-1", "ABC.var line 6: places after decimal -1 is not 0 to 99"},
         // The file ends inside the second field.
         {21, nullptr, "ABC.var line 21: the file ends before this line"},
         {8, nullptr, "ABC.var line 8: the file ends before this line"},

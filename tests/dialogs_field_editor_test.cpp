@@ -155,7 +155,7 @@ TEST_F(Editing, DeleteTwiceTakesTheNewNumberingUnderTheOldList) {
 
 TEST_F(Editing, InsertBeforeTheFirstField) {
     Design d = three_fields();
-    d.last_name = "left";
+    std::string typed_name = "left";
     line("1");
     term.ext(scan::end);
     line("over");  // the editor starts from the last typed name
@@ -165,7 +165,7 @@ TEST_F(Editing, InsertBeforeTheFirstField) {
     term.ext(scan::right);
     term.key(key::enter);
     term.type("n");
-    field_editor_insert(d);
+    field_editor_insert(d, typed_name);
     const Design old = three_fields();
     EXPECT_EQ(d.next_field, 5);
     const Field& f = d.fields[1];
@@ -183,7 +183,7 @@ TEST_F(Editing, InsertBeforeTheFirstField) {
     }
     EXPECT_EQ(d.fields[4].old_declaration, "");
     EXPECT_EQ(d.key_field, 3);
-    EXPECT_EQ(d.last_name, "leftover");
+    EXPECT_EQ(typed_name, "leftover");
     EXPECT_EQ(term.tones, 0);
     EXPECT_TRUE(term.keys.empty());
     EXPECT_EQ(console().depth, 0);
@@ -300,7 +300,8 @@ TEST_F(Editing, ChangeGivesANewNameTypeAndPlace) {
     line("Sum:");
     term.key(key::enter);   // input just after
     term.type("n");
-    field_editor_change(d);
+    std::string typed_name;
+    field_editor_change(d, typed_name);
     const Field& f = d.fields[2];
     EXPECT_EQ(f.declaration, "Amounts : String25;");
     EXPECT_EQ(f.length, 25);
@@ -311,7 +312,7 @@ TEST_F(Editing, ChangeGivesANewNameTypeAndPlace) {
     EXPECT_EQ(f.input_col, 15);
     EXPECT_EQ(f.input_row, 7);
     EXPECT_EQ(f.old_declaration, "Amount : real;");
-    EXPECT_EQ(d.last_name, "Amounts");
+    EXPECT_EQ(typed_name, "Amounts");  // where a later Insert starts
     EXPECT_EQ(d.next_field, 4);
     EXPECT_EQ(d.key_field, 3);
     EXPECT_TRUE(same_field(d.fields[1], three_fields().fields[1]));
@@ -445,8 +446,6 @@ TEST_F(Editing, ChangeWithANumberThatNamesNoField) {
 
 TEST_F(Editing, AddDefinesAndPlacesEachNewField) {
     Design d = three_fields();
-    d.place_col = 7;
-    d.place_row = 7;
     line("qtyb");
     line("19");
     term.type("y");
@@ -486,8 +485,6 @@ TEST_F(Editing, AddDefinesAndPlacesEachNewField) {
     EXPECT_EQ(d.fields[1].changed, 0);
     EXPECT_EQ(d.places_before, 5);
     EXPECT_EQ(d.key_field, 3);
-    EXPECT_EQ(d.place_col, 51);
-    EXPECT_EQ(d.place_row, 13);
     EXPECT_TRUE(term.keys.empty());
 }
 

@@ -125,6 +125,26 @@ TEST_F(Defining, NamesThatAreNoIdentifierStayRefused) {
     }
 }
 
+// Places that are no width or no number of decimals get the tone and the
+// question again, where it stood.
+TEST_F(Defining, PlacesOutsideZeroToNinetyNineAreAskedAgain) {
+    Design d = design_with(0);
+    line("age");
+    line("19");
+    term.type("n");
+    line("-5");
+    line("300");
+    line("12");  // places before
+    line("100");
+    line("-1");
+    line("2");   // places after
+    variable_definition(d);
+    EXPECT_EQ(d.places_before, 12);
+    EXPECT_EQ(d.places_after, 2);
+    EXPECT_EQ(term.tones, 4);
+    EXPECT_TRUE(term.keys.empty());
+}
+
 TEST_F(Defining, TwoFieldsWithPlacesAndKey) {
     Design d = design_with(0);
     line("name");
@@ -242,10 +262,12 @@ TEST_F(Defining, DecimalPlacesWindow) {
 
     restart();
     line("8");
-    line("-3");
+    line("-3");  // no number of decimals: asked again
+    line("3");
     decimal_places(d);
     EXPECT_EQ(d.places_before, 8);
-    EXPECT_EQ(d.places_after, -3);
+    EXPECT_EQ(d.places_after, 3);
+    EXPECT_EQ(term.tones, 1);
     EXPECT_EQ(console().depth, 0);
 }
 

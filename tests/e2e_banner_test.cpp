@@ -29,6 +29,11 @@ bool main_flow_is_placeholder() {
 
 using test::TmuxSession;
 
+int truncate_to(const fs::path& p, long long size) {
+    std::ofstream(p).close();
+    return ::truncate(p.c_str(), size);
+}
+
 struct Banner : ::testing::Test {
     test::ScratchDir work;
     void SetUp() override {
@@ -65,6 +70,32 @@ TEST_F(Banner, CtrlCEndsWithZeroAndLeavesTheMessage) {
     EXPECT_EQ(t.exit_code(), 0) << t.screen();
     EXPECT_TRUE(t.shows("Program terminated by user")) << t.screen();
     EXPECT_TRUE(directory_empty());
+}
+
+// Memory runs out (a design file far larger than the memory limit): the run
+// says so on the terminal given back (its modes as before) and ends with a
+// code of its own, as do the data commands.
+TEST_F(Banner, MemoryThatRunsOutIsSaidOnTheRestoredTerminal) {
+    ASSERT_EQ(truncate_to("abc.var", 400 << 20), 0);  // holes: no disk is taken
+    const std::string limited = "(ulimit -v 200000; " + std::string(T6_BINARY);
+    TmuxSession t(test::TmuxRun{.command = "stty -a > before.txt; " + limited +
+                                           "); r=$?; stty -a > after.txt; (exit $r)",
+                                .dir = work.dir,
+                                .exit_file = "rc.txt"});
+    expect_banner(t);
+    if (IsSkipped() || HasFatalFailure()) return;
+    t.keys("a b c Enter");
+    EXPECT_TRUE(t.shows("Will abc be a new program? (Y/N)")) << t.screen();
+    t.keys("n");
+    EXPECT_EQ(t.exit_code(), 203) << t.screen();
+    EXPECT_TRUE(t.shows("tolvan6: memory ran out")) << t.screen();
+    EXPECT_EQ(test::slurp(work.dir / "after.txt"), test::slurp(work.dir / "before.txt"));
+
+    const int code = std::system(("cd " + work.dir.string() + " && " + limited +
+                                  " export abc > out.txt 2> err.txt)")
+                                     .c_str());
+    EXPECT_EQ(WEXITSTATUS(code), 203);
+    EXPECT_EQ(test::slurp(work.dir / "err.txt"), "tolvan6: memory ran out\n");
 }
 
 // The terminal goes away under a running program that does not have it as

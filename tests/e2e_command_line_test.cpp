@@ -51,13 +51,19 @@ TEST(CommandLine, ArgumentsAreAnsweredWithoutATerminal) {
         {true, "", 2, false, "tolvan6: standard input is not a terminal (tolvan6 --help tells more)"},
         {true, "--help", 0, true, "Usage: tolvan6"},
         {true, "--version", 0, true, "tolvan6 " + version},
-        {true, "-h", 2, false, "tolvan6: unknown argument: -h"},
+        {true, "-h", 0, true, "Usage: tolvan6"},
+        {true, "-V", 0, true, "tolvan6 " + version},
+        {true, "-x", 2, false, "tolvan6: unknown argument: -x"},
+        {true, "-V abc", 2, false, "tolvan6: -V takes nothing after it"},
         {true, "abc", 2, false, "tolvan6: unknown argument: abc"},
         {true, "--help abc", 2, false, "tolvan6: --help takes nothing after it"},
         {false, "", 2, false, "compile: which program? Give its NAME"},
         {false, "--help", 0, true, "Usage: compile NAME"},
         {false, "--version", 0, true, "compile (tolvan6) " + version},
-        {false, "-h", 2, false, "compile: unknown option: -h"},
+        {false, "-h", 0, true, "Usage: compile NAME"},
+        {false, "-V", 0, true, "compile (tolvan6) " + version},
+        {false, "-x", 2, false, "compile: unknown option: -x"},
+        {false, "-h ABC", 2, false, "compile: -h takes nothing after it"},
         {false, "--frobnicate", 2, false, "compile: unknown option: --frobnicate"},
         {false, "ABC DEF", 2, false, "compile: one NAME at a time"},
     };
@@ -74,6 +80,19 @@ TEST(CommandLine, ArgumentsAreAnsweredWithoutATerminal) {
         if (c.code == 2 && std::string(c.arguments) != "") {
             EXPECT_NE(o.err.find("\nUsage: "), std::string::npos) << o.err;
         }
+    }
+}
+
+// The generator's usage shows each data subcommand as its own --help does.
+TEST(CommandLine, TheUsageHasEachSubcommandsOwnUsageLine) {
+    test::ScratchDir dir;
+    const std::string usage = run(test::shell_quoted(T6_BINARY) + " --help").out;
+    for (const char* command : {"export", "import", "check"}) {
+        SCOPED_TRACE(command);
+        std::string own = first_line(run(test::shell_quoted(T6_BINARY) + " " + command + " --help").out);
+        ASSERT_EQ(own.find("Usage: tolvan6 "), 0u) << own;
+        own = own.substr(std::string("Usage: ").size());
+        EXPECT_NE(usage.find("\n       " + own + "\n"), std::string::npos) << usage;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/console.h"
 #include "design/design_file.h"
@@ -45,8 +46,7 @@ void write_stock(const std::vector<std::string>& formulas) {
     }
     ScriptedTerminal term;
     attach_terminal(term);
-    write_program_files(d, d.key_field);
-    write_sort_program(d);
+    write_program_files(d);
     save_design(d);
 }
 

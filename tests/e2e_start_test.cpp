@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "tests/command_output.h"
 #include "tests/test_support.h"
 
@@ -24,10 +25,11 @@ std::string clone_status() {
                                 " status --porcelain --untracked-files=all 2>&1 | grep '^[?][?]'");
 }
 
-int start(const fs::path& build, const fs::path& prefix) {
+int start(const fs::path& build, const fs::path& prefix, const std::string& arguments = "") {
     const std::string command = "cd " + test::shell_quoted(T6_SOURCE_DIR) + " && BUILD=" +
                                 test::shell_quoted(build.string()) + " PREFIX=" +
-                                test::shell_quoted(prefix.string()) + " bash scripts/start.sh </dev/null >" +
+                                test::shell_quoted(prefix.string()) + " bash scripts/start.sh " + arguments +
+                                " </dev/null >" +
                                 test::shell_quoted((fs::current_path() / "out.txt").string()) + " 2>" +
                                 test::shell_quoted((fs::current_path() / "err.txt").string());
     const int status = std::system(command.c_str());
@@ -56,7 +58,9 @@ TEST(StartScript, CreatesANewPrefixInstallsThereAndLeavesTheCloneClean) {
               0);
     EXPECT_EQ(test::slurp("err.txt"), "");
     for (const char* file : {"bin/tolvan6", "bin/compile", "bin/COMPILE", "share/man/man1/tolvan6.1",
-                             "share/man/man1/compile.1", "share/tolvan6/support/windows.pas"})
+                             "share/man/man1/compile.1", "share/tolvan6/support/windows.pas",
+                             "share/bash-completion/completions/tolvan6", "share/bash-completion/completions/compile",
+                             "share/bash-completion/completions/COMPILE"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     EXPECT_EQ(test::command_output(test::shell_quoted((bin / "tolvan6").string()) + " --version"),
               test::command_output(test::shell_quoted(T6_BINARY) + " --version"));
@@ -72,6 +76,79 @@ TEST(StartScript, APrefixThatCannotBeMadeIsRefusedBeforeTheBuild) {
     EXPECT_EQ(test::slurp("err.txt"), "start.sh: cannot install into " + (dir.dir / "file" / "prefix").string() +
                                           ": it is not writable (choose another PREFIX)\n");
     EXPECT_FALSE(fs::exists(dir.dir / "build"));
+}
+
+// Everything below `prefix`, one relative path a line, sorted.
+std::string tree(const fs::path& prefix) {
+    return test::command_output("cd " + test::shell_quoted(prefix.string()) + " && find . -mindepth 1 | sort");
+}
+
+TEST(StartScript, UninstallLeavesAFreshPrefixEmpty) {
+    test::ScratchDir dir;
+    const fs::path prefix = dir.dir / "prefix";
+    ASSERT_EQ(start(dir.dir / "build", prefix), 0) << test::slurp("err.txt");
+    ASSERT_TRUE(fs::exists(prefix / "bin" / "tolvan6"));
+    // Another PREFIX than the install's is refused, and nothing goes.
+    fs::create_directory(dir.dir / "other");
+    EXPECT_EQ(start(dir.dir / "build", dir.dir / "other", "--uninstall"), 1);
+    EXPECT_NE(test::slurp("err.txt").find("start.sh: uninstall: nothing was installed into " +
+                                                 fs::canonical(dir.dir / "other").string()),
+              std::string::npos)
+        << test::slurp("err.txt");
+    EXPECT_TRUE(fs::exists(prefix / "bin" / "tolvan6"));
+
+    EXPECT_EQ(start(dir.dir / "build", prefix, "--uninstall"), 0) << test::slurp("err.txt");
+    EXPECT_EQ(test::slurp("out.txt"), "Removed tolvan6 from " + fs::canonical(prefix).string() + ".\n");
+    EXPECT_TRUE(fs::is_directory(prefix));
+    EXPECT_EQ(tree(prefix), "");
+    // Done once, there is nothing left to undo.
+    EXPECT_EQ(start(dir.dir / "build", prefix, "--uninstall"), 1);
+}
+
+TEST(StartScript, TheUninstallTargetRemovesOnlyWhatTheInstallPutThere) {
+    test::ScratchDir dir;
+    const fs::path prefix = dir.dir / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "man");
+    std::ofstream(prefix / "bin" / "mine") << "the user's\n";
+    const std::string before = tree(prefix);
+    ASSERT_EQ(start(dir.dir / "build", prefix), 0) << test::slurp("err.txt");
+    ASSERT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "tolvan6.1"));
+    // An install into a staging folder, as cpack makes one, is no install here.
+    const std::string staged = "DESTDIR=" + test::shell_quoted((dir.dir / "staging").string()) + " cmake --install " +
+                               test::shell_quoted((dir.dir / "build").string()) + " --prefix " +
+                               test::shell_quoted(fs::canonical(prefix).string()) + " >out.txt 2>&1";
+    ASSERT_EQ(std::system(staged.c_str()), 0) << test::slurp("out.txt");
+    const std::string command =
+        "cmake --build " + test::shell_quoted((dir.dir / "build").string()) + " --target uninstall >out.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << test::slurp("out.txt");
+    // The folders that were there before stay, even when empty.
+    EXPECT_EQ(tree(prefix), before);
+    EXPECT_EQ(test::slurp(prefix / "bin" / "mine"), "the user's\n");
+    EXPECT_TRUE(fs::exists(dir.dir / "staging" / fs::canonical(prefix).relative_path() / "bin" / "tolvan6"));
+}
+
+TEST(StartScript, CpackMakesADebianPackageThatNamesWhatItNeeds) {
+    if (std::system("command -v dpkg-deb >/dev/null 2>&1") != 0) GTEST_SKIP() << "dpkg-deb is not installed";
+    test::ScratchDir dir;
+    const fs::path build = dir.dir / "build";
+    ASSERT_EQ(start(build, dir.dir / "prefix"), 0) << test::slurp("err.txt");
+    const std::string recorded = test::slurp(build / "installed_files.txt");
+    const std::string version = tolvan6_version;
+    const std::string deb = "tolvan6_" + version + "_" + test::command_output("dpkg --print-architecture | tr -d '\\n'") + ".deb";
+    ASSERT_EQ(std::system(("cd " + test::shell_quoted(build.string()) + " && cpack -G DEB >cpack.log 2>&1").c_str()), 0)
+        << test::slurp(build / "cpack.log");
+    ASSERT_TRUE(fs::exists(build / deb)) << test::slurp(build / "cpack.log");
+    const std::string package = test::shell_quoted((build / deb).string());
+    const std::string depends = test::command_output("dpkg-deb -f " + package + " Depends");
+    for (const char* need : {"fp-compiler", "fp-units-rtl", "libncursesw6", "libsqlite3-0"})
+        EXPECT_NE(depends.find(need), std::string::npos) << need << " in " << depends;
+    const std::string contents = test::command_output("dpkg-deb -c " + package);
+    for (const char* file : {"./usr/bin/tolvan6", "./usr/bin/compile", "./usr/share/tolvan6/support/windows.pas",
+                             "./usr/share/man/man1/tolvan6.1", "./usr/share/bash-completion/completions/tolvan6"})
+        EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file;
+    // The package's staging install is not taken for an install here.
+    EXPECT_EQ(test::slurp(build / "installed_files.txt"), recorded);
 }
 
 }  // namespace

@@ -43,9 +43,7 @@ struct Expected {
 };
 Expected expected_programs(Design d) {
     test::ScratchDir dir;
-    ScriptedTerminal term;
-    attach_terminal(term);
-    write_program_files(d, d.key_field);
+    test::write_program(d);
     {
         TextOut out;
         open_out(out, d.name + "s.pas", false);

@@ -55,7 +55,8 @@ TEST_P(ExchangeUsage, ExitCodeStreamAndFirstLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, ExchangeUsage, ::testing::ValuesIn(usage_cases));
+INSTANTIATE_TEST_SUITE_P(Arguments, ExchangeUsage, ::testing::ValuesIn(usage_cases),
+                         [](const auto& info) { return test::case_name(info.param.args); });
 
 TEST(ExchangeCommand, OptionsBeforeOrAfterOperands) {
     test::ScratchDir scratch;

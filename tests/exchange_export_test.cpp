@@ -78,7 +78,8 @@ TEST_P(ExchangeExportOutput, RefusedAndNothingWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ExchangeExportOutput, ::testing::ValuesIn(refused_outputs));
+INSTANTIATE_TEST_SUITE_P(Names, ExchangeExportOutput, ::testing::ValuesIn(refused_outputs),
+                         [](const auto& info) { return test::case_name(info.param.output); });
 
 TEST(ExchangeExportOutputs, OtherNamesAndFoldersAreWritten) {
     Fixture f;

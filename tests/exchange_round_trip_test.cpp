@@ -107,12 +107,7 @@ TEST_P(ExchangeRoundTrip, CsvOutAndBackByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ExchangeRoundTrip, ::testing::ValuesIn(cases),
-                         [](const auto& info) {
-                             std::string n = info.param.what;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return test::case_name(info.param.what); });
 
 TEST(ExchangeRoundTripReals, ReadBackAsWritten) {
     if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";

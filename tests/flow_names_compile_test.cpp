@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/console.h"
 #include "tests/test_support.h"
@@ -45,8 +46,8 @@ int write_and_compile(Design d) {
         f.prompt_row = f.input_row = static_cast<int16_t>(row);
     }
     const std::string program = d.name;
-    write_program_files(d, 1);
-    write_sort_program(d);
+    d.key_field = 1;
+    write_program_files(d);
     const std::string command = std::string(T6_SOURCE_DIR) + "/scripts/compile " + program + " > compile.log 2>&1";
     return std::system(command.c_str());
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/console.h"
 #include "design/names.h"
@@ -136,9 +137,8 @@ Texts write_for_key(int key) {
     attach_terminal(term);
     term.type("YYYY");
     Design d = every_kind();
-    write_program_files(d, key);
-    write_sort_program(d);
-    write_conversion_program(d);
+    d.key_field = static_cast<int16_t>(key);
+    write_program_files(d);
     return {test::slurp(find_file("QZPROG.pas")), test::slurp(find_file("QZPROGs.pas")),
             test::slurp(find_file("conv.pas"))};
 }

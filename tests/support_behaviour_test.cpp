@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
@@ -110,9 +111,7 @@ void write_programs(Design& d, const std::string& answers = "") {
     ScriptedTerminal term;
     attach_terminal(term);
     term.type(answers);
-    write_program_files(d, d.key_field);
-    write_sort_program(d);
-    if (!d.new_design) write_conversion_program(d);
+    write_program_files(d);
 }
 
 void write_typical_programs() {
@@ -448,7 +447,7 @@ TEST_F(GeneratedProgram, CtrlCInTheEditorEndsTheProgram) {
     s.keys("C-c");
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "0\n");
-    EXPECT_EQ(test::slurp("err.txt"), "Program terminated by user\n");
+    EXPECT_EQ(test::slurp("err.txt"), "ABC: Program terminated by user\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 
@@ -479,7 +478,7 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     Session s(session_run("ABC", "2> err.txt"));
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "106\n");
-    EXPECT_EQ(test::slurp("err.txt"), "Runtime error 106 (invalid numeric format)\n");
+    EXPECT_EQ(test::slurp("err.txt"), "ABC: Runtime error 106 (invalid numeric format)\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 
     // While it starts up: a data file that cannot be opened.
@@ -490,7 +489,7 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
     EXPECT_EQ(test::slurp("rc.txt"), "5\n");
     // The file's place follows when the file layer has told it.
-    EXPECT_EQ(test::slurp("err.txt").rfind("Runtime error 5 (access denied)", 0), 0u) << test::slurp("err.txt");
+    EXPECT_EQ(test::slurp("err.txt").rfind("ABC: Runtime error 5 (access denied)", 0), 0u) << test::slurp("err.txt");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/scripted_terminal.h"
 #include "tests/support_fixtures.h"
@@ -109,9 +110,7 @@ void write_all(Design& d, int key, bool loaded) {
     attach_terminal(term);
     if (loaded) term.type("YY");  // rewrite the sort program; write conv.pas
     d.key_field = static_cast<int16_t>(key);
-    write_program_files(d, key);
-    write_sort_program(d);
-    if (loaded) write_conversion_program(d);
+    write_program_files(d);
 }
 
 class CorpusCompile : public ::testing::TestWithParam<int> {};
@@ -138,7 +137,8 @@ TEST_P(CorpusCompile, EveryProgramCompiles) {
         fs::copy(dir.dir, fs::path(keep) / d.name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, CorpusCompile, ::testing::Range(0, static_cast<int>(corpus().size())));
+INSTANTIATE_TEST_SUITE_P(Designs, CorpusCompile, ::testing::Range(0, static_cast<int>(corpus().size())),
+                         [](const auto& info) { return test::case_name(corpus()[info.param].what); });
 
 TEST(CompileCommand, FailsAndShowsTheCompilersMessages) {
     if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/command_output.h"
+#include "tests/line_edit_cases.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 
@@ -102,10 +103,23 @@ begin
 end.
 )";
 
+// The cases both line editors share.
+TEST_F(LibraryProgram, SharedLineEditCases) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    ASSERT_TRUE(build("ed", editor_program)) << test::slurp("compile.log");
+    for (const test::LineEditCase& c : test::line_edit_cases) {
+        SCOPED_TRACE(c.what);
+        const std::string command = "./ed " + test::shell_quoted(c.start) + " " + std::to_string(c.maxlen);
+        EXPECT_EQ(result_of(run_with_input(command, test::terminal_bytes(c.keys))),
+                  "[" + c.text + "] " + std::to_string(c.tc) + "\n");
+    }
+}
+
+// What only the programs' editor does: a text longer than the field goes
+// at the first character, and a short string variable is never overrun.
 TEST_F(LibraryProgram, LineEditorKeys) {
     if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
     ASSERT_TRUE(build("ed", editor_program)) << test::slurp("compile.log");
-    const std::string left = "\x1b[D", right = "\x1b[C", home = "\x1b[H", end = "\x1b[F", del = "\x1b[3~";
     struct Case {
         const char* what;
         const char* text;
@@ -114,27 +128,8 @@ TEST_F(LibraryProgram, LineEditorKeys) {
         const char* result;
     };
     const std::vector<Case> cases = {
-        {"Enter keeps the text", "11", 5, "\r", "[11] 13\n"},
-        {"the first character replaces it", "11", 5, "7\r", "[7] 13\n"},
-        {"a cursor key first keeps it", "11", 5, right + "7\r", "[171] 13\n"},
-        {"a full field drops its last character", "ABC", 3, home + "X\r", "[XAB] 13\n"},
-        {"nothing goes in past the end of a full field", "ABC", 3, end + "X\r", "[ABC] 13\n"},
-        {"characters outside the legal set are refused", "", 5, "{|}~a\r", "[a] 13\n"},
-        {"Backspace at the start does nothing", "ab", 5, "\x7f\r", "[ab] 13\n"},
-        {"Del at the end does nothing", "ab", 5, end + del + "\r", "[ab] 13\n"},
-        {"Del takes the character under the cursor", "abc", 5, del + "\r", "[bc] 13\n"},
-        {"Backspace takes the one before", "abc", 5, end + "\x7f\r", "[ab] 13\n"},
-        {"Ctrl-G and Ctrl-S, Ctrl-D", "abc", 5, "\x04\x07\x13X\r", "[Xac] 13\n"},
-        {"Ctrl-Y clears to the end", "abcd", 5, right + "\x19\r", "[a] 13\n"},
-        {"Left at the start stays", "ab", 5, left + "X\r", "[Xab] 13\n"},
-        {"Ctrl-A and Ctrl-F", "ab", 5, "\x06" "c\x01" "z\r", "[zabc] 13\n"},
-        {"Tab ends the edit", "ab", 5, "\t", "[ab] 9\n"},
-        {"Up ends it", "ab", 5, "\x1b[A", "[ab] 200\n"},
-        {"Down ends it", "ab", 5, "\x1b[B", "[ab] 208\n"},
-        {"a lone Esc ends it", "ab", 5, "x\x1b", "[x] 27\n"},
         {"the caller's string is never overrun", "", -5, "abcdef\r", "[abc] 13\n"},
         {"the first character replaces a text longer than the field", "1000000000", 7, "5\r", "[5] 13\n"},
-        {"Ctrl-Y clears all after the cursor", "abcdef", 6, right + right + "\x19\r", "[ab] 13\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

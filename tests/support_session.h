@@ -1,10 +1,12 @@
-// The steps the support library's tests take on a generated program in a
-// terminal (tests/tmux_session.h), and the writing of the programs of a design.
+// The writing of the programs of a design for the support library's tests,
+// and the steps they take on a program in a terminal (tests/program_steps.h).
 #pragma once
 #include <string>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/scripted_terminal.h"
+#include "tests/program_steps.h"
 #include "tests/tmux_session.h"
 #include "writer/writer.h"
 
@@ -14,22 +16,7 @@ namespace t6::test {
 inline void write_design_programs(Design& d) {
     ScriptedTerminal term;
     attach_terminal(term);
-    write_program_files(d, d.key_field);
-    write_sort_program(d);
-}
-
-// Esc in the record browser, answered Y: back at the menu.
-inline bool quit_browser(const TmuxSession& s) {
-    s.keys("Escape");
-    if (!s.shows("Quit? (Y/N)")) return false;
-    s.type("y");
-    return s.gone("Quit? (Y/N)");
-}
-
-// Esc at the menu, answered Y.
-inline void exit_program(const TmuxSession& s) {
-    s.keys("Escape");
-    if (s.shows("Are you sure you want to exit? (Y/N)")) s.type("y");
+    write_program_files(d);
 }
 
 }  // namespace t6::test

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_files.h"
 #include "companions/companions.h"
 #include "console/cp437.h"
 #include "console/curses_terminal.h"
@@ -219,8 +220,7 @@ void write_typical_programs() {
     ScriptedTerminal term;
     attach_terminal(term);
     Design d = test::typical_design();
-    write_program_files(d, d.key_field);
-    write_sort_program(d);
+    write_program_files(d);
 }
 
 // The environment of a run: the caller's locale settings do not count.

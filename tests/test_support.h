@@ -70,6 +70,19 @@ inline void write_bytes(const std::filesystem::path& p, const std::string& bytes
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
+// A parameterised test's name for a case described by `text`: each run of
+// characters other than letters and digits becomes one "_".
+inline std::string case_name(const std::string& text) {
+    std::string name;
+    for (const char ch : text) {
+        const bool word = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (word) name += ch;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
 // Bytes of a file, or "<missing>".
 std::string slurp(const std::filesystem::path& p);
 

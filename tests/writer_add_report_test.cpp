@@ -136,6 +136,29 @@ TEST(AddReport, EntryStepsByFieldCount) {
     }
 }
 
+// From three fields on every criterion is emptied before the form is shown,
+// in field order, so that Esc on one leaves the later ones empty too.
+TEST(AddReport, CriteriaStartEmptyFromThreeFields) {
+    struct Case {
+        int fields;
+        Lines start;
+    };
+    const Case cases[] = {
+        {1, {}},
+        {2, {}},
+        {3, {"   f1x1 := '';", "   f2x1 := '';", "   f3x1 := '';"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        EXPECT_EQ(between(report_lines(design_of_count(c.fields)), "   printer := false;", "   textbackground(black);"),
+                  c.start);
+    }
+    Lines start35 = between(report_lines(design_of_count(35)), "   printer := false;", "   textbackground(black);");
+    ASSERT_EQ(start35.size(), 35u);
+    EXPECT_EQ(start35[1], "   f2x1 := '';");
+    EXPECT_EQ(start35[34], "   f35x1 := '';");
+}
+
 // Declaration, entry limit, conversion and match term of each field kind;
 // a char field is treated as a one-character String field.
 TEST(AddReport, EachFieldKindInReport) {

@@ -20,37 +20,38 @@ using namespace test;
 
 Lines browser_lines(const Design& d, const KeyFacts& k) { return written_section(write_browser, d, k, "EDIT.pas"); }
 
-// The declaration of ID and the input call follow the key field's kind;
-// the prompt keeps its text with quotes doubled and gains one blank.
+// The declaration of ID, its start and the input call follow the key
+// field's kind; the prompt keeps its text with quotes doubled and gains one
+// blank.
 TEST(Browser, KeyKindChoosesIdTypeAndInput) {
     struct Case {
         const char* what;
         SizedField key;
         KeyFacts k;
-        std::string id_line, prompt_line, input_line;
+        std::string id_line, prompt_line, input_line, start_line;
     };
     const Case cases[] = {
         {"String key", {"code : String15;", "Code:", 15}, {2, true, false},
          "   ID : String80;", "           write('Code: ');",
-         "           EditLine(ID,15,wherex,wherey,LegalChars,Term,Tc);"},
+         "           EditLine(ID,15,wherex,wherey,LegalChars,Term,Tc);", "   ID := '';"},
         {"long String key", {"remark : String80;", "Remark", 80}, {2, true, false},
          "   ID : String80;", "           write('Remark ');",
-         "           EditLine(ID,80,wherex,wherey,LegalChars,Term,Tc);"},
+         "           EditLine(ID,80,wherex,wherey,LegalChars,Term,Tc);", "   ID := '';"},
         {"Integer key", {"number : Integer;", "Number:", 150}, {2, false, true},
          "   ID : Integer;", "           write('Number: ');",
-         "           getintval(ID,wherex,wherey,up,q);"},
+         "           getintval(ID,wherex,wherey,up,q);", "   ID := 0;"},
         {"real key", {"amount : real;", "Amount:", 200}, {2, false, false},
          "   ID : real;", "           write('Amount: ');",
-         "           getrealval(ID,wherex,wherey,up,q);"},
+         "           getrealval(ID,wherex,wherey,up,q);", "   ID := 0;"},
         {"quote in prompt", {"code : String15;", "Cust's code", 15}, {2, true, false},
          "   ID : String80;", "           write('Cust''s code ');",
-         "           EditLine(ID,15,wherex,wherey,LegalChars,Term,Tc);"},
+         "           EditLine(ID,15,wherex,wherey,LegalChars,Term,Tc);", "   ID := '';"},
         {"char key, read as find takes it", {"c : char;", "C:", 1}, {2, false, false},
          "   ID : Integer;", "           write('C: ');",
-         "           getintval(ID,wherex,wherey,up,q);"},
+         "           getintval(ID,wherex,wherey,up,q);", "   ID := 0;"},
         {"empty prompt", {"n : Integer;", "", 150}, {2, false, true},
          "   ID : Integer;", "           write(' ');",
-         "           getintval(ID,wherex,wherey,up,q);"},
+         "           getintval(ID,wherex,wherey,up,q);", "   ID := 0;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,6 +62,7 @@ TEST(Browser, KeyKindChoosesIdTypeAndInput) {
         EXPECT_EQ(slice(got, "           make_window(2,10,78,13,f,b);", "           remove_window;"),
                   (Lines{"           make_window(2,10,78,13,f,b);", c.prompt_line, c.input_line,
                          "           remove_window;"}));
+        EXPECT_EQ(slice(got, "   recnum := 1;", c.start_line), (Lines{"   recnum := 1;", c.start_line}));
     }
 }
 
@@ -137,6 +139,7 @@ type
    CharSet = Set of Char;
    String80  = String[80];
    String15  = String[15];
+   String10  = String[10];
    String5   = String[5];
 const
    F1 = ';'; F2 = '<'; F3 = '=';

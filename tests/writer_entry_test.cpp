@@ -207,6 +207,7 @@ std::string entry_harness(const Design& d, const std::string& keys) {
     return R"(program harness;
 {$V-}
 type
+   String10 = String[10];
    String5 = String[5];
    CharSet = set of char;
    recs = record

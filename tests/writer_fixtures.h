@@ -11,6 +11,7 @@
 
 #include "design/files.h"
 #include "design/model.h"
+#include "design/record_include.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "writer/writer.h"
@@ -148,6 +149,15 @@ Lines written_lines(const std::string& file, Write write) {
     }
     return crlf_lines(slurp(file));
 }
+
+// NAME.rcd under the name as typed and NAME.pas under the name in upper
+// case, as a run writes them, in the current folder.
+inline void write_program(Design& d, int key) {
+    write_program_record_include(d);
+    assign_limited(d.name, upper_copy(d.name), name_max);
+    write_program_file(d, key);
+}
+inline void write_program(Design& d) { write_program(d, d.key_field); }
 
 // A harness program in the current directory, harness.pas, and the part of
 // a section it includes.

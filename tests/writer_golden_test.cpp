@@ -1,6 +1,6 @@
 // Whole generated programs: a table of designs written by the writer and
-// compiled with fpc against declaration-only units and include files, the
-// files and the screen of the write, and its failures. (The text of the
+// compiled with compile against the support library, the files of the
+// write, and its failures. (The text of the
 // programs is compared whole in the golden files.)
 #include <gtest/gtest.h>
 
@@ -139,24 +139,18 @@ const std::vector<GoldenCase>& golden_cases() {
 // Writes the program as the writer does after the capture; true when the
 // file came out under NAME.pas.
 std::vector<std::string> write_program(Design& d, int key) {
-    ScriptedTerminal term;
-    attach_terminal(term);
-    write_program_files(d, key);
+    test::write_program(d, key);
     EXPECT_TRUE(fs::exists(d.name + ".pas"));
     return crlf_lines(test::slurp(d.name + ".pas"));
 }
 
 using test::have_fpc;
 
-// Compiles NAME.pas in the current directory against the stubs; "" when it
-// compiled, else the compiler's output.
+// Compiles NAME.pas in the current directory against the support library;
+// "" when it compiled, else what compile said.
 std::string compile_errors(const std::string& name) {
-    const std::string stubs = std::string(T6_SOURCE_DIR) + "/tests/pascal_stubs";
-    fs::create_directories("units");
-    std::string command = "fpc -Mtp -Fu" + stubs + " -Fi" + stubs + " -FUunits " + name +
-                          ".pas > fpc.log 2>&1";
-    if (std::system(command.c_str()) == 0) return {};
-    return test::slurp("fpc.log");
+    if (test::compile(name) == 0) return {};
+    return test::slurp("compile.log");
 }
 
 TEST(WriterGolden, ProgramsCompile) {
@@ -170,35 +164,14 @@ TEST(WriterGolden, ProgramsCompile) {
 }
 
 // The record include file goes out under the name as typed, the program
-// under the upper-case name, announced on the screen under the title.
-TEST(WriterGolden, FileNamesAndTheAnnouncement) {
+// under the upper-case name.
+TEST(WriterGolden, FileNames) {
     test::ScratchDir dir;
     Design d = golden_cases()[0].make();
     write_program(d, 1);
     EXPECT_EQ(d.name, "ABC");
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator("."))
-        if (e.is_regular_file()) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ABC.pas", "abc.rcd"}));
+    EXPECT_EQ(test::dir_entries(), (std::vector<std::string>{"ABC.pas", "abc.rcd"}));
     EXPECT_EQ(test::slurp("abc.rcd"), "recs = record\r\n   name : String20;\r\n   age : Integer;\r\nend;\r\n");
-    EXPECT_EQ(test::screen_row(1), std::string(33, ' ') + "Address list");
-    EXPECT_EQ(test::screen_row(12), std::string(24, ' ') + "Creating ABC.PAS");
-}
-
-TEST(WriterGolden, TitlePlacementOfTheAnnouncement) {
-    struct Case {
-        std::string title;
-        int first_col;
-    };
-    for (const Case& c : {Case{"", 40}, Case{"x", 40}, Case{"ab", 39}, Case{"abc", 39}, Case{std::string(70, 't'), 5}}) {
-        test::ScratchDir dir;
-        Design d = golden_cases()[0].make();
-        d.title = c.title;
-        write_program(d, 1);
-        std::string want = c.title.empty() ? "" : std::string(c.first_col - 1, ' ') + c.title;
-        EXPECT_EQ(test::screen_row(1), want) << c.title.size();
-    }
 }
 
 // An existing file of any case is replaced, not kept beside the new one.
@@ -235,7 +208,7 @@ TEST(WriterGolden, FileFailuresEndTheRun) {
         inject_file_fault(c.op, c.error, c.after);
         int code = 0;
         try {
-            write_program_files(d, 1);
+            test::write_program(d, 1);
         } catch (const RunEnd& end) {
             code = end.exit_code;
         }

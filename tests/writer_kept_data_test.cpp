@@ -9,9 +9,11 @@
 
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
+#include "tests/program_steps.h"
 #include "tests/tmux_session.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -21,22 +23,8 @@ using test::command_output;
 using test::compile;
 using test::eventually;
 using test::write_text;
-
-// Two fields through the add screen; `more` answers "Add another record?".
-void add_record(const test::TmuxSession& s, const std::string& first, const std::string& second, const char* more) {
-    s.type(first);
-    s.keys("Enter");
-    s.type(second);
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-    s.type(more);
-}
-
-void write_program(Design& d) {
-    ScriptedTerminal term;
-    attach_terminal(term);
-    write_program_files(d, d.key_field);
-}
+using test::add_record;
+using test::write_program;
 
 struct KeptData : ::testing::Test {
     test::ScratchDir dir;
@@ -97,9 +85,7 @@ TEST_F(KeptData, RemovingBlanksKeepsTheRecordsOfADesignWithoutStrings) {
     ASSERT_TRUE(s.shows("Are you sure you want to delete this record? (Y/N)")) << s.screen();
     s.type("y");
     ASSERT_TRUE(s.gone("Are you sure")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.type("y");
+    ASSERT_TRUE(test::quit_browser(s)) << s.screen();
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
 
     s.keys("F6");
@@ -229,10 +215,7 @@ TEST_F(KeptData, TheMenuBarIsOnOneEntryAfterF8) {
     EXPECT_NE(background_at(s.screen_with_colours(), "EDIT RECORD"), red);
     s.keys("F8");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.shows("Quit? (Y/N)")) << s.screen();
-    s.type("y");
-    ASSERT_TRUE(s.gone("<B>egin")) << s.screen();
+    ASSERT_TRUE(test::quit_browser(s)) << s.screen();
     ASSERT_TRUE(eventually([&] { return background_at(s.screen_with_colours(), "EDIT RECORD") == red; }))
         << s.screen_with_colours();
     const std::string screen = s.screen_with_colours();

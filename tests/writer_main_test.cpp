@@ -111,7 +111,6 @@ Design many_fields(int n, const std::string& type) {
 
 TEST(WriterMain, WholeProgramsCompileAsPascal) {
     if (!have_fpc()) GTEST_SKIP() << "no Pascal compiler";
-    const std::string stubs = std::string(T6_SOURCE_DIR) + "/tests/pascal_stubs";
     struct Case {
         const char* what;
         Design d;
@@ -141,8 +140,22 @@ TEST(WriterMain, WholeProgramsCompileAsPascal) {
             write_program_text(out, c.d, k);
             out.close();
         }
-        const std::string command = "fpc -Mtp -vew -FU. -Fu" + stubs + " -Fi" + stubs + " ABC.pas > fpc.log 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << test::slurp("fpc.log");
+        EXPECT_EQ(test::compile("ABC"), 0) << test::slurp("compile.log");
+    }
+}
+
+// A key number that names no field of the design is field 1, in every
+// section alike.
+TEST(WriterMain, AKeyThatNamesNoFieldIsFieldOne) {
+    const Design d = program_of("Codes", {{"code : Integer;", "Code", 4}, {"name : String20;", "Name", 6}});
+    auto program = [&](int key) {
+        return written_lines("ABC.pas", [&](TextOut& out) { write_program_text(out, d, key_facts(d, key)); });
+    };
+    const Lines first = program(1);
+    ASSERT_NE(first, program(2));
+    for (int key : {0, -3, 3, 50, 51, 999}) {
+        SCOPED_TRACE(key);
+        expect_lines(program(key), first);
     }
 }
 

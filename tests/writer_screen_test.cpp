@@ -27,16 +27,11 @@ TEST(WriterScreen, FormulasGetTheirProcedureAreasAndDisplayCall) {
                          {{"price*qty:5:1", 30, 10}, {"total:8:2", 30, 12}, {"copy(item,1,3):5:1", 50, 12}});
     Lines all = written(d, 1);
     // A line holding one blank before the procedure, an empty line after it.
-    expect_lines(slice(all, "end;", "procedure clear_fields(ch:char);"), expected(R"(
-end;
- 
-procedure formulas;
-{ Display computed formulas }
-var
-   i : Integer;
-begin
-   with rec do
-   begin
+    const Lines formulas = slice(all, "procedure formulas;", "procedure clear_fields(ch:char);");
+    ASSERT_GT(formulas.size(), 3u) << formulas[0];
+    EXPECT_EQ(*(std::find(all.begin(), all.end(), "procedure formulas;") - 1), " ");
+    EXPECT_EQ(formulas[formulas.size() - 2], "");
+    EXPECT_EQ(slice(formulas, "      GoToXY(30,10);", "      write(copy(item,1,3):5:1);"), expected(R"(
       GoToXY(30,10);
       write(spaces(7));
       GoToXY(30,10);
@@ -48,16 +43,11 @@ begin
       GoToXY(50,12);
       write(spaces(7));
       GoToXY(50,12);
-      write(copy(item,1,3):5:1);
-   end;
-end;
-
-procedure clear_fields(ch:char);)"));
+      write(copy(item,1,3):5:1);)"));
+    EXPECT_EQ(formulas[formulas.size() - 5], "      write(copy(item,1,3):5:1);");
     // The first comma of copy(item,1,3) is its 10th character: 7 + 10.
-    expect_lines(slice(all, "procedure clear_fields(ch:char);", "end;"), expected(R"(
-procedure clear_fields(ch:char);
-var temp : String80;
-begin
+    expect_lines(slice(slice(all, "procedure clear_fields(ch:char);", "end;"), "   textbackground(blue);", "end;"),
+                 expected(R"(
    textbackground(blue);
    temp := spaces(10);
    fwrite(12,4,31,temp);
@@ -72,16 +62,8 @@ begin
    temp := spaces(17);
    fwrite(50,12,31,temp);
 end;)"));
-    expect_lines(slice(all, "procedure display_data;", "end;"), expected(R"(
-procedure display_data;
-var
-   rec_num, i : Integer;
-   temp : String80;
-   num : String5;
-
-begin
-   with rec do
-   begin
+    expect_lines(slice(slice(all, "procedure display_data;", "end;"), "      textbackground(blue);", "   end;"),
+                 expected(R"(
       textbackground(blue);
         fwrite(12,4,b*16+f,item );
          GoToXY(12,6);
@@ -89,8 +71,7 @@ begin
          GoToXY(12,8);
          write(qty :5);
    formulas;
-   end;
-end;)"));
+   end;)"));
 }
 
 TEST(WriterScreen, WithoutFormulasOneEmptyLineAndNoFormulaCall) {

@@ -31,151 +31,51 @@ std::vector<std::string> between(const std::vector<std::string>& lines, std::str
     return {from, to + 1};
 }
 
-// Init and empty for the design, then the first include line.
+// The lines of Init and empty that follow the design: Init's zeroing of
+// the numbers, empty's tests (the fixed text around them is in the golden
+// files).
 struct InitEmptyCase {
     const char* what;
     std::vector<const char*> fields;
-    const char* init_and_empty;
+    Lines zeroing, tests;
 };
 
 const InitEmptyCase init_empty_cases[] = {
     {"mixed kinds",
      {"name : String20;", "age : Integer;", "amount : real;", "initial : char;", "city : String1;"},
-     R"(
-Procedure Init;
-var
-   i : Integer;
-
-begin
-      menu[1]  := ' EDIT RECORD';
-      menu[2]  := ' ADD RECORD';
-      menu[3]  := ' REPORT';
- with rec do
-    begin  
-       age  := 0;
-       amount  := 0;
-    end;
-end;
-
-function empty:boolean;
-var
-   deleted : boolean;
-begin
-   deleted := true;
-   with rec do
-   begin
-      if name  <> ' ' then deleted := false;
-      if city  <> ' ' then deleted := false;
-   end;
-   empty := deleted;
-end;
-{$I IBMLIB1.INC}
-)"},
+     {"       age  := 0;", "       amount  := 0;"},
+     {"      if (name  <> ' ') and (name  <> '') then deleted := false;",
+      "      if (city  <> ' ') and (city  <> '') then deleted := false;"}},
     {"only String fields: no assignment in Init",
      {"name : String20;", "street : String40;"},
-     R"(
-Procedure Init;
-var
-   i : Integer;
-
-begin
-      menu[1]  := ' EDIT RECORD';
-      menu[2]  := ' ADD RECORD';
-      menu[3]  := ' REPORT';
- with rec do
-    begin  
-    end;
-end;
-
-function empty:boolean;
-var
-   deleted : boolean;
-begin
-   deleted := true;
-   with rec do
-   begin
-      if name  <> ' ' then deleted := false;
-      if street  <> ' ' then deleted := false;
-   end;
-   empty := deleted;
-end;
-{$I IBMLIB1.INC}
-)"},
+     {},
+     {"      if (name  <> ' ') and (name  <> '') then deleted := false;",
+      "      if (street  <> ' ') and (street  <> '') then deleted := false;"}},
     {"no String field: empty tests the numbers, which a deleted record has at 0",
      {"qty : Integer;", "price : real;"},
-     R"(
-Procedure Init;
-var
-   i : Integer;
-
-begin
-      menu[1]  := ' EDIT RECORD';
-      menu[2]  := ' ADD RECORD';
-      menu[3]  := ' REPORT';
- with rec do
-    begin  
-       qty  := 0;
-       price  := 0;
-    end;
-end;
-
-function empty:boolean;
-var
-   deleted : boolean;
-begin
-   deleted := true;
-   with rec do
-   begin
-      if qty  <> 0 then deleted := false;
-      if price  <> 0 then deleted := false;
-   end;
-   empty := deleted;
-end;
-{$I IBMLIB1.INC}
-)"},
+     {"       qty  := 0;", "       price  := 0;"},
+     {"      if qty  <> 0 then deleted := false;", "      if price  <> 0 then deleted := false;"}},
     {"no String field: a char gives no test, the numbers in field order",
      {"n : Integer;", "tag : char;", "x : real;"},
-     R"(
-Procedure Init;
-var
-   i : Integer;
-
-begin
-      menu[1]  := ' EDIT RECORD';
-      menu[2]  := ' ADD RECORD';
-      menu[3]  := ' REPORT';
- with rec do
-    begin  
-       n  := 0;
-       x  := 0;
-    end;
-end;
-
-function empty:boolean;
-var
-   deleted : boolean;
-begin
-   deleted := true;
-   with rec do
-   begin
-      if n  <> 0 then deleted := false;
-      if x  <> 0 then deleted := false;
-   end;
-   empty := deleted;
-end;
-{$I IBMLIB1.INC}
-)"},
+     {"       n  := 0;", "       x  := 0;"},
+     {"      if n  <> 0 then deleted := false;", "      if x  <> 0 then deleted := false;"}},
 };
+
+// The lines strictly between the first `after` and the next `before`.
+Lines inside(const Lines& lines, std::string_view after, std::string_view before) {
+    Lines all = between(lines, after, before);
+    if (all.size() < 2) return {"<no " + std::string(after) + " ... " + std::string(before) + ">"};
+    return Lines(all.begin() + 1, all.end() - 1);
+}
 
 TEST(WriterSupport, InitAndEmptyFollowTheFieldKinds) {
     for (const auto& c : init_empty_cases) {
+        SCOPED_TRACE(c.what);
         Design d = make_design("ABC", {});
         for (const char* decl : c.fields) d.fields[d.next_field++].declaration = decl;
-        auto got = support_lines(d);
-        auto want = expected(c.init_and_empty);
-        ASSERT_GE(got.size(), want.size()) << c.what;
-        EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + want.size()), want) << c.what;
-        EXPECT_EQ(got[want.size()], "") << c.what;
+        const Lines got = support_lines(d);
+        EXPECT_EQ(inside(got, "    begin  ", "    end;"), c.zeroing);
+        EXPECT_EQ(inside(between(got, "function empty:boolean;", "end;"), "   begin", "   end;"), c.tests);
     }
 }
 
@@ -190,16 +90,6 @@ TEST(WriterSupport, QueryAndOpenFileAreTheSameForEveryDesign) {
     const std::string open_file = "procedure open_file;";
     EXPECT_EQ(Lines(std::find(small.begin(), small.end(), open_file), small.end()),
               Lines(std::find(large.begin(), large.end(), open_file), large.end()));
-    // F8 and F9 leave at once, so the bar comes off before the keys are told apart.
-    EXPECT_EQ(between(query, "      input := ReadKey;", "      case input of"), expected(R"(
-      input := ReadKey;
-      if input in [F8,F9] then
-      begin
-         GoToXY(col,row+answer);
-         if Color_Monitor then textbackground(b) else textbackground(black);
-         write(' '+Menu[answer],spaces(19-length(Menu[answer])));
-      end;
-      case input of)"));
 }
 
 

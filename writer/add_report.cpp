@@ -2,7 +2,7 @@
 // meet the criteria typed on a full-screen form) of the generated program.
 #include <string>
 
-#include "writer/text_util.h"
+#include "design/text_util.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -149,6 +149,15 @@ void match_test(TextOut& out, const Design& d) {
     }
 }
 
+// Esc on a criterion jumps past the lines that empty the later ones; from
+// three fields on they could be left holding whatever the stack held, so
+// every criterion starts empty (an empty one takes any record).
+void criteria_start(TextOut& out, const Design& d) {
+    if (fields_in(d) < 3) return;
+    for (int i = 1; i <= fields_in(d); ++i)
+        block(out, "   $name$1 := '';", {{"name", field_name(d.fields[i].declaration)}});
+}
+
 void write_report(TextOut& out, const Design& d) {
     out.line(separator_line);
     block(out, R"(
@@ -163,7 +172,9 @@ var
     block(out, R"(
 
 begin
-   printer := false;
+   printer := false;)");
+    criteria_start(out, d);
+    block(out, R"(
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

@@ -2,17 +2,11 @@
 // on the edit screen, driven by one-key commands.
 #include <string>
 
-#include "writer/text_util.h"
+#include "design/text_util.h"
 #include "writer/writer.h"
 
 namespace t6 {
 namespace {
-
-// The key field, or an empty one when the number names no slot.
-const Field& key_field(const Design& d, const KeyFacts& k) {
-    static const Field none{};
-    return k.key >= 1 && k.key <= max_fields ? d.fields[k.key] : none;
-}
 
 enum class KeyInput { Text, Integer, Real };
 
@@ -32,6 +26,9 @@ std::string id_type(KeyInput input) {
     }
     return "Integer";
 }
+
+// Find opens on the last search of the run, and on nothing the first time.
+std::string id_start(KeyInput input) { return input == KeyInput::Text ? "ID := '';" : "ID := 0;"; }
 
 // The call that reads the key to find.
 std::string id_input(const Field& key, KeyInput input) {
@@ -60,7 +57,7 @@ void blanking_lines(TextOut& out, const Design& d) {
 // back: else C would write that other record over it, P would print it and
 // + on the last record would read past the end of the file.
 void write_browser(TextOut& out, const Design& d, const KeyFacts& k) {
-    const Field& key = key_field(d, k);
+    const Field& key = d.fields[k.key];
     const KeyInput input = key_input(key, k);
 
     block(out, R"(
@@ -69,7 +66,7 @@ var
    ID : $id_type$;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -78,6 +75,7 @@ var
 
 begin
    recnum := 1;
+   $id_start$
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -138,7 +136,7 @@ begin
               init;
               seek(d,recnum-1);
 )",
-          {{"id_type", id_type(input)}});
+          {{"id_type", id_type(input)}, {"id_start", id_start(input)}});
     blanking_lines(out, d);
     block(out, R"(
               write(d,rec); { Write a space to all variables in record }

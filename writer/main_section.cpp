@@ -1,7 +1,7 @@
 // The end of the generated program: start values and colours, the menu loop
 // with its orderly end, and the program body. Only the title depends on the
 // design.
-#include "writer/text_util.h"
+#include "design/text_util.h"
 #include "writer/writer.h"
 
 namespace t6 {

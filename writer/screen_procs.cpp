@@ -1,10 +1,9 @@
 // The screen and search procedures of the generated program: the empty
 // form, the formula display, blanking the input areas, the key search, the
 // record display and two small helpers.
-#include <algorithm>
 #include <string>
 
-#include "writer/text_util.h"
+#include "design/text_util.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -105,9 +104,7 @@ begin
 }
 
 void find(TextOut& out, const Design& d, const KeyFacts& k) {
-    // The writer fixes the key to a field before it writes; the clamp only
-    // keeps a stray number inside the table.
-    const Field& key = d.fields[std::clamp(k.key, 1, max_fields)];
+    const Field& key = d.fields[k.key];
     const bool string_key = k.key_is_string;
     const bool real_key =
         !string_key && !k.key_is_integer && field_kind(key.declaration) == FieldKind::Real;

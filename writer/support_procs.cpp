@@ -13,8 +13,9 @@ void zero_lines(TextOut& out, const Design& d) {
     }
 }
 
-// empty is false as soon as a String field holds more than one blank. A
-// design without String fields is told blank by its numbers instead, all 0
+// empty is false as soon as a String field holds more than one blank; an
+// add left with Esc writes its Strings empty, a delete one blank. A design
+// without String fields is told blank by its numbers instead, all 0
 // after a delete; otherwise every record would count as blank.
 void blank_tests(TextOut& out, const Design& d) {
     bool any_string = false;
@@ -22,7 +23,8 @@ void blank_tests(TextOut& out, const Design& d) {
         const std::string& decl = d.fields[i].declaration;
         if (field_kind(decl) == FieldKind::String) {
             any_string = true;
-            block(out, "      if $name$ <> ' ' then deleted := false;", {{"name", field_name_blank(decl)}});
+            block(out, "      if ($name$ <> ' ') and ($name$ <> '') then deleted := false;",
+                  {{"name", field_name_blank(decl)}});
         }
     }
     if (any_string) return;

@@ -124,7 +124,7 @@ begin
    deleted := true;
    with rec do
    begin
-      if name  <> ' ' then deleted := false;
+      if (name  <> ' ') and (name  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -356,7 +356,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -430,7 +430,7 @@ var
    ID : String80;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -439,6 +439,7 @@ var
 
 begin
    recnum := 1;
+   ID := '';
    clr := spaces(78);
    quit := false;
    modified := false;

@@ -130,9 +130,9 @@ begin
    deleted := true;
    with rec do
    begin
-      if item  <> ' ' then deleted := false;
-      if code  <> ' ' then deleted := false;
-      if vendor  <> ' ' then deleted := false;
+      if (item  <> ' ') and (item  <> '') then deleted := false;
+      if (code  <> ' ') and (code  <> '') then deleted := false;
+      if (vendor  <> ' ') and (vendor  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -409,7 +409,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -508,7 +508,7 @@ var
    ID : String80;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -517,6 +517,7 @@ var
 
 begin
    recnum := 1;
+   ID := '';
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -717,6 +718,12 @@ var
 
 begin
    printer := false;
+   item1 := '';
+   code1 := '';
+   price1 := '';
+   qty1 := '';
+   vendor1 := '';
+   rating1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

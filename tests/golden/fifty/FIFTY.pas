@@ -190,36 +190,36 @@ begin
    deleted := true;
    with rec do
    begin
-      if fld01  <> ' ' then deleted := false;
-      if fld04  <> ' ' then deleted := false;
-      if fld05  <> ' ' then deleted := false;
-      if fld06  <> ' ' then deleted := false;
-      if fld09  <> ' ' then deleted := false;
-      if fld10  <> ' ' then deleted := false;
-      if fld11  <> ' ' then deleted := false;
-      if fld14  <> ' ' then deleted := false;
-      if fld15  <> ' ' then deleted := false;
-      if fld16  <> ' ' then deleted := false;
-      if fld19  <> ' ' then deleted := false;
-      if fld20  <> ' ' then deleted := false;
-      if fld21  <> ' ' then deleted := false;
-      if fld24  <> ' ' then deleted := false;
-      if fld25  <> ' ' then deleted := false;
-      if fld26  <> ' ' then deleted := false;
-      if fld29  <> ' ' then deleted := false;
-      if fld30  <> ' ' then deleted := false;
-      if fld31  <> ' ' then deleted := false;
-      if fld34  <> ' ' then deleted := false;
-      if fld35  <> ' ' then deleted := false;
-      if fld36  <> ' ' then deleted := false;
-      if fld39  <> ' ' then deleted := false;
-      if fld40  <> ' ' then deleted := false;
-      if fld41  <> ' ' then deleted := false;
-      if fld44  <> ' ' then deleted := false;
-      if fld45  <> ' ' then deleted := false;
-      if fld46  <> ' ' then deleted := false;
-      if fld49  <> ' ' then deleted := false;
-      if fld50  <> ' ' then deleted := false;
+      if (fld01  <> ' ') and (fld01  <> '') then deleted := false;
+      if (fld04  <> ' ') and (fld04  <> '') then deleted := false;
+      if (fld05  <> ' ') and (fld05  <> '') then deleted := false;
+      if (fld06  <> ' ') and (fld06  <> '') then deleted := false;
+      if (fld09  <> ' ') and (fld09  <> '') then deleted := false;
+      if (fld10  <> ' ') and (fld10  <> '') then deleted := false;
+      if (fld11  <> ' ') and (fld11  <> '') then deleted := false;
+      if (fld14  <> ' ') and (fld14  <> '') then deleted := false;
+      if (fld15  <> ' ') and (fld15  <> '') then deleted := false;
+      if (fld16  <> ' ') and (fld16  <> '') then deleted := false;
+      if (fld19  <> ' ') and (fld19  <> '') then deleted := false;
+      if (fld20  <> ' ') and (fld20  <> '') then deleted := false;
+      if (fld21  <> ' ') and (fld21  <> '') then deleted := false;
+      if (fld24  <> ' ') and (fld24  <> '') then deleted := false;
+      if (fld25  <> ' ') and (fld25  <> '') then deleted := false;
+      if (fld26  <> ' ') and (fld26  <> '') then deleted := false;
+      if (fld29  <> ' ') and (fld29  <> '') then deleted := false;
+      if (fld30  <> ' ') and (fld30  <> '') then deleted := false;
+      if (fld31  <> ' ') and (fld31  <> '') then deleted := false;
+      if (fld34  <> ' ') and (fld34  <> '') then deleted := false;
+      if (fld35  <> ' ') and (fld35  <> '') then deleted := false;
+      if (fld36  <> ' ') and (fld36  <> '') then deleted := false;
+      if (fld39  <> ' ') and (fld39  <> '') then deleted := false;
+      if (fld40  <> ' ') and (fld40  <> '') then deleted := false;
+      if (fld41  <> ' ') and (fld41  <> '') then deleted := false;
+      if (fld44  <> ' ') and (fld44  <> '') then deleted := false;
+      if (fld45  <> ' ') and (fld45  <> '') then deleted := false;
+      if (fld46  <> ' ') and (fld46  <> '') then deleted := false;
+      if (fld49  <> ' ') and (fld49  <> '') then deleted := false;
+      if (fld50  <> ' ') and (fld50  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -735,7 +735,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -1033,7 +1033,7 @@ var
    ID : String80;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -1042,6 +1042,7 @@ var
 
 begin
    recnum := 1;
+   ID := '';
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -1315,6 +1316,56 @@ var
 
 begin
    printer := false;
+   fld011 := '';
+   fld021 := '';
+   fld031 := '';
+   fld041 := '';
+   fld051 := '';
+   fld061 := '';
+   fld071 := '';
+   fld081 := '';
+   fld091 := '';
+   fld101 := '';
+   fld111 := '';
+   fld121 := '';
+   fld131 := '';
+   fld141 := '';
+   fld151 := '';
+   fld161 := '';
+   fld171 := '';
+   fld181 := '';
+   fld191 := '';
+   fld201 := '';
+   fld211 := '';
+   fld221 := '';
+   fld231 := '';
+   fld241 := '';
+   fld251 := '';
+   fld261 := '';
+   fld271 := '';
+   fld281 := '';
+   fld291 := '';
+   fld301 := '';
+   fld311 := '';
+   fld321 := '';
+   fld331 := '';
+   fld341 := '';
+   fld351 := '';
+   fld361 := '';
+   fld371 := '';
+   fld381 := '';
+   fld391 := '';
+   fld401 := '';
+   fld411 := '';
+   fld421 := '';
+   fld431 := '';
+   fld441 := '';
+   fld451 := '';
+   fld461 := '';
+   fld471 := '';
+   fld481 := '';
+   fld491 := '';
+   fld501 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

@@ -124,7 +124,7 @@ begin
    deleted := true;
    with rec do
    begin
-      if descr  <> ' ' then deleted := false;
+      if (descr  <> ' ') and (descr  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -372,7 +372,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -449,7 +449,7 @@ var
    ID : Integer;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -458,6 +458,7 @@ var
 
 begin
    recnum := 1;
+   ID := 0;
    clr := spaces(78);
    quit := false;
    modified := false;

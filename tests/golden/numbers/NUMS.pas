@@ -384,7 +384,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -466,7 +466,7 @@ var
    ID : real;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -475,6 +475,7 @@ var
 
 begin
    recnum := 1;
+   ID := 0;
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -669,6 +670,9 @@ var
 
 begin
    printer := false;
+   width1 := '';
+   count1 := '';
+   depth1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

@@ -122,7 +122,7 @@ begin
    deleted := true;
    with rec do
    begin
-      if entry  <> ' ' then deleted := false;
+      if (entry  <> ' ') and (entry  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -348,7 +348,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -417,7 +417,7 @@ var
    ID : String80;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -426,6 +426,7 @@ var
 
 begin
    recnum := 1;
+   ID := '';
    clr := spaces(78);
    quit := false;
    modified := false;

@@ -125,8 +125,8 @@ begin
    deleted := true;
    with rec do
    begin
-      if who  <> ' ' then deleted := false;
-      if nick  <> ' ' then deleted := false;
+      if (who  <> ' ') and (who  <> '') then deleted := false;
+      if (nick  <> ' ') and (nick  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -363,7 +363,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -442,7 +442,7 @@ var
    ID : String80;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -451,6 +451,7 @@ var
 
 begin
    recnum := 1;
+   ID := '';
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -647,6 +648,9 @@ var
 
 begin
    printer := false;
+   who1 := '';
+   nick1 := '';
+   age1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

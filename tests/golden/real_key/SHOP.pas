@@ -126,7 +126,7 @@ begin
    deleted := true;
    with rec do
    begin
-      if item  <> ' ' then deleted := false;
+      if (item  <> ' ') and (item  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -392,7 +392,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -478,7 +478,7 @@ var
    ID : real;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -487,6 +487,7 @@ var
 
 begin
    recnum := 1;
+   ID := 0;
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -682,6 +683,9 @@ var
 
 begin
    printer := false;
+   item1 := '';
+   price1 := '';
+   qty1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

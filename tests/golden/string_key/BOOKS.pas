@@ -126,9 +126,9 @@ begin
    deleted := true;
    with rec do
    begin
-      if shelf  <> ' ' then deleted := false;
-      if grade  <> ' ' then deleted := false;
-      if book  <> ' ' then deleted := false;
+      if (shelf  <> ' ') and (shelf  <> '') then deleted := false;
+      if (grade  <> ' ') and (grade  <> '') then deleted := false;
+      if (book  <> ' ') and (book  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -370,7 +370,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -454,7 +454,7 @@ var
    ID : String80;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -463,6 +463,7 @@ var
 
 begin
    recnum := 1;
+   ID := '';
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -661,6 +662,10 @@ var
 
 begin
    printer := false;
+   shelf1 := '';
+   copies1 := '';
+   grade1 := '';
+   book1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

@@ -124,9 +124,9 @@ begin
    deleted := true;
    with rec do
    begin
-      if first  <> ' ' then deleted := false;
-      if last  <> ' ' then deleted := false;
-      if city  <> ' ' then deleted := false;
+      if (first  <> ' ') and (first  <> '') then deleted := false;
+      if (last  <> ' ') and (last  <> '') then deleted := false;
+      if (city  <> ' ') and (city  <> '') then deleted := false;
    end;
    empty := deleted;
 end;
@@ -362,7 +362,7 @@ label
 
 var
    add, up, q : boolean;
-   temp, num : String5;
+   temp, num : String10;
 
 begin
    setcurs(7);
@@ -441,7 +441,7 @@ var
    ID : String80;
    clr : String80;
    firstname, lastname, fname, lname : String15;
-   num : String5;
+   num : String10;
    key : String80;
    recnum, i : Integer;
    ch : char;
@@ -450,6 +450,7 @@ var
 
 begin
    recnum := 1;
+   ID := '';
    clr := spaces(78);
    quit := false;
    modified := false;
@@ -647,6 +648,9 @@ var
 
 begin
    printer := false;
+   first1 := '';
+   last1 := '';
+   city1 := '';
    textbackground(black);
    make_window(1,1,79,25,black,black);
    fwrite(7,1,b*16+f,'Key in search info, or Press ENTER for fields not wanted.');

@@ -1,4 +1,4 @@
-// Small text helpers shared by the sections of the program writer.
+// Small text helpers shared by the writers of the generated programs.
 #pragma once
 #include <concepts>
 #include <initializer_list>

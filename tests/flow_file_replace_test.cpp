@@ -15,6 +15,7 @@
 #include "design/run_end.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/writer_fixtures.h"
 #include "writer/writer.h"
 
 namespace t6 {
@@ -49,18 +50,16 @@ const ProgramFile program_files[] = {
     {"ABC.pas", 1, 400,
      [](ScriptedTerminal&) {
          Design d = test::typical_design();
-         write_program_files(d, 1);
+         test::write_program(d);
      }},
     {"ABCs.pas", 0, 100,
-     [](ScriptedTerminal& term) {
+     [](ScriptedTerminal&) {
          Design d = loaded_typical();
-         term.type("y");
          write_sort_program(d);
      }},
     {"conv.pas", 0, 20,
-     [](ScriptedTerminal& term) {
+     [](ScriptedTerminal&) {
          Design d = loaded_typical();
-         term.type("y");
          write_conversion_program(d);
      }},
 };
@@ -149,7 +148,7 @@ TEST_F(ReplaceTest, ALinkIsReplacedAndItsTargetLeftAlone) {
 TEST_F(ReplaceTest, AnOldSpellingGivesWay) {
     test::write_text("abc.PAS", "old program\r\n");
     Design d = test::typical_design();
-    write_program_files(d, 1);
+    test::write_program(d);
     std::set<std::string> names = entries();
     EXPECT_EQ(names.count("ABC.pas"), 1u);
     EXPECT_EQ(names.count("abc.PAS"), 0u);

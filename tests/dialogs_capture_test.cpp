@@ -1,3 +1,5 @@
+// The capture before the programs are written: the title, the places of a
+// new design's prompts and input areas, the formulas and their places.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -6,9 +8,9 @@
 
 #include "console/console.h"
 #include "design/run_end.h"
+#include "dialogs/dialogs.h"
 #include "tests/console_keys.h"
 #include "tests/test_support.h"
-#include "writer/writer.h"
 
 namespace t6 {
 namespace {
@@ -57,7 +59,7 @@ bool shown(const std::vector<std::string>& messages, const std::string& text) {
 }
 
 // The typical first run: both prompts and input areas placed, no formulas.
-TEST(WriterCapture, NewDesignPlacesEveryFieldFromTheLastPosition) {
+TEST(Capture, NewDesignPlacesEveryFieldFromTheLastPosition) {
     Design d = design_with({"name : String20;", "age : Integer;"});
     std::string keys = "Address list<Enter>";
     keys += "<Left*35><Up*6><Enter>Name:<Enter>";  // prompt at 5,6
@@ -93,7 +95,7 @@ TEST(WriterCapture, NewDesignPlacesEveryFieldFromTheLastPosition) {
 
 // A prompt of 12 characters at column 5, row 6 ends at 17; the input
 // placement starts right after it.
-TEST(WriterCapture, InputPlacementStartsJustAfterThePrompt) {
+TEST(Capture, InputPlacementStartsJustAfterThePrompt) {
     Design d = design_with({"street : String40;"});
     std::string keys = "<Enter><Left*35><Up*6><Enter>Street name:<Enter><Enter>";
     capture(d, keys);
@@ -105,14 +107,14 @@ TEST(WriterCapture, InputPlacementStartsJustAfterThePrompt) {
 }
 
 // The old prompt text is not offered again for a new design.
-TEST(WriterCapture, NewDesignStartsEveryPromptEmpty) {
+TEST(Capture, NewDesignStartsEveryPromptEmpty) {
     Design d = design_with({"name : String20;"});
     d.fields[1].prompt = "old text";
     capture(d, "<Enter><Enter>New:<Enter><Enter>");
     EXPECT_EQ(d.fields[1].prompt, "New:");
 }
 
-TEST(WriterCapture, ExistingDesignKeepsItsLayoutAndAppendsFormulas) {
+TEST(Capture, ExistingDesignKeepsItsLayoutAndAppendsFormulas) {
     Design d = design_with({"price : real;", "qty : Integer;"});
     d.new_design = false;
     d.title = "Stock";
@@ -141,7 +143,7 @@ TEST(WriterCapture, ExistingDesignKeepsItsLayoutAndAppendsFormulas) {
     EXPECT_EQ(messages.back(), "Another formula? (Y/N)");
 }
 
-TEST(WriterCapture, OnlyStringFieldsNeverAskForFormulas) {
+TEST(Capture, OnlyStringFieldsNeverAskForFormulas) {
     Design d = design_with({"name : String20;", "initial : char;"});
     d.new_design = false;
     d.formula_count = 2;
@@ -152,7 +154,7 @@ TEST(WriterCapture, OnlyStringFieldsNeverAskForFormulas) {
 
 // A formula without a colon gets the places, each cut to two characters;
 // one with a colon stays as typed; the result is held to 80.
-TEST(WriterCapture, FormulaGetsThePlacesWhenItHasNoWidth) {
+TEST(Capture, FormulaGetsThePlacesWhenItHasNoWidth) {
     struct Case {
         const char* typed;
         int before, after;
@@ -183,7 +185,41 @@ TEST(WriterCapture, FormulaGetsThePlacesWhenItHasNoWidth) {
     EXPECT_EQ(d.formulas[1].text, long_formula + ":5:");
 }
 
-TEST(WriterCapture, FormulasGoOnWhileTheAnswerIsYes) {
+// A formula of the Integer fields, div, mod, digits and + - * ( ) is a
+// whole number: it gets the places before the point only. Anything else in
+// it (a real, a char, a point, /, a quote, a name of no Integer field)
+// gives both places as before.
+TEST(Capture, WholeNumberFormulaGetsThePlacesBeforeThePointOnly) {
+    struct Case {
+        const char* typed;
+        std::string held;
+    };
+    const Case cases[] = {
+        {"qty*2", "qty*2:5"},
+        {"(qty + 3) div 2", "(qty + 3) div 2:5"},
+        {"QTY MOD Count", "QTY MOD Count:5"},
+        {"-qty", "-qty:5"},
+        {"qty*price", "qty*price:5:1"},
+        {"qty/2", "qty/2:5:1"},
+        {"qty*2.5", "qty*2.5:5:1"},
+        {"qty+initial", "qty+initial:5:1"},
+        {"qty+name", "qty+name:5:1"},
+        {"qty2*2", "qty2*2:5:1"},
+        {"divqty", "divqty:5:1"},
+        {"2*3", "2*3:5:1"},
+        {"qty,' each'", "qty,' each':5:1"},
+        {"qty:3", "qty:3"},
+    };
+    for (const Case& c : cases) {
+        Design d = design_with({"qty : Integer;", "count : Integer;", "price : real;", "initial : char;",
+                                "name : String20;"});
+        d.new_design = false;
+        capture(d, std::string("<Enter>y<Enter>") + c.typed + "<Enter>n");
+        EXPECT_EQ(d.formulas[1].text, c.held) << c.typed;
+    }
+}
+
+TEST(Capture, FormulasGoOnWhileTheAnswerIsYes) {
     Design d = design_with({"qty : Integer;"});
     d.new_design = false;
     std::string keys = "<Enter>y";
@@ -196,7 +232,7 @@ TEST(WriterCapture, FormulasGoOnWhileTheAnswerIsYes) {
         const char* text;
         int col, row;
     };
-    const Want want[] = {{"qty*2:5:1", 40, 10}, {"qty*3:4:0", 39, 10}, {"qty+1:5:1", 39, 10}};
+    const Want want[] = {{"qty*2:5", 40, 10}, {"qty*3:4:0", 39, 10}, {"qty+1:5", 39, 10}};
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(d.formulas[k].text, want[k - 1].text);
         EXPECT_EQ(d.formulas[k].col, want[k - 1].col);
@@ -205,7 +241,7 @@ TEST(WriterCapture, FormulasGoOnWhileTheAnswerIsYes) {
 }
 
 // The design holds 50 formulas: nothing more is asked or stored.
-TEST(WriterCapture, NoFormulaBeyondTheLimit) {
+TEST(Capture, NoFormulaBeyondTheLimit) {
     Design full = design_with({"qty : Integer;"});
     full.new_design = false;
     full.formula_count = max_formulas;
@@ -218,11 +254,11 @@ TEST(WriterCapture, NoFormulaBeyondTheLimit) {
     almost.formula_count = max_formulas - 1;
     messages = capture(almost, "<Enter>y<Enter>qty<Enter>");
     EXPECT_EQ(almost.formula_count, max_formulas);
-    EXPECT_EQ(almost.formulas[max_formulas].text, "qty:5:1");
+    EXPECT_EQ(almost.formulas[max_formulas].text, "qty:5");
     EXPECT_FALSE(shown(messages, "Another formula? (Y/N)"));
 }
 
-TEST(WriterCapture, TitleIsHeldToSeventyTypedCharacters) {
+TEST(Capture, TitleIsHeldToSeventyTypedCharacters) {
     Design d = design_with({"name : String20;"});
     d.new_design = false;
     capture(d, std::string(75, 't') + "<Enter>");

@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "companions/companions.h"
+#include "app/program_files.h"
 #include "console/console.h"
 #include "design/design_file.h"
 #include "dialogs/dialogs.h"
 #include "tests/command_output.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
-#include "writer/writer.h"
 
 namespace t6 {
 namespace {
@@ -129,9 +128,8 @@ struct ConversionRun : ::testing::Test {
         ASSERT_TRUE(term.keys.empty());
 
         term.type("yy");  // rewrite the sort program; convert the old data
-        write_program_files(d, 1);
-        write_sort_program(d);
-        write_conversion_program(d);
+        d.key_field = 1;
+        write_program_files(d);
         ASSERT_TRUE(fs::exists("conv.pas"));
     }
 };

@@ -1,8 +1,8 @@
 // The interactive completion of a design before it is written: the title,
 // the places of prompts and input areas (new designs), the formulas.
 #include "console/console.h"
+#include "design/text_util.h"
 #include "dialogs/dialogs.h"
-#include "writer/writer.h"
 
 namespace t6 {
 namespace {
@@ -30,13 +30,51 @@ void capture_fields(Design& d, Placement& pos) {
 // A place count as the formula suffix holds it: decimal, at most two characters.
 std::string two_characters(int n) { return decimal(n).substr(0, 2); }
 
-// A formula without its own width gets the design's places.
+bool is_integer_field(const Design& d, std::string_view name) {
+    for (int i = 1; i <= fields_in(d); ++i) {
+        const std::string& decl = d.fields[i].declaration;
+        if (field_kind(decl) == FieldKind::Integer && same_ignoring_case(field_name(decl), name)) return true;
+    }
+    return false;
+}
+
+// Whether the formula is a whole number: only the design's Integer fields
+// (one at least), div, mod, digits, blanks and + - * ( ). Pascal refuses
+// places after the point for one.
+bool whole_number_formula(const Design& d, std::string_view text) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    bool field = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (letter(c)) {
+            std::size_t end = i;
+            while (end < text.size() && (letter(text[end]) || digit(text[end]))) ++end;
+            const std::string_view word = text.substr(i, end - i);
+            if (is_integer_field(d, word)) field = true;
+            else if (!same_ignoring_case(word, "div") && !same_ignoring_case(word, "mod")) return false;
+            i = end;
+        } else if (digit(c) || std::string_view(" +-*()").find(c) != std::string_view::npos) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return field;
+}
+
+}  // namespace
+
+// A formula without its own width gets the design's places: a whole
+// number those before the point only.
 void complete_formula(const Design& d, std::string& text) {
     if (text.find(':') != std::string::npos) return;
-    std::string full = text + ":" + two_characters(d.places_before) + ":" +
-                       two_characters(d.places_after);
+    std::string full = text + ":" + two_characters(d.places_before);
+    if (!whole_number_formula(d, text)) full += ":" + two_characters(d.places_after);
     assign_limited(text, full, formula_max);
 }
+
+namespace {
 
 void add_formula(Design& d, Placement& pos) {
     int k = ++d.formula_count;

@@ -1,4 +1,4 @@
-#include "writer/text_util.h"
+#include "design/text_util.h"
 
 #include <stdexcept>
 #include <vector>
