@@ -74,6 +74,8 @@ std::string store_real(char* rec, const FieldLayout& f, std::string_view text, b
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range) return "does not fit a real field";
     // nan and inf (any spelling) are no value the programs can enter or sort.
+    // Every finite value is one: the program's input takes 1e308 too (in
+    // exponent form however few its places), so no narrower range here.
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return "is not a number";
     set_real(rec, f, v);
     return {};
