@@ -41,8 +41,8 @@ struct CsvSink {
 int export_csv(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     const DataDesign dd = open_design(o.name);
     if (!o.file.empty()) refuse_design_file_as_output(dd, o.file);
-    DataLock lock;  // no program writes the records while they are read
-    take_data_lock(lock, dd.program + ".DAT", dd.data_name);
+    DataLock lock;  // read beside the data-entry programs, never under a rewrite
+    take_data_lock(lock, dd.program + ".DAT", dd.data_name, Hold::shared);
     CsvSink sink;
     if (o.file.empty()) sink.stream = out;
     else open_atomic(sink.file, existing_name(o.file));

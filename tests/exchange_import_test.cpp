@@ -176,7 +176,7 @@ TEST_P(ExchangeImportMode, KeepsAddsOrReplaces) {
     if (c.code != 0) {
         EXPECT_EQ(r.err, "tolvan6 import: " + std::string(c.error) + "\n");
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(entries(), 4);  // abc.var, ABC.DAT, in.csv and the lock file: no temporary file left
+        EXPECT_EQ(entries(), 3);  // abc.var, ABC.DAT and in.csv: no temporary file left
     } else {
         EXPECT_EQ(r.out, "2 records imported into ABC.DAT, which now holds " + std::to_string(c.after.size()) + "\n" +
                              (c.out_of_order
@@ -320,7 +320,7 @@ TEST_P(ExchangeBadCsv, NamesTheFaultAndLeavesTheDataFile) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(file_bytes("ABC.DAT"), before) << mode;
     }
-    EXPECT_EQ(entries(), 4);  // nothing else is left in the folder but the data file's lock
+    EXPECT_EQ(entries(), 3);  // nothing else is left in the folder
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ExchangeBadCsv, ::testing::ValuesIn(bad_inputs),
@@ -352,7 +352,7 @@ TEST(ExchangeImport, FullDiskLeavesTheOldFile) {
     EXPECT_EQ(file_bytes("err.txt"),
               "tolvan6 import: cannot write ABC.DAT: File too large; nothing was imported\n");
     EXPECT_EQ(file_bytes("ABC.DAT"), before);
-    EXPECT_EQ(entries(), 6);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt, .tolvan6.lock
+    EXPECT_EQ(entries(), 5);  // abc.var, ABC.DAT, in.csv, out.txt, err.txt
 }
 
 }  // namespace

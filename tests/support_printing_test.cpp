@@ -129,14 +129,14 @@ TEST_F(Printing, ACommandThatHangsIsWaitedForInAWindowThatEscLeaves) {
             s.type("x");
             s.keys("Escape");
             ASSERT_TRUE(s.gone("Waiting for the print command")) << s.screen();
-            if (!c.report) ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+            if (!c.report) { ASSERT_TRUE(test::quit_browser(s)) << s.screen(); }
             ASSERT_TRUE(s.shows(count)) << s.screen();
             EXPECT_FALSE(std::filesystem::exists("stop"));  // the command has not ended
             test::exit_program(s);
             EXPECT_EQ(s.exit_code(), 1);
         }
         write_text("stop", "");
-        if (!c.report) EXPECT_TRUE(test::eventually([] { return test::slurp("got.txt").find("P1") != std::string::npos; }));
+        if (!c.report) { EXPECT_TRUE(test::eventually([] { return test::slurp("got.txt").find("P1") != std::string::npos; })); }
     }
 }
 
