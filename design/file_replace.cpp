@@ -74,6 +74,17 @@ mode_t mode_for(const std::string& name) {
     return 0666 & ~mask;
 }
 
+// The owner of the file replaced (a regular one, not a link) where this
+// user may give it, or its group at least; before the mode, which a change
+// of owner would take set-id bits from.
+void keep_owner(int fd, const std::string& name) {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // the new file stays this user's own
+    }
+}
+
 int sync_folder(const std::string& folder) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return errno;
@@ -146,6 +157,7 @@ ReplaceFailure commit_replacement(FileReplacement& r) {
         return ReplaceFailure{step, error};
     };
     if (fsync(r.fd) != 0) return failed(ReplaceStep::sync, errno);
+    keep_owner(r.fd, r.name);
     if (fchmod(r.fd, mode_for(r.name)) != 0) return failed(ReplaceStep::replace, errno);
     if (r.temp_name.empty())
         if (int e = link_unnamed(r, p)) return failed(ReplaceStep::replace, e);

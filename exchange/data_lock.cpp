@@ -1,7 +1,7 @@
 #include "exchange/data_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,55 +13,134 @@ namespace t6 {
 
 namespace {
 
-// Where the support library keeps the locks of a folder's data files: one
-// byte each, at an offset hashed from the upper-case name (FNV-1a, 64 bits,
-// shifted right by 2), so the programs' renames over a data file leave it.
-constexpr const char* lock_file_name = ".tolvan6.lock";
+// As the support library has them.
+constexpr off_t hold_at = off_t{1} << 62;
+constexpr off_t append_at = hold_at + 1;
+constexpr off_t mark_at = hold_at + 16;
+constexpr int mark_count = 64;
 
-off_t lock_offset(const std::string& assigned_name) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (unsigned char c : assigned_name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-        h = (h ^ c) * 0x100000001B3ull;
+bool range_lock(int fd, short kind, off_t at, off_t len, bool wait) {
+    struct flock l {};
+    l.l_type = kind;
+    l.l_whence = SEEK_SET;
+    l.l_start = at;
+    l.l_len = len;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l) == 0) return true;
+        if (!wait || errno != EINTR) return false;
     }
-    return static_cast<off_t>(h >> 2);
 }
 
-[[noreturn]] void in_use(const std::string& assigned_name) {
+bool other_holds(int fd, off_t at) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = at;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+int others_in(int fd) {
+    int n = 0;
+    for (int k = 0; k < mark_count; ++k)
+        if (other_holds(fd, mark_at + k)) ++n;
+    return n;
+}
+
+void take_mark(int fd) {
+    for (int k = 0; k < mark_count; ++k) {
+        if (range_lock(fd, F_WRLCK, mark_at + k, 1, false)) return;
+        if (errno == EBADF && !other_holds(fd, mark_at + k) && range_lock(fd, F_RDLCK, mark_at + k, 1, false))
+            return;
+    }
+}
+
+[[noreturn]] void in_use(const std::string& assigned_name, int others) {
+    if (others > 1)
+        data_error(assigned_name + " is in use by " + std::to_string(others) + " other programs: end them first");
     data_error(assigned_name + " is in use by another program: end that program first");
 }
 
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 }  // namespace
 
-DataLock::~DataLock() {
-    if (fd >= 0) ::close(fd);  // the lock goes with the descriptor
+std::string odd_file_kind(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISDIR(mode)) return "a folder";
+    return "not a regular file";
 }
 
-void take_data_lock(DataLock& lock, const std::string& assigned_name, const std::string& existing) {
-    int fd = ::open(lock_file_name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        struct flock l {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = lock_offset(assigned_name);
-        l.l_len = 1;
-        if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+DataLock::~DataLock() {
+    if (fd < 0) return;
+    struct stat mine, now;
+    // An empty file made only to be held, not replaced since: gone again.
+    if (created && ::fstat(fd, &mine) == 0 && ::stat(name.c_str(), &now) == 0 && same_file(mine, now) &&
+        mine.st_size == 0)
+        ::unlink(name.c_str());
+    ::close(fd);  // the locks go with the descriptor
+}
+
+void take_data_lock(DataLock& lock, const std::string& assigned_name, const std::string& existing, Hold hold) {
+    const bool alone = hold == Hold::alone;
+    for (int tries = 0; tries < 20; ++tries) {
+        bool created = false;
+        // Not blocking: a FIFO is refused below instead of waited on.
+        int fd = ::open(existing.c_str(), (alone ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            if (!alone) return;  // nothing to read, nothing to hold
+            fd = ::open(existing.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            struct stat link;
+            if (fd < 0 && errno == EEXIST && ::lstat(existing.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+                return;  // a link to nothing: replaced, its target never made
+            if (fd < 0 && errno == EEXIST) continue;
+            created = fd >= 0;
+        }
+        if (fd < 0) file_error("cannot lock", existing, errno);
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
             const int error = errno;
             ::close(fd);
-            if (error == EAGAIN || error == EACCES) in_use(assigned_name);
-            file_error("cannot lock", lock_file_name, error);
+            file_error("cannot lock", existing, error);
         }
+        if (const std::string kind = odd_file_kind(st.st_mode); !kind.empty()) {
+            ::close(fd);
+            data_error(existing + " is " + kind + ", not a file of records");
+        }
+        if (!range_lock(fd, alone ? F_WRLCK : F_RDLCK, hold_at, 1, false)) {
+            const int error = errno;
+            const int others = (error == EAGAIN || error == EACCES) ? others_in(fd) : 0;
+            ::close(fd);
+            if (error == EAGAIN || error == EACCES) in_use(assigned_name, others);
+            file_error("cannot lock", existing, error);
+        }
+        struct stat now;
+        if (::stat(existing.c_str(), &now) != 0 || !same_file(st, now)) {
+            ::close(fd);  // replaced meanwhile: the new one is held instead
+            continue;
+        }
+        take_mark(fd);
         lock.fd = fd;
+        lock.name = existing;
+        lock.created = created;
         return;
     }
-    // A folder without a lock file of ours: the programs lock the data file.
-    fd = ::open(existing.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;  // no data file yet, and none can be made beside it
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        in_use(assigned_name);
-    }
-    lock.fd = fd;
+    in_use(assigned_name, 0);
+}
+
+off_t held_size(const DataLock& lock) {
+    if (lock.fd < 0) return 0;
+    range_lock(lock.fd, F_RDLCK, append_at, 1, true);
+    struct stat st;
+    const int got = ::fstat(lock.fd, &st);
+    const int error = errno;
+    range_lock(lock.fd, F_UNLCK, append_at, 1, false);
+    if (got != 0) file_error("cannot read", lock.name, error);
+    return st.st_size;
 }
 
 }  // namespace t6

@@ -1,23 +1,44 @@
-// The lock a generated program holds on its data file while it has the file
-// open. An import takes the same lock, so it never writes under a running
-// program, and a program started during an import is told the file is in use.
+// The hold a generated program has on its data file while it has the file
+// open, as the data commands take it: a lock of the open file description
+// on a byte of the data file itself far beyond any record, read-locked by
+// the programs that may share the file (the data-entry programs, export,
+// check), write-locked by one that rewrites it (the sort and conversion
+// programs, import). Each holder locks one more byte of its own beside it,
+// so that one refused can say how many are in; an add locks a byte of its
+// own while it writes.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 
 namespace t6 {
 
+enum class Hold { shared, alone };
+
 struct DataLock {
-    int fd = -1;
+    int fd = -1;           // the data file, holding the locks
+    std::string name;      // as found
+    bool created = false;  // made empty here to be held: removed again unless replaced
     DataLock() = default;
     DataLock(const DataLock&) = delete;
     DataLock& operator=(const DataLock&) = delete;
     ~DataLock();
 };
 
-// Takes the lock of `assigned_name` (the data file as the program assigns
-// it, e.g. ABC.DAT) in the current folder; a DataError when another program
-// holds it. `existing` is the file as found (locked itself where the folder
-// has no lock file, as the programs do then).
-void take_data_lock(DataLock& lock, const std::string& assigned_name, const std::string& existing);
+// Holds the data file `existing` (its name as found; `assigned_name` is
+// the one the messages use, e.g. ABC.DAT). A DataError when another
+// program's hold is in the way ("ABC.DAT is in use by another program: end
+// that program first"), when the name leads to something other than a
+// regular file, or when no lock can be taken. A name replaced by the time
+// it is held is opened again. Held alone, a data file that does not exist
+// is made empty first, so that no program makes one meanwhile.
+void take_data_lock(DataLock& lock, const std::string& assigned_name, const std::string& existing,
+                    Hold hold = Hold::alone);
+
+// The bytes of the held file, with no add of another program half done.
+off_t held_size(const DataLock& lock);
+
+// Why a data file cannot hold records, "" when it can ("a FIFO").
+std::string odd_file_kind(mode_t mode);
 
 }  // namespace t6

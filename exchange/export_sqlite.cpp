@@ -72,8 +72,8 @@ std::string rowid_name(const RecordLayout& layout) {
 int export_sqlite(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     const DataDesign dd = open_design(o.name);
     refuse_design_file_as_output(dd, o.file);
-    DataLock lock;  // no program writes the records while they are read
-    take_data_lock(lock, dd.program + ".DAT", dd.data_name);
+    DataLock lock;  // read beside the data-entry programs, never under a rewrite
+    take_data_lock(lock, dd.program + ".DAT", dd.data_name, Hold::shared);
     Database db;
     db.file = existing_name(o.file);
     struct stat st;

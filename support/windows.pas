@@ -98,6 +98,7 @@ procedure print_window_closed; forward;
 {$I windows_files.inc}
 {$I windows_printer.inc}
 {$I windows_end.inc}
+{$I windows_share.inc}
 
 begin
   depth := 0;
@@ -105,6 +106,7 @@ begin
   init_capitals;
   parting_words := '';
   start_printer;
+  start_sharing;
   { A formula that divides by a field still 0 shows an infinity (+Inf,
     -Inf or Nan as written) instead of ending the program.  (Not through
     unit Math: it brings SysUtils, which turns run-time errors into

@@ -115,8 +115,8 @@ TEST(ExchangeExportBad, StopsAtTheRecordThatDoesNotFit) {
                   "(--lenient leaves such records out)\n");
         EXPECT_FALSE(fs::exists(args[3])) << args[3];
     }
-    // the design, the data file and the lock file of the folder's data files
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+    // the design and the data file
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
 TEST(ExchangeExportBad, LenientLeavesItOutAndCounts) {

@@ -1,11 +1,12 @@
 // The typed-file layer of the support library in the compiled generated
 // programs of the typical design (built with the compile command): the sort
 // program's order and stability, its rewrite killed at any moment or failing
-// on a full disk, the empty, missing, misfit and linked data file, and one
-// program per data file (two data-entry programs in tmux).
+// on a full disk, the empty, missing, misfit and linked data file. (Programs
+// side by side on one data file: support_sharing_test.cpp.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <iostream>
 #include <numeric>
@@ -45,26 +47,13 @@ struct Record {
     int32_t age = 0;
 };
 
-struct RecordLayout {
-    std::size_t size = 0, age_at = 0;
-};
-
-// The record as the compiler lays it out (asked of fpc, not assumed).
-RecordLayout layout_of_typical() {
-    write_text("layout.pas", "program layout;\nuses Crt;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r : recs;\nbegin\n"
-                             "  Writeln(SizeOf(recs), ' ', PtrUInt(@r.age) - PtrUInt(@r));\nend.\n");
-    RecordLayout l;
-    if (test::compile("layout") != 0) return l;
-    std::istringstream(command_output("./layout </dev/null")) >> l.size >> l.age_at;
-    return l;
-}
 
 int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 int run(const std::string& command) { return exit_code_of(std::system(command.c_str())); }
 
 struct DataFileTest : ::testing::Test {
     test::ScratchDir dir;
-    RecordLayout layout;
+    test::TypicalLayout layout;
 
     void SetUp() override {
         if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
@@ -73,7 +62,7 @@ struct DataFileTest : ::testing::Test {
         Design d = test::typical_design();
         write_program_files(d);
         ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
-        layout = layout_of_typical();
+        layout = test::typical_layout();
         ASSERT_GT(layout.size, 21u);
     }
 
@@ -107,6 +96,37 @@ struct DataFileTest : ::testing::Test {
         return names;
     }
 };
+
+// The data-entry program in a pseudo-terminal until it ends (it starts
+// only on a terminal): its exit code and what it showed.
+struct Ended {
+    int code = -1;
+    std::string shown;
+};
+Ended run_entry_program() {
+    test::Pty pty(80, 25);
+    test::PtyProgram entry(pty, fs::current_path().string(), {"./ABC"});
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i) {
+        ended = waitpid(entry.pid, &status, WNOHANG) == entry.pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (ended) entry.pid = -1;
+    return {ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, pty.take()};
+}
+
+// A conversion program (conv) of the typical design onto itself.
+void write_conversion_of_the_same_layout() {
+    Design d = test::typical_design();
+    d.new_design = false;
+    d.fields[1].old_declaration = "name : String20;";
+    d.fields[2].old_declaration = "age : Integer;";
+    write_sort_program(d);
+    write_conversion_program(d);
+    ASSERT_TRUE(fs::exists("conv.pas"));
+    ASSERT_EQ(test::compile("abc"), 0) << slurp("compile.log");
+}
 
 std::vector<Record> random_records(int n, int names, unsigned seed) {
     std::mt19937 gen(seed);
@@ -213,7 +233,7 @@ TEST_F(DataFileTest, FullDiskDuringTheRewriteKeepsTheOldFile) {
     EXPECT_EQ(rc, 101) << slurp("small.log");
     EXPECT_EQ(after, small);
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".tolvan6.lock", "ABC.DAT"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"ABC.DAT"}));
 }
 
 // An added record that does not fit: what was written of it is cut off, so
@@ -293,34 +313,47 @@ TEST_F(DataFileTest, EmptyMissingAndMisfitDataFiles) {
     EXPECT_EQ(run("./ABCs </dev/null >run.log 2>&1"), 2) << slurp("run.log");
     EXPECT_NE(slurp("run.log").find(message), std::string::npos) << slurp("run.log");
     EXPECT_EQ(slurp("ABC.DAT"), misfit);
-    // The data-entry program starts only on a terminal.
-    test::Pty pty(80, 25);
-    test::PtyProgram entry(pty, fs::current_path().string(), {"./ABC"});
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 400 && !ended; ++i) {
-        ended = waitpid(entry.pid, &status, WNOHANG) == entry.pid;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ASSERT_TRUE(ended) << pty.take();
-    entry.pid = -1;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    const std::string shown = pty.take();
-    EXPECT_NE(shown.find(message), std::string::npos) << shown;
+    const Ended entry = run_entry_program();
+    EXPECT_EQ(entry.code, 2);
+    EXPECT_NE(entry.shown.find(message), std::string::npos) << entry.shown;
     EXPECT_EQ(slurp("ABC.DAT"), misfit);
+}
+
+// Something other than a regular file at ABC.DAT is refused at once by each
+// program, and left as it is.
+TEST_F(DataFileTest, OddFilesAtTheDataFileAreRefused) {
+    write_conversion_of_the_same_layout();
+    struct OddCase {
+        const char* kind;
+        std::function<void(const char*)> make;
+    };
+    // (The conversion program of this design has the name in lower case.)
+    for (const OddCase& c : std::vector<OddCase>{
+             {"a FIFO", [](const char* name) { ASSERT_EQ(mkfifo(name, 0666), 0); }},
+             {"a character device", [](const char* name) { fs::create_symlink("/dev/null", name); }},
+         }) {
+        SCOPED_TRACE(c.kind);
+        for (const char* name : {"ABC.DAT", "abc.DAT"}) {
+            fs::remove(name);
+            c.make(name);
+        }
+        const std::string what = std::string(" is ") + c.kind + ", not a file of records; it was not used.";
+        for (const char* program : {"./ABCs", "./conv"}) {
+            EXPECT_EQ(run(std::string(program) + " </dev/null >run.log 2>&1"), 2) << program << slurp("run.log");
+            EXPECT_NE(slurp("run.log").find(".DAT" + what), std::string::npos) << program << slurp("run.log");
+        }
+        const Ended entry = run_entry_program();
+        EXPECT_EQ(entry.code, 2);
+        EXPECT_NE(entry.shown.find("ABC.DAT" + what), std::string::npos) << entry.shown;
+        for (const char* name : {"ABC.DAT", "abc.DAT"})
+            EXPECT_TRUE(fs::is_fifo(name) || fs::is_symlink(name)) << name;
+        EXPECT_FALSE(fs::exists("abc.TMP"));
+    }
 }
 
 // The conversion program without its data file is no success either.
 TEST_F(DataFileTest, ConversionWithoutDataFileFails) {
-    Design d = test::typical_design();
-    d.new_design = false;
-    d.fields[1].old_declaration = "name : String20;";
-    d.fields[2].old_declaration = "age : Integer;";
-    write_sort_program(d);
-    write_conversion_program(d);
-    ASSERT_TRUE(fs::exists("conv.pas"));
-    ASSERT_EQ(test::compile("abc"), 0) << slurp("compile.log");
+    write_conversion_of_the_same_layout();
     EXPECT_NE(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
     EXPECT_FALSE(fs::exists("ABC.TMP"));
 }
@@ -380,75 +413,6 @@ TEST_F(DataFileTest, LinkedDataFileIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink("ABC.DAT"));
     EXPECT_EQ(slurp("ABC.DAT"), sorted(data));
     EXPECT_EQ(slurp("elsewhere/target.dat"), data);
-}
-
-// ---- two programs on one data file ----
-
-// The program ABC of the current directory in a terminal; its exit code
-// goes to NAME.rc.
-test::TmuxRun abc_run(const std::string& name) {
-    test::TmuxRun run = test::program_run("ABC");
-    run.exit_file = name + ".rc";
-    return run;
-}
-
-bool ended(const test::TmuxSession& s) {
-    return test::eventually([&] { return fs::exists(s.exit_file) && fs::file_size(s.exit_file) > 0; });
-}
-
-// The program itself, the child of the pane's shell.
-pid_t program_pid(const test::TmuxSession& s) {
-    return static_cast<pid_t>(std::atol(command_output("pgrep -P " + s.display("#{pane_pid}")).c_str()));
-}
-
-TEST_F(DataFileTest, OneProgramPerDataFile) {
-    const std::string in_use = "ABC: ABC.DAT is in use by another program.";
-    test::TmuxSession first(abc_run("first"));
-    ASSERT_TRUE(first.shows("EDIT RECORD")) << first.screen();
-
-    test::TmuxSession second(abc_run("second"));
-    ASSERT_TRUE(ended(second)) << second.screen();
-    EXPECT_NE(slurp("second.rc"), "0\n");
-    EXPECT_TRUE(second.shows(in_use)) << second.screen();
-
-    // The first adds its records; none is lost.
-    first.keys("F9");
-    ASSERT_TRUE(first.shows("Record      1")) << first.screen();
-    for (const char* who : {"Smith", "Jones"}) {
-        first.type(who);
-        first.keys("Enter");
-        first.type("30");
-        first.keys("Enter");
-        ASSERT_TRUE(first.shows("Add another record? (Y/N)")) << first.screen();
-        const bool more = std::string(who) == "Smith";
-        first.type(more ? "y" : "n");
-        if (more) {
-            ASSERT_TRUE(first.shows("Record      2")) << first.screen();
-        }
-    }
-    ASSERT_TRUE(first.shows("Records: 2")) << first.screen();
-    EXPECT_EQ(fs::file_size("ABC.DAT"), 2 * layout.size);
-
-    // F6 and F7 rename files over the data file and its backup: still held.
-    first.keys("F6");
-    ASSERT_TRUE(first.shows("blank records removed")) << first.screen();
-    first.keys("F7");
-    ASSERT_TRUE(first.shows("Backup written to ABC.BAK.")) << first.screen();
-    {
-        test::TmuxSession third(abc_run("third"));
-        ASSERT_TRUE(ended(third)) << third.screen();
-        EXPECT_NE(slurp("third.rc"), "0\n");
-        EXPECT_TRUE(third.shows(in_use)) << third.screen();
-    }
-
-    // Gone with the program.
-    const pid_t pid = program_pid(first);
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGKILL);
-    ASSERT_TRUE(ended(first));
-    test::TmuxSession fourth(abc_run("fourth"));
-    EXPECT_TRUE(fourth.shows("Records: 2")) << fourth.screen();
-    EXPECT_FALSE(fs::exists("fourth.rc"));
 }
 
 }  // namespace

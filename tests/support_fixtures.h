@@ -11,6 +11,7 @@
 #include <string>
 
 #include "design/model.h"
+#include "tests/command_output.h"
 #include "tests/test_support.h"
 
 namespace t6::test {
@@ -36,7 +37,7 @@ inline std::string file_bytes(const std::filesystem::path& name) {
 // The length the field editor gives a declaration: 150 and 200 for the
 // numbers, 1 for char, n for Stringn.
 inline int length_of(const std::string& declaration) {
-    switch (field_kind(declaration)) {
+    switch (Declaration(declaration).kind()) {
     case FieldKind::Integer: return 150;
     case FieldKind::Real: return 200;
     case FieldKind::Char: return 1;
@@ -79,6 +80,21 @@ inline Design typical_design(const std::string& title = "Address list") {
     add_field_at(d, "name : String20;", "Name:", 5, 6, 11, 20);
     add_field_at(d, "age : Integer;", "Age:", 5, 8, 11, 150);
     return d;
+}
+
+// Where the compiler puts the typical design's fields: its record's size
+// and the offset of age (asked of fpc, not assumed); 0 and 0 when it cannot
+// be asked. Needs abc.rcd in the current directory.
+struct TypicalLayout {
+    std::size_t size = 0, age_at = 0;
+};
+inline TypicalLayout typical_layout() {
+    write_text("layout.pas", "program layout;\nuses Crt;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r : recs;\nbegin\n"
+                             "  Writeln(SizeOf(recs), ' ', PtrUInt(@r.age) - PtrUInt(@r));\nend.\n");
+    TypicalLayout l;
+    if (compile("layout") != 0) return l;
+    std::istringstream(command_output("./layout </dev/null")) >> l.size >> l.age_at;
+    return l;
 }
 
 // A record of the typical design as the programs store it: name (String20)
