@@ -322,10 +322,11 @@ TEST_F(ProgramInTerminal, LastLinesBelowTheScreenThatStays) {
         }
         test::TmuxSession first({.command = clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ABC"});
         ASSERT_TRUE(first.shows("EDIT RECORD")) << first.screen();
-        test::TmuxSession second({.command = around(clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ABC")});
+        // The sort program holds the data file alone.
+        test::TmuxSession second({.command = around(clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ABCs")});
         ASSERT_TRUE(second.shows("EXIT=")) << second.screen();
         const std::string screen = second.screen();
-        const auto said = screen.find("ABC: ABC.DAT is in use by another program.");
+        const auto said = screen.find("ABCs: ABC.DAT is in use by another program.");
         ASSERT_NE(said, std::string::npos) << screen;
         EXPECT_LT(said, screen.find("EXIT=")) << screen;
     }
