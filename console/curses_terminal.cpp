@@ -506,9 +506,12 @@ void restore_terminal() {
     }
     endwin();
     if (!alternate_screen) {
-        // endwin leaves the cursor on the bottom row of the screen that stays.
+        // endwin leaves the cursor on the bottom row of the screen that stays,
+        // where a halt has written its message: that row is cleared, so the
+        // message said after the end stands there once, below the note.
         std::fflush(nullptr);
-        [[maybe_unused]] ssize_t n = ::write(emergency.fd, "\r\n", 2);
+        const std::string clear_row = "\r" + capability("el");
+        [[maybe_unused]] ssize_t n = ::write(emergency.fd, clear_row.data(), clear_row.size());
         std::fputs(deferred_note.c_str(), stderr);
         std::fflush(stderr);
         deferred_note.clear();

@@ -2,6 +2,8 @@
 // no terminal at hand, terminals the generator cannot drive, the version in
 // every place that shows it, and the manual pages.
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,7 +208,14 @@ TEST(CommandLine, TerminalNotesAreSeenAfterTheEnd) {
         case TerminalCase::refused: EXPECT_EQ(o.err, c.note + "\r\n"); break;
         case TerminalCase::first: EXPECT_EQ(o.err.substr(0, o.err.find("\r\n")), c.note); break;
         case TerminalCase::last:
-            EXPECT_TRUE(o.err.ends_with("\r\n" + c.note + "\r\n")) << o.err;
+        {
+            // On the bottom row, cleared first: a carriage return and the
+            // terminal's clear-to-end-of-line stand right before it.
+            EXPECT_TRUE(o.err.ends_with(c.note + "\r\n")) << o.err;
+            const std::string before = o.err.substr(0, o.err.rfind(c.note));
+            const std::string row_start = before.substr(before.rfind('\r') + 1);
+            EXPECT_TRUE(std::regex_match(row_start, std::regex("\x1b\\[K(\\$<[0-9]+>)?"))) << row_start;
+        }
             EXPECT_EQ(o.err.find(c.note), o.err.rfind(c.note)) << "said once";
             EXPECT_LT(o.err.find("TOLVAN6.EXE"), o.err.find(c.note));
             break;
