@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "exchange/data_file.h"
+#include "exchange/data_lock.h"
 
 namespace t6 {
 
@@ -17,9 +18,11 @@ struct WalkResult {
 // Calls `each` with the number and bytes of every record that fits. A
 // record that does not fit, or bytes after the last whole record, stop the
 // walk with a DataError naming them, unless `lenient`: then they are
-// counted and left out.
+// counted and left out. With the data file held (`lock`), the records as
+// they are now, none half written by another program.
 WalkResult walk_records(const DataDesign& dd, bool lenient,
-                        const std::function<void(long long number, const char* rec)>& each);
+                        const std::function<void(long long number, const char* rec)>& each,
+                        const DataLock* lock = nullptr);
 
 // What walk_records counted, as lines for the end of an export.
 void report_left_out(const WalkResult& w, const DataDesign& dd, std::FILE* err);

@@ -65,7 +65,7 @@ function temp_commit(var t: TTemp; mode: LongInt; const owner_of: string): Boole
 procedure temp_drop(var t: TTemp);
 function file_mode(const name: string; own_only: Boolean; fallback: LongInt): LongInt;
 function created_mode: LongInt;
-function copy_file(const source, target: string): Boolean;
+function copy_file(const source, target: string; var data: file): Boolean;
 function foreign_file(var t: Text): string;
 
 { windows_printer.inc }
