@@ -74,14 +74,14 @@ std::string ask_program_name(const Design& d) {
 std::string unwritable_reason(const Design& d) {
     if (d.field_count() < 1) return "No program written: the design has no fields.";
     const bool key_named = d.key_field >= 1 && d.key_field <= d.field_count();
-    if (key_named && field_kind(d.fields[d.key_field].declaration) == FieldKind::Char)
+    if (key_named && d.fields[d.key_field].declaration.kind() == FieldKind::Char)
         return "No program written: the key field cannot be of type char.";
     // A design file written by hand or by an earlier version may hold names
     // that the dialogues now refuse.
     std::string bad;
     if (!check_identifier(d, d.name, NameUse::program, 0, 0)) bad = d.name;
     for (int i = 1; bad.empty() && i <= d.field_count(); ++i) {
-        const std::string name = field_name(d.fields[i].declaration);
+        const std::string name(d.fields[i].declaration.name());
         if (!check_identifier(d, name, NameUse::field, i)) bad = name;
     }
     if (!bad.empty()) return "No program written: the name " + bad + " cannot be compiled.";

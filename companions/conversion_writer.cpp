@@ -33,7 +33,7 @@ bool in_old_layout(const Design& d, std::string_view declaration) {
 }
 
 std::string conversion_line(const Design& d, const Field& f) {
-    if (f.changed != 0 && in_old_layout(d, f.declaration)) {
+    if (f.changed != 0 && in_old_layout(d, f.declaration.text())) {
         Field kept = f;
         kept.changed = 0;
         return conversion_line(kept);
@@ -42,10 +42,10 @@ std::string conversion_line(const Design& d, const Field& f) {
 }
 
 std::string conversion_line(const Field& f) {
-    const std::string name = field_name_blank(f.declaration);
+    const std::string_view name = f.declaration.name_blank();
     if (f.changed == 0) return filled("      outrec.$name$ := inrec.$name$;", {{"name", name}});
     std::string_view empty = "''";
-    switch (field_kind(f.declaration)) {
+    switch (f.declaration.kind()) {
         case FieldKind::Integer:
         case FieldKind::Real: empty = "0"; break;
         // A char cannot take the empty string; a blank is its empty value.
@@ -71,7 +71,7 @@ recs = record
     out.line("End;");
     out.line("recout = record");
     const int n = fields_in(d);
-    for (int i = 1; i <= n; ++i) out.line("   " + d.fields[i].declaration);
+    for (int i = 1; i <= n; ++i) out.line("   " + d.fields[i].declaration.text());
     block(out, R"(
 End;
 

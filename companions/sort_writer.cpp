@@ -33,7 +33,7 @@ std::vector<std::string> text_lines(std::string_view data, std::size_t max) {
 }
 
 std::string key_comparison_line(const Design& d) {
-    const std::string name = field_name_blank(d.fields[key_field_number(d, d.key_field)].declaration);
+    const std::string_view name = d.fields[key_field_number(d, d.key_field)].declaration.name_blank();
     return filled("  LowerCustomer := FirstCust.$key$< SecondCust.$key$;  { define sort order }",
                   {{"key", name}});
 }

@@ -362,9 +362,18 @@ private:
 
 CursesTerminal* current = nullptr;
 
+// Without an alternate screen the last screen stays on the terminal; what
+// is said at the end goes on below it.
+bool alternate_screen = true;
+std::string deferred_note;
+
 void prepare_emergency(int fd, const std::string& style_reset) {
     std::string s = capability("sgr0") + capability("op") + style_reset + capability("cnorm") +
                     capability("rmcup");
+    if (!alternate_screen) {
+        const char* bottom = tiparm(capability("cup").c_str(), LINES - 1, 0);
+        if (bottom) s += std::string(bottom) + "\r\n";
+    }
     if (s.size() > sizeof emergency.bytes) s.resize(sizeof emergency.bytes);
     std::memcpy(emergency.bytes, s.data(), s.size());
     emergency.length = s.size();
@@ -400,6 +409,7 @@ void check_terminal_type(int fd) {
         refuse_terminal("TERM=" + name + " is unknown to terminfo; try TERM=xterm-256color");
     }
     const bool places_cursor = !capability("cup").empty();
+    alternate_screen = !capability("smcup").empty();
     const int colours = tigetnum("colors");
     const bool bold = !capability("bold").empty();
     del_curterm(cur_term);
@@ -412,7 +422,10 @@ void check_terminal_type(int fd) {
                 (bold ? "in bold" : "as the plain ones");
     else
         note += " has no colours: shown in black and white, with bold and reverse video";
-    std::fprintf(stderr, "tolvan6: %s\n", note.c_str());
+    // Said now it stays on the normal screen; where there is none the last
+    // screen would cover it: it is said after the end.
+    if (alternate_screen) std::fprintf(stderr, "tolvan6: %s\n", note.c_str());
+    else deferred_note = "tolvan6: " + note + "\n";
 }
 
 std::unique_ptr<Terminal> open_on(int fd, FILE* in, FILE* out, FILE* owned) {
@@ -492,6 +505,17 @@ void restore_terminal() {
             ::write(emergency.fd, t->cursor_style_reset().data(), t->cursor_style_reset().size());
     }
     endwin();
+    if (!alternate_screen) {
+        // endwin leaves the cursor on the bottom row of the screen that stays,
+        // where a halt has written its message: that row is cleared, so the
+        // message said after the end stands there once, below the note.
+        std::fflush(nullptr);
+        const std::string clear_row = "\r" + capability("el");
+        [[maybe_unused]] ssize_t n = ::write(emergency.fd, clear_row.data(), clear_row.size());
+        std::fputs(deferred_note.c_str(), stderr);
+        std::fflush(stderr);
+        deferred_note.clear();
+    }
 }
 
 }  // namespace t6

@@ -45,17 +45,17 @@ bool is_table_length(int length) {
 // name itself is judged when the program is written, where it can be
 // changed first. Sets `type` to the table number, 0 for char.
 DesignFault declaration_fault(const Field& f, int line, int& type) {
-    std::string_view decl = f.declaration;
-    while (!decl.empty() && decl.back() == ' ') decl.remove_suffix(1);  // blanks after ";" do no harm
-    const auto colon = decl.find(':');
-    if (colon == std::string_view::npos) return at(line, "the declaration has no colon");
-    if (colon == 0 || decl[colon - 1] != ' ')
+    const Declaration& decl = f.declaration;
+    std::string_view rest = decl.type_part();  // ": Type;"
+    if (rest.empty()) return at(line, "the declaration has no colon");
+    if (decl.name_blank().empty() || decl.name_blank().back() != ' ')
         return at(line, "the declaration has no blank before its colon");
-    if (decl.back() != ';') return at(line, "the declaration does not end with a semicolon");
-    const std::string_view name = trimmed(decl.substr(colon + 1, decl.size() - colon - 2));
+    while (rest.back() == ' ') rest.remove_suffix(1);  // blanks after ";" do no harm
+    if (rest.back() != ';') return at(line, "the declaration does not end with a semicolon");
+    const std::string_view name = trimmed(rest.substr(1, rest.size() - 2));
     if (name.empty()) return at(line, "the declaration names no type");
     // One word: the type reading passes over blanks inside it.
-    const DeclaredType t = declared_type(decl);
+    const DeclaredType& t = decl.type();
     if (!t.known || name.find_first_of(" ;") != std::string_view::npos)
         return at(line, "type " + shown(name) + " is not in the type table");
     type = t.type;

@@ -124,7 +124,7 @@ std::string design_file_text(const Design& d) {
         number(f.input_row);
         number(f.length);
         line(f.prompt);
-        line(f.declaration);
+        line(f.declaration.text());
     }
     const int formulas = formulas_in(d);
     for (int k = 1; k <= formulas; ++k) line(d.formulas[k].text);
@@ -156,8 +156,8 @@ void parse_design(Design& d, const std::string& text, const std::string& file_na
         f.input_row = in.number(at.input_row);
         f.length = in.number(at.length);
         in.string(f.prompt, prompt_max);
-        in.string(f.declaration, declaration_max, at.declaration);
-        f.old_declaration = f.declaration;
+        in.string(f.old_declaration, declaration_max, at.declaration);
+        f.declaration = f.old_declaration;
         in.refuse_if(field_fault(r, i, at));
     }
     for (int k = 1; k <= r.formula_count; ++k) in.string(r.formulas[k].text, formula_max);

@@ -9,15 +9,6 @@ namespace t6 {
 // The member defaults are the start values.
 Design start_design() { return Design{}; }
 
-const std::array<TypeEntry, 21> type_table = {{
-    {"", 0},
-    {" : String1;", 1},   {" : String2;", 2},   {" : String3;", 3},   {" : String4;", 4},
-    {" : String5;", 5},   {" : String6;", 6},   {" : String10;", 10}, {" : String12;", 12},
-    {" : String15;", 15}, {" : String20;", 20}, {" : String25;", 25}, {" : String30;", 30},
-    {" : String40;", 40}, {" : String50;", 50}, {" : String60;", 60}, {" : String65;", 65},
-    {" : String75;", 75}, {" : String80;", 80}, {" : Integer;", 150}, {" : real;", 200},
-}};
-
 const std::array<std::string_view, reserved_word_count> reserved_words = {
     " ",      "String",  "INTEGER", "REAL",   ":",        "/",     "KEY",     "REC",
     "RECORD", "CONST",   "VAR",     "ADD",    "CHANGE",   "DELETE", "$",      "ZERO",
@@ -30,48 +21,9 @@ const std::array<std::string_view, reserved_word_count> reserved_words = {
     "TEMP",
 };
 
-std::string field_name(std::string_view declaration) {
-    auto p = declaration.find(':');  // 0-based
-    if (p == std::string_view::npos || p < 1) return {};
-    return std::string(declaration.substr(0, p - 1));
-}
-
-std::string field_name_blank(std::string_view declaration) {
-    auto p = declaration.find(':');
-    if (p == std::string_view::npos) return {};
-    return std::string(declaration.substr(0, p));
-}
-
-std::string field_type_part(std::string_view declaration) {
-    auto p = declaration.find(':');
-    return p == std::string_view::npos ? std::string{} : std::string(declaration.substr(p));
-}
-
-DeclaredType declared_type(std::string_view declaration) {
-    const auto p = declaration.find(':');
-    std::string t;
-    if (p != std::string_view::npos)
-        for (char c : upper_copy(declaration.substr(p + 1)))
-            if (c != ' ' && c != ';') t += c;
-    if (t == "CHAR") return {FieldKind::Char, true, 0, 1};
-    for (int n = 1; n < static_cast<int>(type_table.size()); ++n) {
-        const TypeEntry& e = type_table[n];
-        // " : String20;" names STRING20
-        if (t != upper_copy(e.suffix.substr(3, e.suffix.size() - 4))) continue;
-        if (t == "INTEGER") return {FieldKind::Integer, true, n, 0};
-        if (t == "REAL") return {FieldKind::Real, true, n, 0};
-        return {FieldKind::String, true, n, e.length};
-    }
-    return {};
-}
-
-FieldKind field_kind(std::string_view declaration) { return declared_type(declaration).kind; }
-
-bool is_numeric(FieldKind k) { return k == FieldKind::Integer || k == FieldKind::Real; }
-
 bool has_numeric_field(const Design& d) {
     for (int i = 1; i < d.next_field && i <= max_fields; ++i)
-        if (is_numeric(field_kind(d.fields[i].declaration))) return true;
+        if (d.fields[i].declaration.numeric()) return true;
     return false;
 }
 
@@ -99,7 +51,7 @@ bool check_identifier(const Design& d, std::string_view name, NameUse use, int e
     last_field = std::min(last_field, max_fields);
     for (int i = 1; i <= last_field; ++i) {
         if (i == except_field) continue;
-        const std::string other = field_name(d.fields[i].declaration);
+        const std::string_view other = d.fields[i].declaration.name();
         if (u == upper_copy(other)) return false;
         if (use == NameUse::field && clashes_with_criteria(name, other)) return false;
     }

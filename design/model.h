@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "design/declaration.h"
 #include "design/strings.h"
 
 namespace t6 {
@@ -22,7 +23,7 @@ constexpr int declaration_max = 40;
 constexpr int formula_max = 80;
 
 struct Field {
-    std::string declaration;      // "NAME : Type;", at most 40
+    Declaration declaration;      // "NAME : Type;", at most 40
     std::string old_declaration;  // as last loaded from the design file
     std::string prompt;           // at most 80
     int16_t length = 0;
@@ -81,38 +82,9 @@ inline int key_field_number(const Design& d, int key) { return key >= 1 && key <
 // and key field 1 chosen.
 Design start_design();
 
-enum class FieldKind { String, Integer, Real, Char };
-
-struct TypeEntry {
-    std::string_view suffix;  // " : String20;"
-    int16_t length;
-};
-extern const std::array<TypeEntry, 21> type_table;  // 1-based; [0] unused
-
 constexpr int reserved_word_count = 65;
 extern const std::array<std::string_view, reserved_word_count> reserved_words;
 
-// "AGE : Integer;" -> "AGE" (first p-2 characters, p the first ':').
-std::string field_name(std::string_view declaration);
-// "AGE : Integer;" -> "AGE " (first p-1 characters).
-std::string field_name_blank(std::string_view declaration);
-// "AGE : Integer;" -> ": Integer;" (from the first ':' on; empty without one).
-std::string field_type_part(std::string_view declaration);
-// What the type after the colon says (its letters in any case, blanks and
-// the semicolon aside): the kind, and whether it is a type the generated
-// programs declare (char, or one of the type table) with its table number
-// (0 for char) and, for a String, its length. Any other type is taken as a
-// String of no known length.
-struct DeclaredType {
-    FieldKind kind = FieldKind::String;
-    bool known = false;
-    int type = 0;
-    int length = 0;
-};
-DeclaredType declared_type(std::string_view declaration);
-// Its kind.
-FieldKind field_kind(std::string_view declaration);
-bool is_numeric(FieldKind k);
 bool has_numeric_field(const Design& d);
 
 // What a name is for: the program or a field of the record.

@@ -17,7 +17,7 @@ void write_record_include(const Design& d, const std::string& name) {
 std::vector<std::string> record_include_lines(const Design& d) {
     std::vector<std::string> lines{"recs = record"};
     const int n = fields_in(d);
-    for (int i = 1; i <= n; ++i) lines.push_back("   " + d.fields[i].declaration);
+    for (int i = 1; i <= n; ++i) lines.push_back("   " + d.fields[i].declaration.text());
     lines.push_back("end;");
     return lines;
 }

@@ -21,7 +21,7 @@ void capture_fields(Design& d, Placement& pos) {
         "Move cursor to location for ", " prompt and press ENTER",
         "Now move cursor to location for ", " input and press ENTER"};
     for (int i = 1; i <= d.field_count(); ++i) {
-        std::string label = field_name(d.fields[i].declaration);
+        const std::string label(d.fields[i].declaration.name());
         d.fields[i].prompt.clear();
         field_placement(d, i, label, texts, pos.col, pos.row);
     }
@@ -32,8 +32,8 @@ std::string two_characters(int n) { return decimal(n).substr(0, 2); }
 
 bool is_integer_field(const Design& d, std::string_view name) {
     for (int i = 1; i <= fields_in(d); ++i) {
-        const std::string& decl = d.fields[i].declaration;
-        if (field_kind(decl) == FieldKind::Integer && same_ignoring_case(field_name(decl), name)) return true;
+        const Declaration& decl = d.fields[i].declaration;
+        if (decl.kind() == FieldKind::Integer && same_ignoring_case(decl.name(), name)) return true;
     }
     return false;
 }

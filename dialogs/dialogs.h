@@ -47,7 +47,6 @@ void erase_cell(int col, int row);
 void clamp_position(int16_t& col, int16_t& row);
 void move_cursor(int col, int row);
 std::string repeat_char(int n, char c);
-void cut_at_colon(std::string& text);
 
 // ---- Before the programs are written ----
 // The title, the places of a new design's prompts and input areas, the

@@ -20,7 +20,7 @@ void open_field_list(const Design& d) {
         put(" ");
         put(d.fields[i].prompt);
         put(" ");
-        put_line(d.fields[i].declaration);
+        put_line(d.fields[i].declaration.text());
     }
 }
 
@@ -47,12 +47,6 @@ void clear_slot(Design& d, int i) {
     std::string old = std::move(d.fields[i].old_declaration);
     d.fields[i] = Field{};
     d.fields[i].old_declaration = std::move(old);
-}
-
-// The declaration up to and including its colon: "Amount :".
-std::string label_with_colon(const std::string& declaration) {
-    const auto p = declaration.find(':');
-    return p == std::string::npos ? std::string{} : declaration.substr(0, p + 1);
 }
 
 void set_declaration(Design& d, int i, const std::string& name, int16_t t) {
@@ -90,7 +84,7 @@ void field_editor_add(Design& d, std::string& typed_name) {
     layout_display(d, d.next_field);
     for (int i = first; i <= d.field_count(); ++i) {
         d.fields[i].changed = 1;
-        field_placement(d, i, label_with_colon(d.fields[i].declaration), add_placement_texts, pos.col,
+        field_placement(d, i, std::string(d.fields[i].declaration.label()), add_placement_texts, pos.col,
                         pos.row);
     }
 }
@@ -106,7 +100,7 @@ void field_editor_delete(Design& d) {
             put(" Delete ");
             put(d.fields[n].prompt);
             put(" ");
-            put(d.fields[n].declaration);
+            put(d.fields[n].declaration.text());
             put(" (Y/N)? ");
             if (yes()) {
                 for (int j = n + 1; j <= count; ++j) move_field(d, j, j - 1);
@@ -134,14 +128,13 @@ void field_editor_change(Design& d, std::string& typed_name) {
         int16_t n = static_cast<int16_t>(d.field_count());
         get_number(n, where_x(), where_y());
         if (n >= 1 && n <= d.field_count()) {
-            assign_limited(typed_name, field_name(d.fields[n].declaration), name_max);
+            assign_limited(typed_name, d.fields[n].declaration.name(), name_max);
             put_line();
             put("Variable name: ");
             take_name(d, typed_name, n, d.field_count());
             type_menu(t);
             set_declaration(d, n, typed_name, t);
-            std::string label = d.fields[n].declaration;
-            cut_at_colon(label);
+            const std::string label(d.fields[n].declaration.name_blank());
             remove_window();
             remove_window();
             remove_window();
@@ -180,7 +173,7 @@ void field_editor_insert(Design& d, std::string& typed_name) {
             take_name(d, typed_name, k, count + 1);  // slot k still holds a copy of the field moved up
             type_menu(t);
             set_declaration(d, k, typed_name, t);
-            const std::string label = label_with_colon(d.fields[k].declaration);
+            const std::string label(d.fields[k].declaration.label());
             remove_window();
             remove_window();
             remove_window();

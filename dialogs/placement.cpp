@@ -52,14 +52,6 @@ std::string repeat_char(int n, char c) {
     return std::string(static_cast<std::size_t>(n > 80 ? 80 : n), c);
 }
 
-void cut_at_colon(std::string& text) {
-    const auto p = text.find(':');
-    if (p == std::string::npos)
-        text.clear();
-    else
-        text.erase(p);
-}
-
 void clear_message_rows() {
     move_cursor(1, 3);
     clear_eol();

@@ -10,7 +10,7 @@ void sort_key_selection(Design& d, int n) {
         put(" ");
         put_number(i, 3);
         put(" ");
-        put_line(d.fields[i].declaration);
+        put_line(d.fields[i].declaration.text());
     }
     // Only the first 20 fields can be the key, however many there are.
     do {

@@ -50,8 +50,9 @@ void type_menu(int16_t& type_number) {
 }
 
 void declare_field(Field& f, std::string_view name, int t) {
-    assign_limited(f.declaration, std::string(name) + std::string(type_table[t].suffix),
-                   declaration_max);
+    std::string text;
+    assign_limited(text, std::string(name) + std::string(type_table[t].suffix), declaration_max);
+    f.declaration = std::move(text);
     f.length = type_table[t].length;
 }
 

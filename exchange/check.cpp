@@ -1,7 +1,5 @@
 // check NAME: whether NAME.DAT is a whole number of records of this design,
 // every String length byte within its field, the records in key order.
-#include <cstring>
-
 #include "design/shown.h"
 #include "exchange/data_file.h"
 #include "exchange/data_lock.h"
@@ -9,26 +7,7 @@
 #include "exchange/records.h"
 
 namespace t6 {
-namespace {
-
 constexpr int listed_at_most = 5;
-
-// a < b in the sort program's order: "<" on the key field.
-bool key_less(const char* a, const char* b, const FieldLayout& f) {
-    switch (f.kind) {
-        case FieldKind::Integer: return integer_value(a, f) < integer_value(b, f);
-        case FieldKind::Real: return real_value(a, f) < real_value(b, f);
-        case FieldKind::Char:
-            return static_cast<unsigned char>(a[f.offset]) < static_cast<unsigned char>(b[f.offset]);
-        case FieldKind::String: break;
-    }
-    const std::size_t la = std::min<int>(string_length(a, f), f.capacity);
-    const std::size_t lb = std::min<int>(string_length(b, f), f.capacity);
-    const int c = std::memcmp(a + f.offset + 1, b + f.offset + 1, std::min(la, lb));
-    return c < 0 || (c == 0 && la < lb);
-}
-
-}  // namespace
 
 int check_data(const std::string& name, std::FILE* out) {
     const DataDesign dd = open_design(name);
@@ -41,8 +20,8 @@ int check_data(const std::string& name, std::FILE* out) {
     const FieldLayout& key = dd.layout.fields[dd.layout.key];
 
     std::vector<std::string> bad;  // the first few
-    long long bad_count = 0, unordered = 0, first_unordered = 0;
-    std::vector<char> previous(dd.layout.size);
+    long long bad_count = 0;
+    KeyOrder order(key, dd.layout.size);
     while (r.next()) {
         for (std::size_t i = 0; i < r.in_block; ++i) {
             const char* rec = r.record(i);
@@ -54,8 +33,7 @@ int check_data(const std::string& name, std::FILE* out) {
                 counted = true;
                 if (static_cast<int>(bad.size()) < listed_at_most) bad.push_back(bad_record_text(number, rec, f));
             }
-            if (number > 1 && key_less(rec, previous.data(), key) && unordered++ == 0) first_unordered = number;
-            std::memcpy(previous.data(), rec, dd.layout.size);
+            order.see(number, rec);
         }
     }
 
@@ -69,9 +47,10 @@ int check_data(const std::string& name, std::FILE* out) {
         std::fprintf(out, "String length bytes too large: %lld record%s\n", bad_count, bad_count == 1 ? "" : "s");
         for (const std::string& b : bad) std::fprintf(out, "  %s\n", b.c_str());
     }
-    if (unordered)
+    if (order.unordered)
         std::fprintf(out, "Out of key order (%s): %lld record%s, the first is record %lld; the sort program %ss sorts them\n",
-                     key.name.c_str(), unordered, unordered == 1 ? "" : "s", first_unordered, dd.program.c_str());
+                     key.name.c_str(), order.unordered, order.unordered == 1 ? "" : "s", order.first_unordered,
+                     dd.program.c_str());
     const bool fits = r.leftover == 0 && bad_count == 0;
     if (fits) std::fprintf(out, "The file fits the design.\n");
     else

@@ -33,8 +33,9 @@ has NAME.DAT open, export refuses to start.
   --csv FILE       write the CSV into FILE
   --sqlite FILE    write the table into FILE (made when new; a table NAME
                    already there is replaced)
-  --separator C    separate the values by C instead of a comma (';' for
-                   spreadsheets that use a decimal comma)
+  --separator C    separate the values by C instead of a comma; with ';'
+                   reals have a decimal comma (2,5), as spreadsheets that
+                   use one write them
   --lenient        leave out records that do not fit the design, and say
                    how many, instead of stopping at the first
   --help           show this text
@@ -58,7 +59,8 @@ NAME.DAT that holds records, --append or --replace is needed.
   --help           show this text
 Exit code: 0 imported, 1 nothing imported (the message says why), 2 wrong
 usage or NAME.DAT holds records and neither --append nor --replace is given.
-The program's find needs sorted records: run the sort program after.
+When the records are then out of key order, import says so: the program's
+find needs them sorted, so run the sort program.
 )";
 
 constexpr const char* check_usage =

@@ -47,6 +47,8 @@ int export_csv(const ExportOptions& o, std::FILE* out, std::FILE* err) {
     if (o.file.empty()) sink.stream = out;
     else open_atomic(sink.file, existing_name(o.file));
 
+    // The CSV of a decimal-comma spreadsheet has ';' between its values.
+    const char decimal_point = o.separator == ';' ? ',' : '.';
     std::string value;
     for (std::size_t i = 0; i < dd.layout.fields.size(); ++i) {
         if (i) sink.buffer += o.separator;
@@ -59,7 +61,7 @@ int export_csv(const ExportOptions& o, std::FILE* out, std::FILE* err) {
         for (std::size_t i = 0; i < dd.layout.fields.size(); ++i) {
             if (i) sink.buffer += o.separator;
             value.clear();
-            append_value(value, rec, dd.layout.fields[i]);
+            append_value(value, rec, dd.layout.fields[i], decimal_point);
             // An empty line would be no row at all for import.
             if (value.empty() && dd.layout.fields.size() == 1) sink.buffer += "\"\"";
             else append_csv_field(sink.buffer, value, o.separator);

@@ -47,16 +47,19 @@ std::vector<const FieldLayout*> match_columns(const DataDesign& dd, const std::v
     return columns;
 }
 
-// The number of old records, copied to `out` when `copy`; they must be
-// whole records of this design.
-long long old_records_of(const DataDesign& dd, AtomicOut& out, bool copy) {
+// The number of old records, copied to `out` (and seen by `order`) when
+// `copy`; they must be whole records of this design.
+long long old_records_of(const DataDesign& dd, AtomicOut& out, bool copy, KeyOrder& order) {
     RecordReader r;
     open_records(r, dd.data_name, dd.layout.size);
     if (r.leftover)
         data_error(leftover_text(dd, r.leftover) + ", so records cannot be added to it (tolvan6 check " +
                    dd.design.name + " tells more; --replace writes a new file)");
     if (copy)
-        while (r.next()) out.write(r.block.data(), r.in_block * r.record_size);
+        while (r.next()) {
+            out.write(r.block.data(), r.in_block * r.record_size);
+            for (std::size_t i = 0; i < r.in_block; ++i) order.see(r.first + static_cast<long long>(i), r.record(i));
+        }
     return r.records();
 }
 
@@ -78,7 +81,8 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& out, long long& old_records) {
+long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& out, long long& old_records,
+                      KeyOrder& order) {
     const std::string csv_name = existing_name(o.csv);
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(csv_name.c_str(), "rb"));
     if (!in) file_error("cannot open", csv_name, errno);
@@ -101,7 +105,7 @@ long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& o
 
     old_records = 0;
     if (dd.data_exists && o.mode != ImportOptions::replace)
-        old_records = old_records_of(dd, out, o.mode == ImportOptions::append);
+        old_records = old_records_of(dd, out, o.mode == ImportOptions::append, order);
     const bool decimal_comma = o.separator != ',';
     std::vector<char> rec(dd.layout.size);
     long long imported = 0;
@@ -118,7 +122,7 @@ long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& o
                            " (" + columns[c]->name + "): \"" + shown(row[c]) + "\" " + problem);
         }
         out.write(rec.data(), rec.size());
-        ++imported;
+        order.see(old_records + ++imported, rec.data());
     }
     if (o.mode == ImportOptions::automatic && old_records > 0) choose_a_mode(dd, old_records, imported);
     return imported;
@@ -132,10 +136,11 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
     DataLock lock;
     AtomicOut data;
     long long imported = 0, old_records = 0;
+    KeyOrder order(dd.layout.fields[dd.layout.key], dd.layout.size);
     try {
         take_data_lock(lock, dd.program + ".DAT", dd.data_name);
         open_atomic(data, dd.data_name);
-        imported = import_rows(o, dd, data, old_records);
+        imported = import_rows(o, dd, data, old_records, order);
         data.commit();
     } catch (DataError& e) {
         e.message += "; nothing was imported";
@@ -143,8 +148,9 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
     }
     std::fprintf(out, "%lld record%s imported into %s, which now holds %lld\n", imported, imported == 1 ? "" : "s",
                  dd.data_name.c_str(), old_records + imported);
-    std::fprintf(out, "Find needs the records in key order: run the sort program %ss to sort them.\n",
-                 dd.program.c_str());
+    if (order.unordered)
+        std::fprintf(out, "Find needs the records in key order: run the sort program %ss to sort them.\n",
+                     dd.program.c_str());
     return 0;
 }
 

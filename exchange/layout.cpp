@@ -15,8 +15,8 @@ std::size_t round_up(std::size_t n, std::size_t align) { return (n + align - 1) 
 
 }  // namespace
 
-bool type_shape(std::string_view declaration, TypeShape& shape) {
-    const DeclaredType t = declared_type(declaration);
+bool type_shape(const Declaration& declaration, TypeShape& shape) {
+    const DeclaredType& t = declaration.type();
     if (!t.known) return false;
     switch (t.kind) {
     case FieldKind::Integer: shape = {t.kind, 0, integer_size, integer_size}; break;
@@ -38,14 +38,14 @@ bool record_layout(const Design& d, RecordLayout& layout, std::string& error) {
     }
     std::size_t offset = 0, align = 1;
     for (int i = 1; i <= n; ++i) {
-        const std::string& decl = d.fields[i].declaration;
+        const Declaration& decl = d.fields[i].declaration;
         TypeShape s;
         if (!type_shape(decl, s)) {
-            error = "field " + std::to_string(i) + " (" + decl + ") has a type the generated program does not declare";
+            error = "field " + std::to_string(i) + " (" + decl.text() + ") has a type the generated program does not declare";
             return false;
         }
         offset = round_up(offset, s.align);
-        layout.fields.push_back({field_name(decl), s.kind, offset, s.size, s.capacity});
+        layout.fields.push_back({std::string(decl.name()), s.kind, offset, s.size, s.capacity});
         offset += s.size;
         align = std::max(align, s.align);
     }

@@ -37,7 +37,7 @@ struct TypeShape {
 
 // The shape of the type named in a declaration ("AGE : Integer;"); false
 // when the generated program declares no such type.
-bool type_shape(std::string_view declaration, TypeShape& shape);
+bool type_shape(const Declaration& declaration, TypeShape& shape);
 
 // The layout of the design's record; on failure `error` names the field.
 bool record_layout(const Design& d, RecordLayout& layout, std::string& error);

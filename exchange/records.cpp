@@ -1,6 +1,33 @@
 #include "exchange/records.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace t6 {
+namespace {
+
+// a < b in the sort program's order: "<" on the key field.
+bool key_less(const char* a, const char* b, const FieldLayout& f) {
+    switch (f.kind) {
+        case FieldKind::Integer: return integer_value(a, f) < integer_value(b, f);
+        case FieldKind::Real: return real_value(a, f) < real_value(b, f);
+        case FieldKind::Char:
+            return static_cast<unsigned char>(a[f.offset]) < static_cast<unsigned char>(b[f.offset]);
+        case FieldKind::String: break;
+    }
+    const std::size_t la = std::min<int>(string_length(a, f), f.capacity);
+    const std::size_t lb = std::min<int>(string_length(b, f), f.capacity);
+    const int c = std::memcmp(a + f.offset + 1, b + f.offset + 1, std::min(la, lb));
+    return c < 0 || (c == 0 && la < lb);
+}
+
+}  // namespace
+
+void KeyOrder::see(long long number, const char* rec) {
+    if (any && key_less(rec, previous.data(), key) && unordered++ == 0) first_unordered = number;
+    std::memcpy(previous.data(), rec, record_size);
+    any = true;
+}
 
 std::string bad_record_text(long long number, const char* rec, const FieldLayout& f) {
     return "record " + std::to_string(number) + ", field " + f.name + ": its length byte says " +

@@ -2,6 +2,7 @@
 // against the design first.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "exchange/data_file.h"
 #include "exchange/data_lock.h"
@@ -23,6 +24,22 @@ struct WalkResult {
 WalkResult walk_records(const DataDesign& dd, bool lenient,
                         const std::function<void(long long number, const char* rec)>& each,
                         const DataLock* lock = nullptr);
+
+// Whether records come in the sort program's order ("<" on the key field),
+// each record seen after the one before it.
+struct KeyOrder {
+    const FieldLayout& key;
+    std::size_t record_size;
+    long long unordered = 0;        // records less than the one before them
+    long long first_unordered = 0;  // the first such record's number
+
+    KeyOrder(const FieldLayout& k, std::size_t size) : key(k), record_size(size), previous(size) {}
+    void see(long long number, const char* rec);
+
+private:
+    std::vector<char> previous;
+    bool any = false;
+};
 
 // What walk_records counted, as lines for the end of an export.
 void report_left_out(const WalkResult& w, const DataDesign& dd, std::FILE* err);

@@ -74,6 +74,8 @@ std::string store_real(char* rec, const FieldLayout& f, std::string_view text, b
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range) return "does not fit a real field";
     // nan and inf (any spelling) are no value the programs can enter or sort.
+    // Every finite value is one: the program's input takes 1e308 too (in
+    // exponent form however few its places), so no narrower range here.
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return "is not a number";
     set_real(rec, f, v);
     return {};
@@ -81,7 +83,7 @@ std::string store_real(char* rec, const FieldLayout& f, std::string_view text, b
 
 }  // namespace
 
-void append_real(std::string& out, double v) {
+void append_real(std::string& out, double v, char decimal_point) {
     // The shortest digits that read back the same, written out without an
     // exponent (fixed notation alone would spell large values out exactly).
     char buf[32];
@@ -104,7 +106,8 @@ void append_real(std::string& out, double v) {
     std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
     const int point = exponent + 1;  // digits before the decimal point
     if (point <= 0) {
-        out += "0.";
+        out += '0';
+        out += decimal_point;
         out.append(static_cast<std::size_t>(-point), '0');
         out += digits;
     } else if (point >= static_cast<int>(digits.size())) {
@@ -112,12 +115,12 @@ void append_real(std::string& out, double v) {
         out.append(static_cast<std::size_t>(point) - digits.size(), '0');
     } else {
         out.append(digits, 0, static_cast<std::size_t>(point));
-        out += '.';
+        out += decimal_point;
         out.append(digits, static_cast<std::size_t>(point));
     }
 }
 
-void append_value(std::string& out, const char* rec, const FieldLayout& f) {
+void append_value(std::string& out, const char* rec, const FieldLayout& f, char decimal_point) {
     switch (f.kind) {
         case FieldKind::String:
             append_utf8(out, std::string_view(rec + f.offset + 1, string_length(rec, f)));
@@ -131,7 +134,7 @@ void append_value(std::string& out, const char* rec, const FieldLayout& f) {
             break;
         }
         case FieldKind::Real:
-            append_real(out, real_value(rec, f));
+            append_real(out, real_value(rec, f), decimal_point);
             break;
     }
 }

@@ -27,9 +27,14 @@ const
 
 type
   TCells = array[0..ScreenCols * ScreenRows - 1] of Word;  { lo char, hi attr }
+  TGrounds = array[0..ScreenCols * ScreenRows - 1] of Byte;
 
 var
   ScreenCells: TCells;
+  { The background each cell was last cleared to (ClrScr, a window of
+    unit Windows): without colours a cell of another background is shown
+    in reverse video. }
+  ScreenGrounds: TGrounds;
   TextAttr: Byte;
   WindMin, WindMax: Word;      { lo byte column, hi byte row, 0-based }
   DirectVideo, CheckBreak, CheckEOF, CheckSnow: Boolean;

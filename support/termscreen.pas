@@ -28,7 +28,12 @@ function LocaleCharset: TCharset;
   in Problem, when TERM is unset, dumb or unknown. }
 function TermOpen(var Problem: string): Boolean;
 function TermGlyph(C: Byte): LongWord;              { what shows PC code C, as Unicode }
-procedure TermPut(Row, Col: Integer; Cell: Word);   { lo character, hi PC attribute }
+{ Cell as the terminal shows it on a cell cleared to background Ground:
+  with colours Cell itself; without, its attribute as light grey on black
+  or, where it marks something, black on light grey (brightness and blink
+  kept). }
+function TermCell(Cell: Word; Ground: Byte): Word;
+procedure TermPut(Row, Col: Integer; Cell: Word);   { lo character, hi PC attribute, after TermCell }
 procedure TermShow(Row, Col, CursorLines: Integer); { place the cursor and send it all }
 procedure TermTakeSize;                             { after a window-size signal; clears }
 procedure TermSizeMessage;                          { too small: say what is needed }
@@ -287,6 +292,23 @@ begin
   end;
 end;
 
+{ Without colours what a background marks stays visible: a window's
+  colour is the one it was cleared to, so a cell of another background
+  there (the menu bar, a key bar, an input area) is reverse video; black
+  is the colour of no mark, and a background of the character's own colour
+  shows nothing. }
+function TermCell(Cell: Word; Ground: Byte): Word;
+var a, bg: Integer;
+begin
+  TermCell := Cell;
+  if TermColour then exit;
+  a := Cell shr 8;
+  bg := (a shr 4) and 7;
+  if (bg <> 0) and (bg <> Ground and 7) and (bg <> a and 7) then a := (a and $88) or $70
+  else a := (a and $88) or $07;
+  TermCell := Word(a) shl 8 or (Cell and $FF);
+end;
+
 { The sequence that turns the terminal's attribute from ShownAttr to Attr. }
 procedure SetAttr(Attr: Integer);
 var bg, was: Integer; fgColour: LongInt; flags, oldFlags: Integer;
@@ -303,11 +325,10 @@ var bg, was: Integer; fgColour: LongInt; flags, oldFlags: Integer;
     end
     else
     begin
-      { Without colours what they mark stays visible: the screens stand on
-        black or blue, so any other background (the bar, a choice, an
-        input area) is reverse video; a bright character is bold. }
+      { TermCell left two looks: reverse video on a background, bold for
+        a bright character. }
       if A and 8 <> 0 then f := f or 1;
-      if ((A shr 4) and 7 > 1) and ((A shr 4) and 7 <> A and 7) then f := f or 2;
+      if A and $70 <> 0 then f := f or 2;
     end;
     FlagsOf := f;
   end;

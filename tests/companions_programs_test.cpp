@@ -52,9 +52,10 @@ void write_layout(const std::string& name, const std::vector<std::string>& decla
 void write_tool(const std::string& source, const std::string& layout, const std::vector<std::string>& declarations) {
     std::string reads, writes;
     for (const auto& d : declarations) {
-        const std::string field = "r." + field_name(d);
+        const Declaration decl(d);
+        const std::string field = "r." + std::string(decl.name());
         reads += "      Readln(t, " + field + ");\n";
-        writes += field_kind(d) == FieldKind::Real ? "      Writeln(t, " + field + ":0:2);\n"
+        writes += decl.kind() == FieldKind::Real ? "      Writeln(t, " + field + ":0:2);\n"
                                                    : "      Writeln(t, " + field + ");\n";
     }
     std::ofstream(source) << "program tool;\nuses Crt;\n{$I TYPES.INC}\n{$I " << layout << "}\n"

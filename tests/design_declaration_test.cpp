@@ -38,8 +38,55 @@ TEST(Declaration, TypeKindNumberAndLength) {
         EXPECT_EQ(t.known, c.known);
         EXPECT_EQ(t.type, c.type);
         EXPECT_EQ(t.length, c.length);
-        EXPECT_EQ(field_kind(c.declaration), c.kind);
+        EXPECT_EQ(Declaration(c.declaration).kind(), c.kind);
     }
+}
+
+// The pieces the writers and dialogues print, cut at the first colon.
+TEST(Declaration, NameAndTypeParts) {
+    struct Case {
+        const char* declaration;
+        std::string_view name, name_blank, label, type_part;
+    };
+    const Case cases[] = {
+        {"Amount : real;", "Amount", "Amount ", "Amount :", ": real;"},
+        {"AGE: Integer;", "AG", "AGE", "AGE:", ": Integer;"},  // as a hand-edited file may have it
+        {"a:b:c", "", "a", "a:", ":b:c"},
+        {":x", "", "", ":", ":x"},
+        {"no colon", "", "", "", ""},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        const Declaration d(c.declaration);
+        EXPECT_EQ(d.text(), c.declaration);
+        EXPECT_EQ(d.name(), c.name);
+        EXPECT_EQ(d.name_blank(), c.name_blank);
+        EXPECT_EQ(d.label(), c.label);
+        EXPECT_EQ(d.type_part(), c.type_part);
+    }
+}
+
+// What a field's declaration says follows its text wherever the text is
+// set: declared, copied over another field, loaded.
+TEST(Declaration, FollowsItsText) {
+    Field f;
+    EXPECT_EQ(f.declaration.kind(), FieldKind::String);
+    EXPECT_FALSE(f.declaration.type().known);
+    f.declaration = "age : Integer;";
+    EXPECT_EQ(f.declaration.kind(), FieldKind::Integer);
+    EXPECT_EQ(f.declaration.name(), "age");
+    f.declaration = std::string("price : real;");
+    EXPECT_EQ(f.declaration.kind(), FieldKind::Real);
+    EXPECT_EQ(f.declaration.type().type, 20);
+    Field g;
+    g.declaration = "name : String20;";
+    f = g;
+    EXPECT_EQ(f.declaration.kind(), FieldKind::String);
+    EXPECT_EQ(f.declaration.type().length, 20);
+    EXPECT_EQ(f.declaration.name(), "name");
+    const std::string& text = f.declaration;  // the text where a string is asked for
+    EXPECT_EQ(text, "name : String20;");
 }
 
 }  // namespace

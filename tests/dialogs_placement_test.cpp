@@ -230,18 +230,6 @@ TEST(TextRoutines, RepeatChar) {
     for (const Case& c : cases) EXPECT_EQ(repeat_char(c.n, 'x'), c.want) << c.n;
 }
 
-TEST(TextRoutines, CutAtColon) {
-    struct Case {
-        std::string text, want;
-    } cases[] = {
-        {"Amount : real;", "Amount "}, {"no colon", ""}, {":x", ""}, {"a:b:c", "a"}, {"", ""},
-    };
-    for (Case c : cases) {
-        cut_at_colon(c.text);
-        EXPECT_EQ(c.text, c.want);
-    }
-}
-
 TEST(TextRoutines, ClampPosition) {
     struct Case {
         int16_t col, row, want_col, want_row;

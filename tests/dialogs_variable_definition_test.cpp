@@ -194,7 +194,7 @@ TEST_F(Defining, LongestNameWithTheLongestString) {
     term.type("n");
     variable_definition(d);
     EXPECT_EQ(d.fields[1].declaration, name + " : String80;");
-    EXPECT_EQ(d.fields[1].declaration.size(), 32u);
+    EXPECT_EQ(d.fields[1].declaration.text().size(), 32u);
     EXPECT_EQ(d.fields[1].length, 80);
     EXPECT_EQ(term.tones, 2);  // the editor refused u and v
 }

@@ -2,6 +2,8 @@
 // no terminal at hand, terminals the generator cannot drive, the version in
 // every place that shows it, and the manual pages.
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,28 +179,46 @@ Outcome generator_on(const char* term) {
 struct TerminalCase {
     const char* term;
     int code;
-    std::string first;  // what comes before anything is drawn
-    bool draws;
+    std::string note;
+    // Refused: the note alone, before anything is drawn. Otherwise the run
+    // goes on: with an alternate screen the note comes first (the normal
+    // screen keeps it); without one the last screen stays and would cover
+    // it, so it comes after the end, on a line of its own below.
+    enum When { refused, first, last } when;
 };
 
-TEST(CommandLine, TerminalsThatCannotBeDrivenAreNamedBeforeAnythingIsDrawn) {
+TEST(CommandLine, TerminalNotesAreSeenAfterTheEnd) {
     const TerminalCase cases[] = {
-        {"dumb", 2, "tolvan6: TERM=dumb cannot place the cursor; try TERM=xterm-256color", false},
-        {"no-such-terminal", 2,
-         "tolvan6: TERM=no-such-terminal is unknown to terminfo; try TERM=xterm-256color", false},
-        {nullptr, 2, "tolvan6: TERM is not set; set it to your terminal's type, e.g. xterm-256color", false},
-        // Fewer than 16 colours: the run goes on, and the note says what stands in.
-        {"xterm", 0, "tolvan6: TERM=xterm has 8 colours: bright colours are shown in bold", true},
+        {"dumb", 2, "tolvan6: TERM=dumb cannot place the cursor; try TERM=xterm-256color", TerminalCase::refused},
+        {"no-such-terminal", 2, "tolvan6: TERM=no-such-terminal is unknown to terminfo; try TERM=xterm-256color",
+         TerminalCase::refused},
+        {nullptr, 2, "tolvan6: TERM is not set; set it to your terminal's type, e.g. xterm-256color",
+         TerminalCase::refused},
+        // Fewer than 16 colours: the note says what stands in.
+        {"xterm", 0, "tolvan6: TERM=xterm has 8 colours: bright colours are shown in bold", TerminalCase::first},
+        {"linux", 0, "tolvan6: TERM=linux has 8 colours: bright colours are shown in bold", TerminalCase::last},
         {"vt100", 0, "tolvan6: TERM=vt100 has no colours: shown in black and white, with bold and reverse video",
-         true},
+         TerminalCase::last},
     };
     for (const TerminalCase& c : cases) {
         SCOPED_TRACE(c.term ? c.term : "(unset)");
         const Outcome o = generator_on(c.term);
         EXPECT_EQ(o.code, c.code) << o.err;
-        EXPECT_EQ(o.err.substr(0, o.err.find("\r\n")), c.first);
-        if (!c.draws) {
-            EXPECT_EQ(o.err, c.first + "\r\n");
+        switch (c.when) {
+        case TerminalCase::refused: EXPECT_EQ(o.err, c.note + "\r\n"); break;
+        case TerminalCase::first: EXPECT_EQ(o.err.substr(0, o.err.find("\r\n")), c.note); break;
+        case TerminalCase::last:
+        {
+            // On the bottom row, cleared first: a carriage return and the
+            // terminal's clear-to-end-of-line stand right before it.
+            EXPECT_TRUE(o.err.ends_with(c.note + "\r\n")) << o.err;
+            const std::string before = o.err.substr(0, o.err.rfind(c.note));
+            const std::string row_start = before.substr(before.rfind('\r') + 1);
+            EXPECT_TRUE(std::regex_match(row_start, std::regex("\x1b\\[K(\\$<[0-9]+>)?"))) << row_start;
+        }
+            EXPECT_EQ(o.err.find(c.note), o.err.rfind(c.note)) << "said once";
+            EXPECT_LT(o.err.find("TOLVAN6.EXE"), o.err.find(c.note));
+            break;
         }
     }
 }

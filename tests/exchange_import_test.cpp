@@ -138,9 +138,11 @@ struct ModeCase {
     int code;
     std::vector<Record> after;
     const char* error;        // after "tolvan6 import: "
+    bool out_of_order = false;  // then the sort program is called for
 };
 
 const Record old1{"old", 1, 0, 0}, old2{"older", 2, 0, 0}, new1{"new", 0, 0, 0}, new2{"newer", 0, 0, 0};
+const Record a{"a", 0, 0, 0}, b{"b", 0, 0, 0};
 
 const std::vector<ModeCase> mode_cases = {
     {"none_on_records", {old1, old2, old1, old2}, true, "", 2, {old1, old2, old1, old2},
@@ -151,7 +153,10 @@ const std::vector<ModeCase> mode_cases = {
      "nothing was imported"},
     {"none_on_empty_file", {}, true, "", 0, {new1, new2}, ""},
     {"none_without_file", {}, false, "", 0, {new1, new2}, ""},
-    {"append", {old1, old2}, true, "--append", 0, {old1, old2, new1, new2}, ""},
+    {"append", {old1, old2}, true, "--append", 0, {old1, old2, new1, new2}, "", true},
+    {"append_in_order", {a, b}, true, "--append", 0, {a, b, new1, new2}, ""},
+    {"append_to_unordered", {b, a}, true, "--append", 0, {b, a, new1, new2}, "", true},
+    {"replace_unordered", {b, a}, true, "--replace", 0, {new1, new2}, ""},
     {"append_without_file", {}, false, "--append", 0, {new1, new2}, ""},
     {"replace", {old1, old2}, true, "--replace", 0, {new1, new2}, ""},
 };
@@ -173,8 +178,12 @@ TEST_P(ExchangeImportMode, KeepsAddsOrReplaces) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(entries(), 3);  // abc.var, ABC.DAT and in.csv: no temporary file left
     } else {
-        EXPECT_EQ(r.out, "2 records imported into ABC.DAT, which now holds " + std::to_string(c.after.size()) +
-                             "\nFind needs the records in key order: run the sort program ABCs to sort them.\n");
+        EXPECT_EQ(r.out, "2 records imported into ABC.DAT, which now holds " + std::to_string(c.after.size()) + "\n" +
+                             (c.out_of_order
+                                  ? "Find needs the records in key order: run the sort program ABCs to sort them.\n"
+                                  : ""));
+        // check tells the same
+        EXPECT_EQ(run_data({"check", "abc"}).out.find("Out of key order") != std::string::npos, c.out_of_order);
     }
 }
 
@@ -196,6 +205,43 @@ TEST(ExchangeImport, SemicolonsAndDecimalCommas) {
     write_text("in.csv", "name;rate\n\"x;y\";2,5\n");
     ASSERT_EQ(run_data({"import", "abc", "in.csv", "--separator=;"}).code, 0);
     EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"x;y", 0, 2.5, 0}}));
+}
+
+// NAME.DAT -> CSV -> NAME.DAT keeps the values and their bytes; the old end
+// of a shortened String behind its length belongs to no value.
+TEST(ExchangeImport, BytesBehindAStringsLengthComeBackAsZeros) {
+    Fixture f;
+    std::string shortened = records_bytes({{"Widget", 12, 2.5, 'x'}});
+    shortened[0] = 3;  // "Wid", and "get" left behind it
+    write_text("ABC.DAT", shortened);
+    ASSERT_EQ(run_data({"export", "abc", "--csv", "out.csv"}).code, 0);
+    ASSERT_EQ(run_data({"import", "abc", "out.csv", "--replace"}).code, 0);
+    EXPECT_EQ(file_bytes("ABC.DAT"), records_bytes({{"Wid", 12, 2.5, 'x'}}));
+}
+
+// CSV -> NAME.DAT -> CSV with ';': reals keep their decimal comma; another
+// separator keeps the point, and a comma stays the separator's.
+TEST(ExchangeImport, DecimalCommaComesBackAsWritten) {
+    struct Case {
+        const char* separator;
+        std::string csv;
+    };
+    const std::vector<Case> cases = {
+        {";", "name;age;rate;mark\r\n1,5;-3;2,5;\r\nb;0;-0,000125;,\r\nc;7;123456789,125;x\r\n"
+              "d;0;10000000000000000000000;\r\ne;0;0,3333333333333333;\r\n"},
+        {"\t", "name\tage\trate\tmark\r\n1,5\t-3\t2.5\t\r\nb\t0\t-0.000125\t,\r\n"},
+        {",", "name,age,rate,mark\r\n\"1,5\",-3,2.5,\r\nb,0,-0.000125,\",\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.separator);
+        Fixture f;
+        write_text("in.csv", c.csv);
+        const test::Ran in = run_data({"import", "abc", "in.csv", "--separator", c.separator});
+        ASSERT_EQ(in.code, 0) << in.err;
+        const test::Ran out = run_data({"export", "abc", "--separator", c.separator});
+        ASSERT_EQ(out.code, 0) << out.err;
+        EXPECT_EQ(out.out, c.csv);
+    }
 }
 
 TEST(ExchangeImport, AppendRefusedToAFileOfAnotherLayout) {

@@ -52,7 +52,7 @@ TEST(ExchangeLayout, AgreesWithTheCompiler) {
         program += "var v" + std::to_string(k) + " : " + type + ";\n";
         body += "  Write(SizeOf(" + type + "));\n";
         for (int i = 1; i <= d.field_count(); ++i)
-            body += "  Write(' ', PtrUInt(@v" + std::to_string(k) + "." + field_name(d.fields[i].declaration) +
+            body += "  Write(' ', PtrUInt(@v" + std::to_string(k) + "." + std::string(d.fields[i].declaration.name()) +
                     ") - PtrUInt(@v" + std::to_string(k) + "));\n";
         body += "  Writeln;\n";
     }

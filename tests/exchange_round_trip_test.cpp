@@ -123,6 +123,15 @@ TEST(ExchangeRoundTripReals, ReadBackAsWritten) {
               "-1" + std::string(300, '0') + ",\",\",,0." + std::string(323, '0') + "5\r\n"
               "0,,\"\"\"\",-2.5\r\n"
               "123456789.125,π,;,10000000000000000000000\r\n");
+    // A decimal-comma spreadsheet's CSV: ';' between values, ',' in reals.
+    const test::Ran semicolons = run_data({"export", "abc", "--separator", ";"});
+    ASSERT_EQ(semicolons.code, 0) << semicolons.err;
+    EXPECT_EQ(semicolons.out,
+              "amount;mark;code;rate\r\n"
+              "0,1;x;A;0,3333333333333333\r\n"
+              "-1" + std::string(300, '0') + ";,;;0," + std::string(323, '0') + "5\r\n"
+              "0;;\"\"\"\";-2,5\r\n"
+              "123456789,125;π;\";\";10000000000000000000000\r\n");
 }
 
 // CSV -> NAME.DAT -> CSV: control characters come back as themselves,

@@ -67,7 +67,7 @@ TEST(RefusedNames, WouldNotCompile) {
         SCOPED_TRACE(d.name);
         bool refused = !check_identifier(d, d.name, NameUse::program, 0, 0);
         for (int i = 1; i < d.next_field; ++i)
-            refused = refused || !check_identifier(d, field_name(d.fields[i].declaration), NameUse::field, i);
+            refused = refused || !check_identifier(d, d.fields[i].declaration.name(), NameUse::field, i);
         EXPECT_TRUE(refused);
         test::ScratchDir dir;
         EXPECT_NE(write_and_compile(d), 0) << test::slurp("compile.log");
@@ -82,7 +82,7 @@ TEST(NearMissNames, AreAcceptedAndCompile) {
         Design d = design_named(c.program, "Near misses");
         EXPECT_TRUE(check_identifier(d, c.program, NameUse::program));
         for (const char* decl : c.declarations) {
-            const std::string name = field_name(decl);
+            const std::string name(Declaration(decl).name());
             EXPECT_TRUE(check_identifier(d, name)) << name;
             d.fields[d.next_field++].declaration = decl;
         }

@@ -121,7 +121,7 @@ Design every_kind() {
 
 bool derived_from_fields(const Design& d, const std::string& id) {
     for (int i = 1; i < d.next_field; ++i) {
-        const std::string name = lower(field_name(d.fields[i].declaration));
+        const std::string name = lower(std::string(d.fields[i].declaration.name()));
         if (id == name || id == name + "1" || id == name + "2") return true;
     }
     return false;

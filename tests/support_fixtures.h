@@ -37,7 +37,7 @@ inline std::string file_bytes(const std::filesystem::path& name) {
 // The length the field editor gives a declaration: 150 and 200 for the
 // numbers, 1 for char, n for Stringn.
 inline int length_of(const std::string& declaration) {
-    switch (field_kind(declaration)) {
+    switch (Declaration(declaration).kind()) {
     case FieldKind::Integer: return 150;
     case FieldKind::Real: return 200;
     case FieldKind::Char: return 1;

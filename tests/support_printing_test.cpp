@@ -129,14 +129,14 @@ TEST_F(Printing, ACommandThatHangsIsWaitedForInAWindowThatEscLeaves) {
             s.type("x");
             s.keys("Escape");
             ASSERT_TRUE(s.gone("Waiting for the print command")) << s.screen();
-            if (!c.report) ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+            if (!c.report) { ASSERT_TRUE(test::quit_browser(s)) << s.screen(); }
             ASSERT_TRUE(s.shows(count)) << s.screen();
             EXPECT_FALSE(std::filesystem::exists("stop"));  // the command has not ended
             test::exit_program(s);
             EXPECT_EQ(s.exit_code(), 1);
         }
         write_text("stop", "");
-        if (!c.report) EXPECT_TRUE(test::eventually([] { return test::slurp("got.txt").find("P1") != std::string::npos; }));
+        if (!c.report) { EXPECT_TRUE(test::eventually([] { return test::slurp("got.txt").find("P1") != std::string::npos; })); }
     }
 }
 
@@ -235,6 +235,57 @@ end.
     EXPECT_NE(out.find("stopped reading."), std::string::npos) << out;
     EXPECT_NE(out.find("RESULT alive"), std::string::npos) << out;
     EXPECT_NE(out.find("rc=0"), std::string::npos) << out;
+}
+
+// The print goes out in large writes, yet it is all in the printer file,
+// in order, once the window it was printed from has closed (a short job,
+// and one larger than what the program holds back), and at the end of a
+// program that ends with the job still open.
+TEST(PrintingLibrary, ThePrintIsCompleteWhenItsWindowClosesOrTheProgramEnds) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    write_text("lines.pas", R"(program lines;
+uses Crt, Printer, Windows;
+var n, i, code: LongInt; t: text; s: string;
+begin
+   Val(ParamStr(1), n, code);
+   if not open_printer('out.txt', 7, 0) then writeln('not taken');
+   make_window(1, 1, 80, 25, 7, 0);
+   for i := 1 to n do begin write(lst, 'line '); writeln(lst, i); end;
+   if ParamStr(2) = 'end' then Halt(0);
+   remove_window;
+   i := 0;
+   assign(t, 'out.txt');
+   reset(t);
+   while not eof(t) do
+   begin
+      readln(t, s);
+      Inc(i);
+   end;
+   close(t);
+   writeln;
+   writeln('RESULT ', i);
+end.
+)");
+    ASSERT_EQ(compile("lines"), 0) << test::slurp("compile.log");
+    struct Case {
+        std::string lines, when;
+        std::string said;  // what the program counted in the file itself
+    };
+    const std::vector<Case> cases = {
+        {"3", "close", "RESULT 3"},
+        {"30000", "close", "RESULT 30000"},
+        {"3", "end", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines + " " + c.when);
+        std::filesystem::remove("out.txt");
+        const std::string out = test::command_output("./lines " + c.lines + " " + c.when + " < /dev/null 2>&1");
+        if (!c.said.empty()) EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        std::string want;
+        for (int i = 1; i <= std::stoi(c.lines); ++i) want += "line " + std::to_string(i) + "\n";
+        EXPECT_EQ(test::slurp("out.txt"), want);
+    }
 }
 
 TEST_F(Printing, TheColourHelpWrapsAtBlanks) {

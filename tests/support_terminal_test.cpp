@@ -302,6 +302,36 @@ TEST_F(ProgramInTerminal, TerminalIsGivenBackOnEveryWayOut) {
     }
 }
 
+// Without an alternate screen the last screen stays: what the program says
+// last goes below it, before the shell's next line.
+TEST_F(ProgramInTerminal, LastLinesBelowTheScreenThatStays) {
+    write_text("ways.pas", ways_program);
+    ASSERT_EQ(compile("ways"), 0) << slurp("compile.log");
+    write_typical_programs();
+    ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
+    for (const char* term : {"TERM=linux", "TERM=vt220"}) {
+        SCOPED_TRACE(term);
+        {
+            test::TmuxSession pane({.command = around(clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ways error")});
+            ASSERT_TRUE(pane.shows("EXIT=5")) << pane.screen();
+            const std::string screen = pane.screen();
+            const auto said = screen.find("Runtime error 5 (access denied) at opening ABC.DAT");
+            ASSERT_NE(said, std::string::npos) << screen;
+            EXPECT_LT(screen.find("working"), said) << screen;
+            EXPECT_LT(said, screen.find("EXIT=5")) << screen;
+        }
+        test::TmuxSession first({.command = clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ABC"});
+        ASSERT_TRUE(first.shows("EDIT RECORD")) << first.screen();
+        // The sort program holds the data file alone.
+        test::TmuxSession second({.command = around(clean_env(std::string("LANG=C.UTF-8 ") + term) + "./ABCs")});
+        ASSERT_TRUE(second.shows("EXIT=")) << second.screen();
+        const std::string screen = second.screen();
+        const auto said = screen.find("ABCs: ABC.DAT is in use by another program.");
+        ASSERT_NE(said, std::string::npos) << screen;
+        EXPECT_LT(said, screen.find("EXIT=")) << screen;
+    }
+}
+
 TEST_F(ProgramInTerminal, SortProgramsLastLinesStayReadable) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
@@ -459,19 +489,48 @@ bool background_colour(const std::string& text) {
     return sgr_has(text, [](int v) { return (v >= 40 && v <= 47) || (v >= 100 && v <= 107); });
 }
 
-TEST_F(ProgramInTerminal, WithoutColoursTheBarStaysVisible) {
+// Without colours a cell is reverse video where its background differs from
+// the one its window was cleared to: the menu bar and the key bar on the
+// main window whatever its colour, the input areas on the black entry
+// screen; the rest plain.
+TEST_F(ProgramInTerminal, WithoutColoursTheBarAndTheInputAreasStandOut) {
     write_typical_programs();
     ASSERT_EQ(compile("ABC"), 0) << slurp("compile.log");
-    for (const char* settings : {"LANG=C.UTF-8 NO_COLOR=1", "LANG=C.UTF-8 TERM=vt100"}) {
-        SCOPED_TRACE(settings);
-        test::TmuxSession pane({.command = clean_env(settings) + "./ABC"});
+    struct Case {
+        const char* settings;
+        const char* window;  // the main window's colours chosen with F3, "" for the default (blue)
+    };
+    for (const Case& c : {Case{"LANG=C.UTF-8 NO_COLOR=1", ""}, Case{"LANG=C.UTF-8 TERM=vt100", ""},
+                          Case{"LANG=C.UTF-8 TERM=vt220", "F=15\nB=2\n"}, Case{"LANG=C.UTF-8 NO_COLOR=1", "F=14\nB=3\n"}}) {
+        SCOPED_TRACE(std::string(c.settings) + " " + c.window);
+        write_text("ABC.CNF", c.window);
+        fs::remove("ABC.DAT");
+        test::TmuxSession pane({.command = clean_env(c.settings) + "./ABC"});
         ASSERT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
-        const std::string coloured = pane.screen_with_colours();
-        EXPECT_TRUE(reverse(line_of(coloured, "F1 Help"))) << coloured;
-        EXPECT_TRUE(reverse(line_of(coloured, "Records: 0"))) << coloured;
-        EXPECT_FALSE(reverse(line_of(coloured, "Address list"))) << coloured;
-        EXPECT_FALSE(background_colour(coloured)) << coloured;
-        EXPECT_EQ(coloured.find("$<"), std::string::npos) << "padding sent as text\n" << coloured;
+        const std::string menu = pane.screen_with_colours();
+        EXPECT_TRUE(reverse(line_of(menu, "EDIT RECORD"))) << menu;
+        EXPECT_TRUE(reverse(line_of(menu, "F1 Help"))) << menu;
+        EXPECT_TRUE(reverse(line_of(menu, "Records: 0"))) << menu;
+        for (const char* plain : {"Address list", "ADD RECORD", "REPORT"}) EXPECT_FALSE(reverse(line_of(menu, plain))) << plain << "\n" << menu;
+        EXPECT_FALSE(background_colour(menu)) << menu;
+        EXPECT_EQ(menu.find("$<"), std::string::npos) << "padding sent as text\n" << menu;
+
+        // The bar moved, and the choice left plain.
+        pane.keys("Down");
+        ASSERT_TRUE(eventually([&] { return reverse(line_of(pane.screen_with_colours(), "ADD RECORD")); }))
+            << pane.screen_with_colours();
+        EXPECT_FALSE(reverse(line_of(pane.screen_with_colours(), "EDIT RECORD"))) << pane.screen_with_colours();
+
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.shows("Record      1")) << pane.screen();
+        const std::string entry = pane.screen_with_colours();
+        EXPECT_TRUE(reverse(line_of(entry, "Name:"))) << entry;
+        EXPECT_TRUE(reverse(line_of(entry, "Age:"))) << entry;
+        EXPECT_FALSE(reverse(line_of(entry, "Address list"))) << entry;
+        EXPECT_FALSE(reverse(line_of(entry, "Record      1"))) << entry;
+        // The prompt itself stays plain: reverse starts after it.
+        const std::string name_line = line_of(entry, "Name:");
+        EXPECT_LT(name_line.find("Name:"), name_line.find("\x1b[7m")) << name_line;
     }
 }
 

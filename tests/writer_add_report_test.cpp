@@ -286,7 +286,7 @@ using test::have_fpc;
 // generated program and from its units, with empty bodies.
 std::string harness_head(const Design& d, const KeyFacts& k) {
     std::string fields;
-    for (int i = 1; i < d.next_field; ++i) fields += "      " + d.fields[i].declaration + "\n";
+    for (int i = 1; i < d.next_field; ++i) fields += "      " + d.fields[i].declaration.text() + "\n";
     const std::string key_type = k.key_is_string ? "String80" : k.key_is_integer ? "Integer" : "real";
     return R"(Program HARNESS;
 Uses Crt;

@@ -92,8 +92,8 @@ TEST(Browser, DeleteBlanksEveryStringField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Design d = sized_design(c.fields);
-        KeyFacts k{1, field_kind(c.fields[0].declaration) == FieldKind::String,
-                   field_kind(c.fields[0].declaration) == FieldKind::Integer};
+        const FieldKind key_kind = Declaration(c.fields[0].declaration).kind();
+        KeyFacts k{1, key_kind == FieldKind::String, key_kind == FieldKind::Integer};
         Lines got = browser_lines(d, k);
         auto init = std::find(got.begin(), got.end(), "              init;");
         ASSERT_NE(init, got.end());

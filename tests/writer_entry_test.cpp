@@ -202,7 +202,7 @@ using test::have_fpc;
 // Tc: E is Enter, U is Up, X is Esc.
 std::string entry_harness(const Design& d, const std::string& keys) {
     std::string fields, script;
-    for (int i = 1; i < d.next_field; ++i) fields += "      " + d.fields[i].declaration + "\n";
+    for (int i = 1; i < d.next_field; ++i) fields += "      " + d.fields[i].declaration.text() + "\n";
     for (char key : keys) script += key == 'U' ? "#200" : key == 'X' ? "#27" : "#13";
     return R"(program harness;
 {$V-}

@@ -10,7 +10,7 @@ namespace {
 
 // A char field is handled as a one-character String field.
 bool compared_as_text(const Field& f) {
-    FieldKind kind = field_kind(f.declaration);
+    FieldKind kind = f.declaration.kind();
     return kind == FieldKind::String || kind == FieldKind::Char;
 }
 
@@ -69,17 +69,17 @@ void label_list(TextOut& out, const Design& d) {
 // the declared length of a shorter one.
 void criteria_declaration(TextOut& out, const Field& f) {
     std::string type = ": String;";
-    switch (field_kind(f.declaration)) {
-    case FieldKind::String: type = field_type_part(f.declaration); break;
+    switch (f.declaration.kind()) {
+    case FieldKind::String: type = f.declaration.type_part(); break;
     case FieldKind::Char: type = ": String1;"; break;
     case FieldKind::Integer:
     case FieldKind::Real: break;
     }
-    block(out, "   $name$1,$name$2$type$", {{"name", field_name(f.declaration)}, {"type", type}});
+    block(out, "   $name$1,$name$2$type$", {{"name", f.declaration.name()}, {"type", type}});
 }
 
 int entry_limit(const Field& f) {
-    switch (field_kind(f.declaration)) {
+    switch (f.declaration.kind()) {
     case FieldKind::String: return f.length;
     case FieldKind::Char: return 1;
     case FieldKind::Integer:
@@ -102,7 +102,7 @@ $label$:
 $name$1 := '';
    EditLine($name$1,$limit$,$col$,$row$,LegalChars,Term,Tc);)",
               {{"label", right_aligned(i, 2)},
-               {"name", field_name(f.declaration)},
+               {"name", f.declaration.name()},
                {"limit", entry_limit(f)},
                {"col", f.input_col},
                {"row", f.input_row}});
@@ -118,9 +118,9 @@ $name$1 := '';
 // Numbers reach `match` as text in the width of the numeric output.
 void conversion_lines(TextOut& out, const Design& d) {
     for (int i = 1; i <= fields_in(d); ++i) {
-        const std::string& decl = d.fields[i].declaration;
-        const std::string name = field_name(decl);
-        switch (field_kind(decl)) {
+        const Declaration& decl = d.fields[i].declaration;
+        const std::string name(decl.name());
+        switch (decl.kind()) {
         case FieldKind::Integer:
             block(out, "      str(rec.$name$:$before$,$name$2);",
                   {{"name", name}, {"before", d.places_before}});
@@ -140,10 +140,10 @@ void match_test(TextOut& out, const Design& d) {
     for (int i = 1; i <= n; ++i) {
         const Field& f = d.fields[i];
         const std::string value =
-            compared_as_text(f) ? field_name_blank(f.declaration) : field_name(f.declaration) + "2";
+            compared_as_text(f) ? std::string(f.declaration.name_blank()) : std::string(f.declaration.name()) + "2";
         block(out, "         $if$(match($name$1,$value$))$and$",
               {{"if", i == 1 ? "if " : ""},
-               {"name", field_name(f.declaration)},
+               {"name", f.declaration.name()},
                {"value", value},
                {"and", i < n ? " and" : ""}});
     }
@@ -155,7 +155,7 @@ void match_test(TextOut& out, const Design& d) {
 void criteria_start(TextOut& out, const Design& d) {
     if (fields_in(d) < 3) return;
     for (int i = 1; i <= fields_in(d); ++i)
-        block(out, "   $name$1 := '';", {{"name", field_name(d.fields[i].declaration)}});
+        block(out, "   $name$1 := '';", {{"name", d.fields[i].declaration.name()}});
 }
 
 void write_report(TextOut& out, const Design& d) {

@@ -7,7 +7,7 @@ KeyFacts key_facts(const Design& d, int key) {
     KeyFacts k;
     k.key = key_field_number(d, key);
     if (k.key <= fields_in(d)) {
-        FieldKind kind = field_kind(d.fields[k.key].declaration);
+        FieldKind kind = d.fields[k.key].declaration.kind();
         k.key_is_string = kind == FieldKind::String;
         k.key_is_integer = kind == FieldKind::Integer;
     }

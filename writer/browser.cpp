@@ -14,7 +14,7 @@ enum class KeyInput { Text, Integer, Real };
 // String nor real is read as an Integer.
 KeyInput key_input(const Field& key, const KeyFacts& k) {
     if (k.key_is_string) return KeyInput::Text;
-    if (!k.key_is_integer && field_kind(key.declaration) == FieldKind::Real) return KeyInput::Real;
+    if (!k.key_is_integer && key.declaration.kind() == FieldKind::Real) return KeyInput::Real;
     return KeyInput::Integer;
 }
 
@@ -44,9 +44,9 @@ std::string id_input(const Field& key, KeyInput input) {
 // Numbers are zeroed by `init`; only String fields need a blank.
 void blanking_lines(TextOut& out, const Design& d) {
     for (int i = 1; i <= fields_in(d); ++i) {
-        const std::string& decl = d.fields[i].declaration;
-        if (field_kind(decl) == FieldKind::String)
-            block(out, "              rec.$name$ := ' ';", {{"name", field_name_blank(decl)}});
+        const Declaration& decl = d.fields[i].declaration;
+        if (decl.kind() == FieldKind::String)
+            block(out, "              rec.$name$ := ' ';", {{"name", decl.name_blank()}});
     }
 }
 

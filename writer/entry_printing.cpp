@@ -25,8 +25,8 @@ void label_list(TextOut& out, int n) {
 
 // The read of one field, by its kind: a char is read right after its prompt.
 std::string input_statement(const Field& f) {
-    const std::string name = field_name_blank(f.declaration);
-    switch (field_kind(f.declaration)) {
+    const std::string name(f.declaration.name_blank());
+    switch (f.declaration.kind()) {
     case FieldKind::String:
         return filled("EditLine($name$,$length$,$col$,$row$,LegalChars,Term,Tc);",
                       {{"name", name}, {"length", f.length}, {"col", f.input_col}, {"row", f.input_row}});
@@ -146,8 +146,8 @@ begin
     for (int i = 1; i <= n; ++i) {
         const Field& f = d.fields[i];
         const bool shares = i < n && d.fields[i + 1].prompt_row == f.prompt_row;
-        const std::string name = field_name(f.declaration);
-        switch (field_kind(f.declaration)) {
+        const std::string name(f.declaration.name());
+        switch (f.declaration.kind()) {
         case FieldKind::String:
             // padded to its length and two blanks
             print_pair(out, shares,

@@ -6,7 +6,7 @@ namespace t6 {
 namespace {
 
 void record_fields(TextOut& out, const Design& d) {
-    for (int i = 1; i <= d.field_count(); ++i) out.line("      " + d.fields[i].declaration);
+    for (int i = 1; i <= d.field_count(); ++i) out.line("      " + d.fields[i].declaration.text());
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ begin
     };
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
-        const long width = field_kind(f.declaration) == FieldKind::String
+        const long width = f.declaration.kind() == FieldKind::String
                                ? long{f.length}
-                               : numeric_width(d, f.declaration);
+                               : numeric_width(d, f.declaration.text());
         area(width, f.input_col, f.input_row);
     }
     for (int k = 1; k <= formulas_in(d); ++k) {
@@ -107,7 +107,7 @@ void find(TextOut& out, const Design& d, const KeyFacts& k) {
     const Field& key = d.fields[k.key];
     const bool string_key = k.key_is_string;
     const bool real_key =
-        !string_key && !k.key_is_integer && field_kind(key.declaration) == FieldKind::Real;
+        !string_key && !k.key_is_integer && key.declaration.kind() == FieldKind::Real;
 
     block(out, R"(
 procedure find(RecID:$param$;var found:boolean);
@@ -119,7 +119,7 @@ var
 
 begin)",
           {{"param", string_key ? "String80" : real_key ? "real" : "Integer"},
-           {"type_part", field_type_part(key.declaration)}});
+           {"type_part", key.declaration.type_part()}});
     // A String key meets without regard to case.
     if (string_key) out.line("   RecID := uppercase(RecID);");
     block(out, R"(
@@ -172,7 +172,7 @@ end;
 
 
 )",
-          {{"key", field_name_blank(key.declaration)},
+          {{"key", key.declaration.name_blank()},
            {"upper_id", string_key ? "ID := uppercase(ID);" : ""},
            {"same_key", string_key ? "match(RecID,ID)" : "RecID = ID"}});
 }
@@ -192,8 +192,8 @@ begin
 )");
     for (int i = 1; i <= fields_in(d); ++i) {
         const Field& f = d.fields[i];
-        const std::string name = field_name_blank(f.declaration);
-        switch (field_kind(f.declaration)) {
+        const std::string name(f.declaration.name_blank());
+        switch (f.declaration.kind()) {
         case FieldKind::String:
             block(out, "        fwrite($col$,$row$,b*16+f,$name$);",
                   {{"col", f.input_col}, {"row", f.input_row}, {"name", name}});

@@ -7,9 +7,9 @@ namespace {
 // Init sets every numeric field of rec to 0.
 void zero_lines(TextOut& out, const Design& d) {
     for (int i = 1; i <= d.field_count(); ++i) {
-        const std::string& decl = d.fields[i].declaration;
-        if (is_numeric(field_kind(decl)))
-            block(out, "       $name$ := 0;", {{"name", field_name_blank(decl)}});
+        const Declaration& decl = d.fields[i].declaration;
+        if (decl.numeric())
+            block(out, "       $name$ := 0;", {{"name", decl.name_blank()}});
     }
 }
 
@@ -20,18 +20,18 @@ void zero_lines(TextOut& out, const Design& d) {
 void blank_tests(TextOut& out, const Design& d) {
     bool any_string = false;
     for (int i = 1; i <= d.field_count(); ++i) {
-        const std::string& decl = d.fields[i].declaration;
-        if (field_kind(decl) == FieldKind::String) {
+        const Declaration& decl = d.fields[i].declaration;
+        if (decl.kind() == FieldKind::String) {
             any_string = true;
             block(out, "      if ($name$ <> ' ') and ($name$ <> '') then deleted := false;",
-                  {{"name", field_name_blank(decl)}});
+                  {{"name", decl.name_blank()}});
         }
     }
     if (any_string) return;
     for (int i = 1; i <= d.field_count(); ++i) {
-        const std::string& decl = d.fields[i].declaration;
-        if (is_numeric(field_kind(decl)))
-            block(out, "      if $name$ <> 0 then deleted := false;", {{"name", field_name_blank(decl)}});
+        const Declaration& decl = d.fields[i].declaration;
+        if (decl.numeric())
+            block(out, "      if $name$ <> 0 then deleted := false;", {{"name", decl.name_blank()}});
     }
 }
 
