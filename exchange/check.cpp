@@ -2,6 +2,7 @@
 // every String length byte within its field, the records in key order.
 #include "design/shown.h"
 #include "exchange/data_file.h"
+#include "exchange/data_lock.h"
 #include "exchange/exchange.h"
 #include "exchange/records.h"
 
@@ -11,8 +12,11 @@ constexpr int listed_at_most = 5;
 int check_data(const std::string& name, std::FILE* out) {
     const DataDesign dd = open_design(name);
     if (!dd.data_exists) data_error("there is no " + shown(dd.data_name) + " in this folder");
+    DataLock lock;  // read beside the data-entry programs, never under a rewrite
+    take_data_lock(lock, dd.program + ".DAT", dd.data_name, Hold::shared);
     RecordReader r;
     open_records(r, dd.data_name, dd.layout.size);
+    read_held(r, lock);
     const FieldLayout& key = dd.layout.fields[dd.layout.key];
 
     std::vector<std::string> bad;  // the first few

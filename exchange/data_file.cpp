@@ -11,6 +11,7 @@
 #include "design/files.h"
 #include "design/run_end.h"
 #include "design/shown.h"
+#include "exchange/data_lock.h"
 
 namespace t6 {
 
@@ -120,9 +121,23 @@ bool RecordReader::next() {
     const long long left = records() - (first - 1);
     if (left <= 0) return false;
     const std::size_t want = std::min<std::size_t>(block.size() / record_size, static_cast<std::size_t>(left));
-    const std::size_t got = std::fread(block.data(), record_size, want, file);
-    if (got != want) file_error("cannot read", name, std::ferror(file) && errno ? errno : EIO);
-    in_block = got;
+    const off_t at = static_cast<off_t>(first - 1) * static_cast<off_t>(record_size);
+    const std::size_t bytes = want * record_size;
+    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), true);
+    std::size_t got = 0;
+    int error = EIO;
+    while (got < bytes) {
+        const ssize_t n = ::pread(fileno(file), block.data() + got, bytes - got, at + static_cast<off_t>(got));
+        if (n > 0) got += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else {
+            if (n < 0) error = errno;
+            break;
+        }
+    }
+    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), false);
+    if (got != bytes) file_error("cannot read", name, error);
+    in_block = want;
     return true;
 }
 

@@ -49,6 +49,7 @@ struct RecordReader {
     std::size_t in_block = 0;   // records in the block
     long long first = 0;        // number (1-based) of the block's first record
     std::size_t leftover = 0;   // bytes after the last whole record
+    int held_fd = -1;           // the data file's hold, kept on each block while read (read_held)
 
     ~RecordReader();
     long long records() const { return file_size / static_cast<long long>(record_size); }

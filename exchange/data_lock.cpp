@@ -65,6 +65,17 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 
 }  // namespace
 
+void keep_bytes(int fd, off_t at, off_t len, bool keep) {
+    if (len > 0) range_lock(fd, keep ? F_RDLCK : F_UNLCK, at, len, keep);
+}
+
+void read_held(RecordReader& r, const DataLock& lock) {
+    if (lock.fd < 0 || !r.file) return;
+    r.file_size = held_size(lock);  // what the opening saw may have been an add half written
+    r.leftover = static_cast<std::size_t>(r.file_size % static_cast<long long>(r.record_size));
+    r.held_fd = lock.fd;
+}
+
 std::string odd_file_kind(mode_t mode) {
     if (S_ISREG(mode)) return "";
     if (S_ISFIFO(mode)) return "a FIFO";

@@ -38,6 +38,16 @@ void take_data_lock(DataLock& lock, const std::string& assigned_name, const std:
 // The bytes of the held file, with no add of another program half done.
 off_t held_size(const DataLock& lock);
 
+// Bytes `at` to `at + len` of the file held on `fd` kept from others'
+// changes (`keep`) while they are read, and let go again.
+void keep_bytes(int fd, off_t at, off_t len, bool keep);
+
+struct RecordReader;
+// `r`, open on the held file, reads whole records only: up to the held
+// size, each block under a read lock of its bytes, so that no add or change
+// of another program is read half written.
+void read_held(RecordReader& r, const DataLock& lock);
+
 // Why a data file cannot hold records, "" when it can ("a FIFO").
 std::string odd_file_kind(mode_t mode);
 

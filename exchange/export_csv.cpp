@@ -67,7 +67,7 @@ int export_csv(const ExportOptions& o, std::FILE* out, std::FILE* err) {
             else append_csv_field(sink.buffer, value, o.separator);
         }
         sink.end_row();
-    });
+    }, &lock);
     sink.flush();
     if (sink.stream) {
         if (std::fflush(sink.stream) != 0) file_error("cannot write", "the output", errno ? errno : EIO);

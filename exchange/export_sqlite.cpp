@@ -122,7 +122,7 @@ int export_sqlite(const ExportOptions& o, std::FILE* out, std::FILE* err) {
         }
         if (sqlite3_step(db.insert) != SQLITE_DONE) db.fail("cannot write record " + std::to_string(number));
         sqlite3_reset(db.insert);
-    });
+    }, &lock);
     db.exec("COMMIT", "cannot finish writing");
     db.committed = true;
     report_left_out(w, dd, err);

@@ -41,11 +41,13 @@ std::string leftover_text(const DataDesign& dd, std::size_t leftover) {
 }
 
 WalkResult walk_records(const DataDesign& dd, bool lenient,
-                        const std::function<void(long long number, const char* rec)>& each) {
+                        const std::function<void(long long number, const char* rec)>& each,
+                        const DataLock* lock) {
     WalkResult w;
     if (!dd.data_exists) return w;
     RecordReader r;
     open_records(r, dd.data_name, dd.layout.size);
+    if (lock) read_held(r, *lock);
     w.leftover = r.leftover;
     if (w.leftover && !lenient)
         data_error(leftover_text(dd, w.leftover) + "; nothing exported (--lenient exports the whole records)");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exchange/data_file.h"
+#include "exchange/data_lock.h"
 
 namespace t6 {
 
@@ -18,9 +19,11 @@ struct WalkResult {
 // Calls `each` with the number and bytes of every record that fits. A
 // record that does not fit, or bytes after the last whole record, stop the
 // walk with a DataError naming them, unless `lenient`: then they are
-// counted and left out.
+// counted and left out. With the data file held (`lock`), the records as
+// they are now, none half written by another program.
 WalkResult walk_records(const DataDesign& dd, bool lenient,
-                        const std::function<void(long long number, const char* rec)>& each);
+                        const std::function<void(long long number, const char* rec)>& each,
+                        const DataLock* lock = nullptr);
 
 // Whether records come in the sort program's order ("<" on the key field),
 // each record seen after the one before it.

@@ -95,7 +95,7 @@ procedure ScreenWithoutTerminal;
 
 implementation
 
-uses BaseUnix, Unix, TermIO, Dos, TermScreen, TermKeys, RtlSpeed;
+uses BaseUnix, Unix, Linux, Syscall, TermIO, Dos, PCChars, TermScreen, TermKeys, RtlSpeed;
 
 const
   DrawGapMS = 50;        { at most this often drawn while output streams }
@@ -278,8 +278,7 @@ begin
       u := TermGlyph(ScreenCells[r * ScreenCols + c] and $FF);
       if u < $80 then line := line + Chr(u)
       else if TermCharset = csLatin1 then line := line + Chr(u and $FF)
-      else if u < $800 then line := line + Chr($C0 or (u shr 6)) + Chr($80 or (u and $3F))
-      else line := line + Chr($E0 or (u shr 12)) + Chr($80 or ((u shr 6) and $3F)) + Chr($80 or (u and $3F));
+      else line := line + Utf8Of(u);
     end;
     len := Length(line);
     while (len > 0) and (line[len] = ' ') do Dec(len);

@@ -51,6 +51,9 @@ function PCFromUnicode(U: LongWord): Integer;
   without their accents. }
 function AsciiStandIn(C: Byte): Char;
 
+{ Unicode character U in UTF-8. }
+function Utf8Of(U: LongWord): ShortString;
+
 implementation
 
 const
@@ -68,6 +71,19 @@ begin
   if (U >= 32) and (U < 127) then begin PCFromUnicode := U; exit end;
   for i := 128 to 255 do
     if PCUnicode[i] = U then begin PCFromUnicode := i; exit end;
+end;
+
+function Utf8Of(U: LongWord): ShortString;
+begin
+  if U < $80 then
+    Utf8Of := Chr(U)
+  else if U < $800 then
+    Utf8Of := Chr($C0 or (U shr 6)) + Chr($80 or (U and $3F))
+  else if U < $10000 then
+    Utf8Of := Chr($E0 or (U shr 12)) + Chr($80 or ((U shr 6) and $3F)) + Chr($80 or (U and $3F))
+  else
+    Utf8Of := Chr($F0 or (U shr 18)) + Chr($80 or ((U shr 12) and $3F)) + Chr($80 or ((U shr 6) and $3F)) +
+              Chr($80 or (U and $3F));
 end;
 
 function AsciiStandIn(C: Byte): Char;

@@ -376,8 +376,7 @@ procedure AddGlyph(U: LongWord);
 begin
   if U < $80 then OutBuf := OutBuf + Chr(U)
   else if TermCharset = csLatin1 then OutBuf := OutBuf + Chr(U and $FF)
-  else if U < $800 then OutBuf := OutBuf + Chr($C0 or (U shr 6)) + Chr($80 or (U and $3F))
-  else OutBuf := OutBuf + Chr($E0 or (U shr 12)) + Chr($80 or ((U shr 6) and $3F)) + Chr($80 or (U and $3F));
+  else OutBuf := OutBuf + Utf8Of(U);
 end;
 
 procedure PutHere(Cell: Word);

@@ -43,7 +43,7 @@ function trim_blanks(s: string): string;
 { windows_match.inc }
 function match(const criterion, value: string): Boolean;
 
-{ windows_files.inc }
+{ windows_files.inc, windows_temp.inc }
 type
   { A new file being written to take the place of target. }
   TTemp = record
@@ -65,7 +65,7 @@ function temp_commit(var t: TTemp; mode: LongInt; const owner_of: string): Boole
 procedure temp_drop(var t: TTemp);
 function file_mode(const name: string; own_only: Boolean; fallback: LongInt): LongInt;
 function created_mode: LongInt;
-function copy_file(const source, target: string): Boolean;
+function copy_file(const source, target: string; var data: file): Boolean;
 function foreign_file(var t: Text): string;
 
 { windows_printer.inc }
@@ -96,6 +96,7 @@ procedure print_window_closed; forward;
 {$I windows_text.inc}
 {$I windows_match.inc}
 {$I windows_files.inc}
+{$I windows_temp.inc}
 {$I windows_printer.inc}
 {$I windows_end.inc}
 {$I windows_share.inc}

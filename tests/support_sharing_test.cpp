@@ -7,11 +7,15 @@
 // link; a killed program leaves no hold. As one user and, run as root, as two
 // (root and nobody) under the umasks 022 and 077.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -347,25 +351,189 @@ TEST_F(SharingTest, RewritesWaitUntilTheProgramIsAlone) {
     EXPECT_EQ(names().size(), 4u);
 }
 
-// Export only reads: it runs beside a data-entry program, not under a
-// program that rewrites the file.
-TEST_F(SharingTest, ExportBesideProgramsNotUnderARewrite) {
+// Export and check only read: they run beside a data-entry program, not
+// under a program that rewrites the file.
+TEST_F(SharingTest, ReadersBesideProgramsNotUnderARewrite) {
     write_holder();
     ASSERT_EQ(test::compile("hold"), 0) << slurp("compile.log");
     data_file({"Jones"});
-    const std::string command = std::string(T6_BINARY) + " export abc >out.csv 2>err.txt";
-    {
-        TmuxSession a(program(root022, "a"));
-        ASSERT_TRUE(a.shows("Records: 1")) << a.screen();
-        EXPECT_EQ(run(command), 0) << slurp("err.txt");
-        EXPECT_NE(slurp("out.csv").find("Jones"), std::string::npos);
-        test::exit_program(a);
-        ASSERT_TRUE(ended(a));
+    struct Reader {
+        const char* command;
+        const char* shows;
+    };
+    for (const Reader& r : {Reader{" export abc", "Jones"}, Reader{" check abc", "Records: 1"}}) {
+        SCOPED_TRACE(r.command);
+        const std::string command = std::string(T6_BINARY) + r.command + " >out.txt 2>err.txt";
+        {
+            TmuxSession a(program(root022, "a"));
+            ASSERT_TRUE(a.shows("Records: 1")) << a.screen();
+            EXPECT_EQ(run(command), 0) << slurp("err.txt");
+            EXPECT_NE(slurp("out.txt").find(r.shows), std::string::npos) << slurp("out.txt");
+            test::exit_program(a);
+            ASSERT_TRUE(ended(a));
+        }
+        Holder rewriter(root022);
+        ASSERT_TRUE(rewriter.holds());
+        EXPECT_EQ(run(command), 1);
+        EXPECT_NE(slurp("err.txt").find("ABC.DAT is in use by another program: end that program first"),
+                  std::string::npos)
+            << slurp("err.txt");
     }
-    Holder rewriter(root022);
-    ASSERT_TRUE(rewriter.holds());
-    EXPECT_EQ(run(command), 1);
-    EXPECT_NE(slurp("err.txt").find("ABC.DAT is in use by another program"), std::string::npos) << slurp("err.txt");
+}
+
+// An add of another program half written: the add's own lock taken (as the
+// support library takes it) and the first bytes of a record at the end;
+// the rest, and the lock let go, at finish().
+struct AddUnderWay {
+    int fd = -1;
+    std::string rec;
+    off_t at = 0;
+    AddUnderWay(const std::string& name, std::size_t record_size) : rec(record_size, '\0') {
+        rec[0] = static_cast<char>(name.size());
+        name.copy(&rec[1], name.size());
+        fd = ::open("ABC.DAT", O_RDWR | O_CLOEXEC);
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = (off_t{1} << 62) + 1;
+        l.l_len = 1;
+        EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &l), 0);
+        at = ::lseek(fd, 0, SEEK_END);
+        EXPECT_EQ(::pwrite(fd, rec.data(), rec.size() / 2, at), static_cast<ssize_t>(rec.size() / 2));
+    }
+    void finish() {
+        if (fd < 0) return;
+        const std::size_t half = rec.size() / 2;
+        EXPECT_EQ(::pwrite(fd, rec.data() + half, rec.size() - half, at + static_cast<off_t>(half)),
+                  static_cast<ssize_t>(rec.size() - half));
+        ::close(fd);
+        fd = -1;
+    }
+    ~AddUnderWay() { finish(); }
+};
+
+// Whether a lock on the file is waited for (a line "n: -> OFDLCK ..." of
+// /proc/locks naming its inode).
+bool lock_awaited(const char* file) {
+    struct stat st {};
+    if (::stat(file, &st) != 0) return false;
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    std::istringstream in(slurp("/proc/locks"));
+    for (std::string line; std::getline(in, line);)
+        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
+}
+
+// Export, check and F7's backup read beside programs that add: an add
+// being written is waited for, never read as a part of a record.
+TEST_F(SharingTest, ReadersSeeWholeRecordsWhileAnotherAdds) {
+    struct ReaderCase {
+        const char* what;
+        const char* command;  // "" for F7 in a data-entry program
+        const char* shows;
+    };
+    for (const ReaderCase& c : std::vector<ReaderCase>{{"export", " export abc", "Jones,0\r\nHalf,0\r\n"},
+                                                       {"check", " check abc", "Records: 2\n"},
+                                                       {"backup", "", ""}}) {
+        SCOPED_TRACE(c.what);
+        data_file({"Jones"});
+        fs::remove("ABC.BAK");
+        std::unique_ptr<TmuxSession> entry;
+        if (!*c.command) {
+            entry = std::make_unique<TmuxSession>(program(root022, "a"));
+            ASSERT_TRUE(entry->shows("Records: 1")) << entry->screen();
+        }
+        std::future<int> reader;
+        {
+            AddUnderWay add("Half", record_size);
+            if (entry) entry->keys("F7");
+            else
+                reader = std::async(std::launch::async, [&] {
+                    return run(std::string(T6_BINARY) + c.command + " >out.txt 2>err.txt");
+                });
+            EXPECT_TRUE(test::eventually([] { return lock_awaited("ABC.DAT"); }));
+        }
+        if (entry) {
+            EXPECT_TRUE(entry->shows("Backup written to ABC.BAK.")) << entry->screen();
+            EXPECT_EQ(slurp("ABC.BAK"), slurp("ABC.DAT"));
+            EXPECT_EQ(fs::file_size("ABC.BAK"), 2 * record_size);
+            test::exit_program(*entry);
+            ASSERT_TRUE(ended(*entry));
+        } else {
+            EXPECT_EQ(reader.get(), 0) << slurp("err.txt");
+            EXPECT_NE(slurp("out.txt").find(c.shows), std::string::npos) << slurp("out.txt");
+        }
+    }
+}
+
+// F6's new file is held, alone, before it takes the data file's name: no
+// rewrite of another program comes in between; shared again afterwards.
+TEST_F(SharingTest, NewFileOfARewriteIsHeldBeforeItHasTheName) {
+    test::write_text("f6.pas",
+                     "program f6;\nuses Crt, Windows;\nvar d: file of Byte; t: TTemp; b: Byte;\nbegin\n"
+                     "  Assign(d, 'ABC.DAT');\n  Reset(d);\n  if HoldAlone(d) <> '' then Halt(3);\n"
+                     "  if not temp_open('ABC.DAT', t) then Halt(4);\n"
+                     "  while not Eof(d) do begin Read(d, b); temp_write(t, b, 1) end;\n"
+                     "  if not temp_commit(t, 438, 'ABC.DAT') then Halt(5);\n"
+                     "  Writeln('renamed'); Flush(Output); Readln;\n"
+                     "  Reset(d);\n  ShareHold(d);\n  Writeln('shared'); Flush(Output); Readln;\n  Close(d);\nend.\n");
+    ASSERT_EQ(test::compile("f6"), 0) << slurp("compile.log");
+    for (const Who& w : {root022, nobody022}) {
+        SCOPED_TRACE(w.nobody ? "as nobody" : "as root");
+        if (w.nobody && !test::can_run_as_nobody()) continue;
+        data_file({"Jones", "Adams"});
+        const std::string before = slurp("ABC.DAT");
+        fs::remove("f6.txt");
+        std::FILE* f6 = popen("./f6 > f6.txt", "w");
+        ASSERT_TRUE(test::eventually([] { return slurp("f6.txt").find("renamed") != std::string::npos; }));
+        EXPECT_EQ(try_second(Second::sort, w).code, 2) << slurp("second.err");
+        EXPECT_EQ(run(as(w) + T6_BINARY + " export abc >out.txt 2>err.txt"), 1) << slurp("err.txt");
+        EXPECT_EQ(slurp("ABC.DAT"), before);
+        std::fputs("\n", f6);
+        std::fflush(f6);
+        ASSERT_TRUE(test::eventually([] { return slurp("f6.txt").find("shared") != std::string::npos; }));
+        EXPECT_EQ(run(as(w) + T6_BINARY + " export abc >out.txt 2>err.txt"), 0) << slurp("err.txt");
+        EXPECT_EQ(try_second(Second::sort, w).code, 2) << slurp("second.err");
+        std::fputs("\n", f6);
+        EXPECT_EQ(pclose(f6), 0);
+        EXPECT_EQ(try_second(Second::sort, w).code, 0) << slurp("second.err");
+        EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "Jones"}));
+    }
+}
+
+// Another user's data file that this user may not write: one line says
+// whose it is, its mode and what to do, on the terminal of a pane that
+// belongs to another user too; so does a runtime error there.
+TEST_F(SharingTest, AnotherUsersFileIsSaidInALine) {
+    if (!test::can_run_as_nobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    struct OwnerCase {
+        const char* what;
+        fs::perms mode;  // of root's ABC.DAT; none: a folder at its name
+        const char* code;
+        const char* said;
+    };
+    const fs::perms r = fs::perms::owner_read, w = fs::perms::owner_write;
+    for (const OwnerCase& c : std::vector<OwnerCase>{
+             {"mode 644", r | w | fs::perms::group_read | fs::perms::others_read, "2\n",
+              "ABC: ABC.DAT cannot be written by you (it belongs to root, mode 644)"},
+             {"mode 600", r | w, "2\n", "ABC: ABC.DAT cannot be read or written by you (it belongs to root, mode 600)"},
+             {"a folder", fs::perms::none, "5\n", "ABC: Runtime error 5 (access denied) at creating ABC.DAT"},
+         }) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("ABC.DAT");
+        fs::remove("n.rc");
+        if (c.mode == fs::perms::none) {
+            fs::create_directory("ABC.DAT");
+        } else {
+            data_file({"Jones"});
+            fs::permissions("ABC.DAT", c.mode);
+        }
+        TmuxSession s(program(nobody022, "n"));
+        ASSERT_TRUE(ended(s)) << s.screen();
+        EXPECT_EQ(slurp("n.rc"), c.code);
+        EXPECT_TRUE(s.shows(c.said)) << s.screen();
+    }
+    fs::remove_all("ABC.DAT");
 }
 
 // A program killed while another adds leaves no hold and no part of a
