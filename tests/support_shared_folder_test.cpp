@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support_fixtures.h"
@@ -296,6 +298,29 @@ TEST_F(SharedFolder, AFifoAtTheSettingsOrPrintFileHoldsNothingUp) {
         const std::string prn = c.fifo == "ABC.PRN" ? "" : test::slurp("ABC.PRN");  // not the FIFO: it would wait
         EXPECT_EQ(prn.find("Smith") != std::string::npos, c.to_prn) << prn;
     }
+}
+
+// A character device is printed to whoever owns it: only the system makes
+// them, so no other user can have placed one (a printer's /dev/lp0 is
+// root's; /dev/zero stands in for one).
+TEST_F(SharedFolder, TheSystemsCharacterDeviceIsAPrinter) {
+    write_data_file();
+    fs::permissions("ABC.DAT", fs::perms(0666));
+    ASSERT_NO_FATAL_FAILURE(as_other_user("printf 'PRINTER=/dev/zero\\n' > ABC.CNF && chmod 600 ABC.CNF"));
+    test::TmuxRun run = test::program_run("ABC");
+    run.command = std::string(test::as_nobody) + " env " + run.command;
+    TmuxSession s(run);
+    ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    s.type("P");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(s.screen().find("Cannot print"), std::string::npos) << s.screen();
+    EXPECT_EQ(s.screen().find("not used"), std::string::npos) << s.screen();
+    ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+    test::exit_program(s);
+    EXPECT_EQ(s.exit_code(), 1);
+    EXPECT_FALSE(fs::exists("ABC.PRN"));
 }
 
 }  // namespace
