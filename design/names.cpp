@@ -56,7 +56,7 @@ const std::string_view program_table[] = {
     "keyfile", "keyfilename", "keypressed", "keys1", "keys2", "l", "lastname", "lbg",
     "legalchars", "length", "lf", "lfg", "line", "lname", "lo", "loadprn", "lowvid", "lst",
     "main", "main_menu", "make_window", "match", "menu", "menu_clock_tick", "message", "mid",
-    "mm", "mo", "modified", "months", "n", "normal", "num", "number", "ok", "old", "open_file",
+    "mm", "mo", "modified", "months", "n", "normal", "num", "number", "ok", "old", "open_file", "open_placed_text",
     "open_printer", "ord", "p", "page", "pattern", "pointer", "pos", "pr", "pred", "preset",
     "print_record", "printer", "printer_defaults", "printer_notice", "printer_refusal", "prn_cancel", "prn_compress", "prn_target",
     "prnfile", "put_setting", "q", "query", "quit", "read", "read_code", "read_settings", "readchar",

@@ -39,7 +39,7 @@ bool record_layout(const Design& d, RecordLayout& layout, std::string& error) {
     std::size_t offset = 0, align = 1;
     for (int i = 1; i <= n; ++i) {
         const Declaration& decl = d.fields[i].declaration;
-        TypeShape s;
+        TypeShape s{};
         if (!type_shape(decl, s)) {
             error = "field " + std::to_string(i) + " (" + decl.text() + ") has a type the generated program does not declare";
             return false;

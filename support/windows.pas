@@ -67,6 +67,7 @@ function file_mode(const name: string; own_only: Boolean; fallback: LongInt): Lo
 function created_mode: LongInt;
 function copy_file(const source, target: string; var data: file): Boolean;
 function foreign_file(var t: Text): string;
+function open_placed_text(const name: string; var t: Text; var why: string): Boolean;
 
 { windows_printer.inc }
 function open_printer(target: string; fg, bg: Integer): Boolean;

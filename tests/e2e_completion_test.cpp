@@ -27,8 +27,8 @@ std::string complete(const std::string& line) {
         "read -ra COMP_WORDS <<<\"$1\"\n"
         "[[ $1 == *' ' || ${#COMP_WORDS[@]} -eq 0 ]] && COMP_WORDS+=('')\n"
         "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
-        "spec=$(complete -p \"${COMP_WORDS[0]}\") || exit 8\n"
-        "function=${spec#*-F }; function=${function%% *}\n"
+        "registered=$(complete -p \"${COMP_WORDS[0]}\") || exit 8\n"
+        "function=${registered#*-F }; function=${function%% *}\n"
         "\"$function\" \"${COMP_WORDS[0]}\" \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
         "((${#COMPREPLY[@]})) && printf '%s\\n' \"${COMPREPLY[@]}\" | sort\n";
     return test::command_output("bash -c " + test::shell_quoted(script) + " completion " +

@@ -281,7 +281,7 @@ end.
         SCOPED_TRACE(c.lines + " " + c.when);
         std::filesystem::remove("out.txt");
         const std::string out = test::command_output("./lines " + c.lines + " " + c.when + " < /dev/null 2>&1");
-        if (!c.said.empty()) EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        if (!c.said.empty()) { EXPECT_NE(out.find(c.said), std::string::npos) << out; }
         std::string want;
         for (int i = 1; i <= std::stoi(c.lines); ++i) want += "line " + std::to_string(i) + "\n";
         EXPECT_EQ(test::slurp("out.txt"), want);

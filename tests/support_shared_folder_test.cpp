@@ -4,7 +4,9 @@
 // writes through) makes it run no command and changes nothing of the
 // user's. The other user is nobody (setpriv); root runs the program.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -155,7 +157,8 @@ TEST_F(SharedFolder, PlantedNamesAndLinksChangeNothingOfTheUsers) {
         {"for n in ABC.SH$ ABC.BK$ ABC.CN$; do : > $n; chmod 666 $n; done", {"ABC.SH$", "ABC.BK$", "ABC.CN$"}, "", ""},
         {"for n in ABC.SH$ ABC.BK$ ABC.CN$; do ln -s SECRET $n; done", {"ABC.SH$", "ABC.BK$", "ABC.CN$"}, "", ""},
         {"for n in ABC.BAK ABC.CNF ABC.PRN; do ln -s SECRET $n; done", {"ABC.PRN"}, "",
-         " Cannot print to ABC.PRN: it is a link that is not yours. Press any key."},
+         " The settings in ABC.CNF are not used: it is a link that is not yours. Cannot print to ABC.PRN: it is a "
+         "link that is not yours. Press any key."},
         {"ln -s SECRET out.txt", {"out.txt"}, "PRINTER=out.txt\n",
          " Cannot print to out.txt: it is a link that is not yours; printed to ABC.PRN instead. Press any key."},
     };
@@ -216,6 +219,82 @@ TEST_F(SharedFolder, PlantedNamesAndLinksChangeNothingOfTheUsers) {
         EXPECT_EQ(cnf.mode & 022, 0u) << std::oct << cnf.mode;
         EXPECT_EQ(test::slurp("ABC.BAK"), test::slurp("ABC.DAT"));
         for (const auto& name : test::dir_entries()) EXPECT_EQ(name.find('~'), std::string::npos) << name;
+    }
+}
+
+// A FIFO at the settings file or a print file holds nothing up: the program
+// starts at once, prints where its message says and ends. Another user's
+// FIFO is neither read nor printed to, even while a program reads it; the
+// user's own FIFO is printed to while something reads it.
+TEST_F(SharedFolder, AFifoAtTheSettingsOrPrintFileHoldsNothingUp) {
+    struct Case {
+        bool others;           // made by the other user, else by root
+        std::string fifo;      // made with mkfifo
+        std::string settings;  // root's ABC.CNF, "" for none
+        bool read;             // the test reads the FIFO while the program prints
+        std::string said;      // when P prints, "" for nothing
+        bool to_prn;           // the print is in ABC.PRN
+        bool to_fifo;          // the print came through the FIFO
+    };
+    const std::vector<Case> cases = {
+        {true, "ABC.CNF", "", false, " The settings in ABC.CNF are not used: it is a FIFO that is not yours. Press",
+         true, false},
+        {true, "ABC.PRN", "", false, " Cannot print to ABC.PRN: it is a FIFO that is not yours. Press", false, false},
+        {true, "ABC.PRN", "", true, " Cannot print to ABC.PRN: it is a FIFO that is not yours. Press", false, false},
+        {true, "out.fifo", "PRINTER=out.fifo\n", true,
+         " Cannot print to out.fifo: it is a FIFO that is not yours; printed to ABC.PRN instead. Press", true, false},
+        {false, "out.fifo", "PRINTER=out.fifo\n", true, "", false, true},
+        {false, "out.fifo", "PRINTER=out.fifo\n", false, " Cannot print to out.fifo: no device or program takes it. Press",
+         false, false},
+    };
+    write_data_file();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo + (c.others ? " of the other user" : " of root's") + (c.read ? ", read" : ""));
+        for (const char* name : {"ABC.CNF", "ABC.PRN", "out.fifo"}) fs::remove(name);
+        if (c.others) {
+            ASSERT_NO_FATAL_FAILURE(as_other_user("mkfifo -m 666 " + c.fifo));
+        } else {
+            ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+        }
+        if (!c.settings.empty()) {
+            write_text("ABC.CNF", c.settings);
+            fs::permissions("ABC.CNF", fs::perms(0600));
+        }
+        const int reader = c.read ? ::open(c.fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        if (c.read) {
+            ASSERT_GE(reader, 0);
+        }
+        std::string came;
+        const auto take = [&] {
+            char buf[4096];
+            for (ssize_t n; reader >= 0 && (n = ::read(reader, buf, sizeof buf)) > 0;) came.append(buf, n);
+            return came.find("Smith") != std::string::npos;
+        };
+
+        TmuxSession s(test::program_run("ABC"));
+        ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+        s.keys("F8");
+        ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+        s.type("P");
+        if (!c.said.empty()) {
+            EXPECT_TRUE(s.says(c.said)) << s.screen();
+            s.type("x");
+            ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
+        }
+        if (c.to_fifo) {
+            EXPECT_TRUE(test::eventually(take)) << came;
+        }
+        ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+        test::exit_program(s);
+        EXPECT_EQ(s.exit_code(), 1);
+        if (!c.to_fifo) {
+            EXPECT_FALSE(take()) << came;
+        }
+        if (reader >= 0) ::close(reader);
+        struct stat st {};
+        EXPECT_TRUE(::lstat(c.fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+        const std::string prn = c.fifo == "ABC.PRN" ? "" : test::slurp("ABC.PRN");  // not the FIFO: it would wait
+        EXPECT_EQ(prn.find("Smith") != std::string::npos, c.to_prn) << prn;
     }
 }
 
