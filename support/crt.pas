@@ -262,29 +262,51 @@ begin
 end;
 
 { The last screen's lines down to the last that is not blank, in the
-  characters the locale shows. }
+  characters the locale shows; all in one write, as a program's last words
+  come at once. }
 procedure WriteLastScreen;
-var r, c, last, len: Integer; line: AnsiString; u: LongWord;
+var r, c, last, len, start, i, done, n: Integer; text: AnsiString; u: LongWord; g: ShortString;
 begin
   last := -1;
   for r := 0 to ScreenRows - 1 do
     for c := 0 to ScreenCols - 1 do
       if ScreenCells[r * ScreenCols + c] and $FF <> 32 then last := r;
+  if last < 0 then exit;
+  SetLength(text, (last + 1) * (4 * ScreenCols + 1));   { at most 4 bytes a character }
+  len := 0;
   for r := 0 to last do
   begin
-    line := '';
+    start := len;
     for c := 0 to ScreenCols - 1 do
     begin
       u := TermGlyph(ScreenCells[r * ScreenCols + c] and $FF);
-      if u < $80 then line := line + Chr(u)
-      else if TermCharset = csLatin1 then line := line + Chr(u and $FF)
-      else line := line + Utf8Of(u);
+      if u < $80 then
+      begin
+        Inc(len); text[len] := Chr(u);
+      end
+      else if TermCharset = csLatin1 then
+      begin
+        Inc(len); text[len] := Chr(u and $FF);
+      end
+      else
+      begin
+        g := Utf8Of(u);
+        for i := 1 to Length(g) do
+        begin
+          Inc(len); text[len] := g[i];
+        end;
+      end;
     end;
-    len := Length(line);
-    while (len > 0) and (line[len] = ' ') do Dec(len);
-    SetLength(line, len);
-    line := line + #10;
-    fpWrite(1, line[1], Length(line));
+    while (len > start) and (text[len] = ' ') do Dec(len);
+    Inc(len); text[len] := #10;
+  end;
+  done := 0;
+  while done < len do
+  begin
+    n := fpWrite(1, text[done + 1], len - done);
+    if n <= 0 then
+      if fpGetErrno = ESysEINTR then continue else break;
+    Inc(done, n);
   end;
 end;
 

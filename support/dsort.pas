@@ -57,7 +57,7 @@ function DsortRunsWritten : LongInt;
 
 implementation
 
-uses BaseUnix, Crt;
+uses BaseUnix, Syscall, Crt;
 
 type
   Integer = System.Integer;  { not Crt's wider one: the interface's }

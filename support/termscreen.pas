@@ -52,17 +52,19 @@ implementation
 uses BaseUnix, TermIO, Dos, PCChars, TermKeys;
 
 const
-  LC_ALL = 6;
+  LC_CTYPE = 0;
   CODESET = 14;
 
 function setlocale(category: LongInt; locale: PChar): PChar; cdecl; external 'c';
 function nl_langinfo(item: LongInt): PChar; cdecl; external 'c';
 
-function setupterm(term: PChar; fd: LongInt; errret: PLongInt): LongInt; cdecl; external 'ncursesw';
-function tigetnum(name: PChar): LongInt; cdecl; external 'ncursesw';
-function tigetflag(name: PChar): LongInt; cdecl; external 'ncursesw';
-function tigetstr(name: PChar): PChar; cdecl; external 'ncursesw';
-function tiparm(s: PChar): PChar; cdecl; varargs; external 'ncursesw';
+{ ncursesw's terminfo library alone: the programs draw their own screen,
+  and a start without the curses half loads and links one library less. }
+function setupterm(term: PChar; fd: LongInt; errret: PLongInt): LongInt; cdecl; external 'tinfo';
+function tigetnum(name: PChar): LongInt; cdecl; external 'tinfo';
+function tigetflag(name: PChar): LongInt; cdecl; external 'tinfo';
+function tigetstr(name: PChar): PChar; cdecl; external 'tinfo';
+function tiparm(s: PChar): PChar; cdecl; varargs; external 'tinfo';
 
 { PC colour numbers swap red and blue against the terminal's. }
 const
@@ -93,7 +95,9 @@ var
 function LocaleCharset: TCharset;
 var name: AnsiString;
 begin
-  setlocale(LC_ALL, '');
+  { only the characters' category: the others (numbers, dates, messages)
+    are never asked, and each would be a file read at every start }
+  setlocale(LC_CTYPE, '');
   name := AnsiString(nl_langinfo(CODESET));
   if (name = 'UTF-8') or (name = 'utf8') then LocaleCharset := csUTF8
   else if (name = 'ISO-8859-1') or (name = 'ISO-8859-15') then LocaleCharset := csLatin1
