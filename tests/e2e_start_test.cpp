@@ -141,7 +141,7 @@ TEST(StartScript, CpackMakesADebianPackageThatNamesWhatItNeeds) {
     ASSERT_TRUE(fs::exists(build / deb)) << test::slurp(build / "cpack.log");
     const std::string package = test::shell_quoted((build / deb).string());
     const std::string depends = test::command_output("dpkg-deb -f " + package + " Depends");
-    for (const char* need : {"fp-compiler", "fp-units-rtl", "libncursesw6", "libsqlite3-0"})
+    for (const char* need : {"fp-compiler", "fp-units-rtl", "libncurses-dev", "libncursesw6", "libsqlite3-0"})
         EXPECT_NE(depends.find(need), std::string::npos) << need << " in " << depends;
     const std::string contents = test::command_output("dpkg-deb -c " + package);
     for (const char* file : {"./usr/bin/tolvan6", "./usr/bin/compile", "./usr/share/tolvan6/support/windows.pas",
