@@ -4,7 +4,7 @@ set -euo pipefail
 need=()
 for pkg in cmake ninja-build g++ libgtest-dev libbenchmark-dev libncurses-dev \
            fp-compiler fp-units-rtl fp-units-base tmux groff-base ncurses-bin \
-           libsqlite3-dev sqlite3; do
+           libsqlite3-dev sqlite3 strace time; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if ((${#need[@]})); then
