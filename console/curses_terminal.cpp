@@ -21,7 +21,7 @@
 #include <deque>
 #include <string>
 
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "console/curses_tty.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
