@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
+#include "exchange/layout.h"
 #include "tests/exchange_fixtures.h"
 
 namespace t6 {
@@ -140,6 +142,63 @@ TEST(ExchangeExportBad, LeftoverBytesStopTheExport) {
     EXPECT_EQ(r.err,
               "tolvan6 export: ABC.DAT ends with 1 byte that is not a whole record (a record of this design is 8 "
               "bytes); nothing exported (--lenient exports the whole records)\n");
+}
+
+// A real that is no number (a hand-made or damaged file): check names the
+// record and the field; export, to CSV and to SQLite alike, refuses and
+// names the record, or with --lenient leaves it out, so that what is
+// exported is what import takes back.
+TEST(ExchangeRealNotANumber, CheckNamesItAndExportRefusesIt) {
+    test::ScratchDir scratch;
+    const Design d = test::design_of("abc", {"code : String3;", "r : real;"});
+    test::write_design(d);
+    RecordLayout layout;
+    std::string error;
+    ASSERT_TRUE(record_layout(d, layout, error)) << error;
+    auto real_rec = [&](const std::string& code, double v) {
+        std::string r(layout.size, '\0');
+        r[0] = static_cast<char>(code.size());
+        r.replace(1, code.size(), code);
+        set_real(r.data(), layout.fields[1], v);
+        return r;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double value;
+        const char* held;
+    } cases[] = {
+        {"nan", std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {"plus_inf", inf, "+Inf"},
+        {"minus_inf", -inf, "-Inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = real_rec("a", 1.5) + real_rec("b", c.value) + real_rec("c", 2);
+        write_text("ABC.DAT", data);
+        const std::string named = std::string("record 2, field r: it holds ") + c.held + ", which is not a number";
+        test::Ran r = run_data({"check", "abc"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "ABC.DAT, as abc.var describes it\nRecord size: " + std::to_string(layout.size) +
+                             " bytes\nRecords: 3\nReals that are not numbers (NaN, infinity): 1 record\n  " + named +
+                             "\nThe file does not fit the design: a real that is not a number is no value the "
+                             "programs can enter, sort or export.\n");
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"export", "abc", "--csv", "out.csv"}, {"export", "abc", "--sqlite", "out.db"}}) {
+            r = run_data(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err, "tolvan6 export: " + named + " (--lenient leaves such records out)\n");
+            EXPECT_FALSE(fs::exists(args[3])) << args[3];
+        }
+        r = run_data({"export", "--lenient", "abc", "--csv", "out.csv"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(file_bytes("out.csv"), "code,r\r\na,1.5\r\nc,2\r\n");
+        // What was exported goes back in whole.
+        r = run_data({"import", "abc", "out.csv", "--replace"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(file_bytes("ABC.DAT"), real_rec("a", 1.5) + real_rec("c", 2));
+        fs::remove("out.csv");
+    }
 }
 
 TEST(ExchangeExportFiles, CsvFileAndSqliteTableReplaced) {
