@@ -1,6 +1,7 @@
 // check NAME: whether NAME.DAT is a whole number of records of this design,
 // every String length byte within its field, every real a number, the
 // records in key order.
+#include "design/design_check.h"
 #include "design/shown.h"
 #include "exchange/data_file.h"
 #include "exchange/data_lock.h"
@@ -56,6 +57,10 @@ int check_data(const std::string& name, std::FILE* out) {
         std::fprintf(out, "%s: %lld record%s\n", headings[k], faults[k].count, faults[k].count == 1 ? "" : "s");
         for (const std::string& b : faults[k].listed) std::fprintf(out, "  %s\n", b.c_str());
     }
+    // Where the written program's entry screen would wrap.
+    for (int i = 1; i <= fields_in(dd.design); ++i)
+        if (const std::string fault = entry_screen_fault(dd.design, i); !fault.empty())
+            std::fprintf(out, "Screen: %s; move it with the field editor's Change\n", fault.c_str());
     if (order.unordered)
         std::fprintf(out, "Out of key order (%s): %lld record%s, the first is record %lld; the sort program %ss sorts them\n",
                      key.name.c_str(), order.unordered, order.unordered == 1 ? "" : "s", order.first_unordered,

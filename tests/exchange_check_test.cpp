@@ -201,6 +201,41 @@ TEST(ExchangeRealNotANumber, CheckNamesItAndExportRefusesIt) {
     }
 }
 
+// A loaded design whose prompt or input area runs past column 77, where
+// the written program's entry screen ends (and wraps): check names the
+// field; the data file is judged as before.
+TEST(ExchangeCheckScreen, NamesTheFieldsThatRunPastTheEntryScreen) {
+    test::ScratchDir scratch;
+    Design d = test::design_of("abc", {"code : String3;", "n : Integer;", "title : String80;", "ok : char;",
+                                       "note : String20;"});
+    d.places_before = 5;
+    d.places_after = 1;
+    auto place = [&](int i, const char* prompt, int end, int input) {
+        d.fields[i].prompt = prompt;
+        d.fields[i].prompt_end_col = static_cast<int16_t>(end);
+        d.fields[i].input_col = static_cast<int16_t>(input);
+    };
+    place(1, "Code:", 78, 2);     // ends at 77: fits
+    place(2, "Count:", 10, 72);   // 72 to 78
+    place(3, "Title:", 8, 8);     // a String80 away from column 2
+    place(4, "Ready?", 78, 2);    // read at 78
+    place(5, "A long prompt:", 80, 2);  // 66 to 79
+    test::write_design(d);
+    write_text("ABC.DAT", "");
+    const test::Ran r = run_data({"check", "abc"});
+    EXPECT_EQ(r.code, 0);
+    const std::string tail = ", past column 77, where the entry screen ends; move it with the field editor's Change\n";
+    EXPECT_NE(r.out.find("Records: 0\n"
+                         "Screen: field 2 (n): the input area runs to column 78" + tail +
+                         "Screen: field 3 (title): the input area of 80 columns starts at column 8; so wide an "
+                         "area belongs at column 2; move it with the field editor's Change\n"
+                         "Screen: field 4 (ok): the prompt and the character read after it run to column 78" + tail +
+                         "Screen: field 5 (note): the prompt runs to column 79" + tail +
+                         "The file fits the design.\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(ExchangeExportFiles, CsvFileAndSqliteTableReplaced) {
     Fixture f;
     write_text("ABC.DAT", sorted);
