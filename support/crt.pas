@@ -41,9 +41,6 @@ var
   LastMode: Word;
   OnTerminal: Boolean;         { false when output is not a terminal }
   IdleHook: procedure;         { called about once a second while ReadKey waits }
-  { What the program was last doing with a file, e.g. 'opening ABC.DAT';
-    the run-time error report names it. }
-  FilePlace: ShortString;
   { At the end the last screen's lines are written again on the terminal's
     normal screen, so that what the program said last stays readable; not
     for a program started from another's menu, whose screen comes back. }
@@ -88,18 +85,15 @@ procedure PushKey(C: Char);             { put a key back in front of the queue }
   is taken out, every other key stays for later, in its order. }
 function TakeEscape: Boolean;
 procedure RequireTerminal;              { without a usable terminal: say so and end }
-function ProgramName: string;           { the program's file name: its lines begin with it }
 { For a program whose screen shows how far it is (the sort): without a
   terminal (output to a file, a job run at night) Output still goes to
   the screen, kept in memory, and its last state is written out at the
   end in the locale's characters, instead of every counter as it went. }
 procedure ScreenWithoutTerminal;
 
-{$I typedfile_interface.inc}
-
 implementation
 
-uses BaseUnix, Unix, Linux, Syscall, TermIO, Dos, PCChars, TermScreen, TermKeys, RtlSpeed;
+uses BaseUnix, Unix, Linux, Syscall, TermIO, Dos, PCChars, TermScreen, TermKeys, RtlSpeed, FileLayer;
 
 const
   DrawGapMS = 50;        { at most this often drawn while output streams }
@@ -212,14 +206,6 @@ end;
 const
   { Set for the programs started while this one's screen is put away. }
   StartedByVariable = 'T6_STARTED_BY';
-
-function ProgramName: string;
-var name: string;
-begin
-  name := ParamStr(0);
-  while Pos('/', name) > 0 do Delete(name, 1, Pos('/', name));
-  ProgramName := name;
-end;
 
 var
   ChildrenMarked: Boolean;
@@ -423,8 +409,6 @@ begin
   fpSignal(Sig, SignalHandler(@SignalEnd));
 end;
 
-{$I typedfile_implementation.inc}
-
 var
   i: Integer;
 
@@ -439,7 +423,7 @@ initialization
   LastMode := CO80;
   KeyHead := 0; KeyCount := 0; RawStart := 0; RawCount := 0;
   IdleHook := nil;
-  FilePlace := '';
+  GiveBackTerminal := @RestoreTerminal;
   KeepLastScreen := Dos.GetEnv(StartedByVariable) = '';
   ChildrenMarked := False;
   Accounting := False;
