@@ -80,6 +80,10 @@ procedure SuspendTerminal;              { give the terminal back (before a child
 procedure ResumeTerminal;               { take it again and redraw everything }
 procedure RestoreTerminal;              { final: as it was before the program }
 procedure PushKey(C: Char);             { put a key back in front of the queue }
+{ For a wait that Esc may stop: takes what the terminal sent, without
+  waiting, and whether a lone Esc is among the keys not yet read; that Esc
+  is taken out, every other key stays for later, in its order. }
+function TakeEscape: Boolean;
 procedure RequireTerminal;              { without a usable terminal: say so and end }
 { For a program whose screen shows how far it is (the sort): without a
   terminal (output to a file, a job run at night) Output still goes to
@@ -100,6 +104,8 @@ const
     often: under a millisecond at 1 GHz and more }
   {$ifdef CPUX86_64} PollGap = 1000000; { cycle counts } {$else} PollGap = 1000000; { ns } {$endif}
   BellGapMS = 200;       { a burst of refused keys rings once }
+  KeyQueueSize = 4096;
+  KeyRoom = 4;           { kept free for PushKey }
 
 type
   TTimeSpec = record sec, nsec: Int64 end;
@@ -129,8 +135,11 @@ var
   RawStart, RawCount: Integer;
   InputEnded: Boolean;
   Accounting: Boolean;   { no terminal: Output goes to the cells, written out at the end }
-  KeyQueue: array[0..63] of Char;
-  KeyCount: Integer;
+  { Keys decoded and not yet read, from KeyHead on, round the end.  Never
+    one dropped: when it is full the bytes wait, undecoded, in RawKeys and
+    then in the terminal's own buffer. }
+  KeyQueue: array[0..KeyQueueSize - 1] of Char;
+  KeyHead, KeyCount: Integer;
   LastPollEnd: Int64;    { when the last KeyPressed that found nothing returned }
   TightPolls: Integer;   { how many came straight after the one before }
   LastPoll: Int64;       { when KeyPressed last asked the terminal }
@@ -412,7 +421,7 @@ initialization
   CursorLines := 1;
   DirectVideo := True; CheckBreak := True; CheckEOF := False; CheckSnow := False;
   LastMode := CO80;
-  KeyCount := 0; RawStart := 0; RawCount := 0;
+  KeyHead := 0; KeyCount := 0; RawStart := 0; RawCount := 0;
   IdleHook := nil;
   GiveBackTerminal := @RestoreTerminal;
   KeepLastScreen := Dos.GetEnv(StartedByVariable) = '';
