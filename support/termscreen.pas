@@ -296,8 +296,10 @@ begin
   Cleared;
 end;
 
+{ Each line cut at blanks into pieces that fit the window's width: a
+  narrow window shows all of it. }
 procedure TermSizeMessage;
-var lines: array[1..3] of AnsiString; r: Integer; cols, rows: string[12];
+var lines: array[1..3] of AnsiString; r, row, cut: Integer; cols, rows: string[12]; rest: AnsiString;
 begin
   if not Opened or Left then exit;
   Str(TermCols, cols); Str(TermRows, rows);
@@ -305,13 +307,27 @@ begin
   lines[2] := 'This one has ' + cols + ' columns and ' + rows + ' rows.';
   lines[3] := 'Please enlarge it; the program goes on by itself.';
   Cleared;
+  row := 0;
   for r := 1 to 3 do
-    if r <= TermRows then
+  begin
+    rest := lines[r];
+    while (rest <> '') and (row < TermRows) do
     begin
-      MoveTo(r - 1, 0);
-      OutBuf := OutBuf + Copy(lines[r], 1, TermCols);
+      cut := Length(rest);
+      if cut > TermCols then
+      begin
+        cut := TermCols + 1;
+        while (cut > 1) and (rest[cut] <> ' ') do Dec(cut);
+        if cut <= 1 then cut := TermCols else Dec(cut);
+      end;
+      MoveTo(row, 0);
+      OutBuf := OutBuf + Copy(rest, 1, cut);
       AtRow := -1;
+      Delete(rest, 1, cut);
+      while (rest <> '') and (rest[1] = ' ') do Delete(rest, 1, 1);
+      Inc(row);
     end;
+  end;
   Flush;
 end;
 
