@@ -62,7 +62,8 @@ void refuse_odd_data_file(const std::string& name) {
 DataDesign open_design(const std::string& name) {
     DataDesign dd;
     const std::string var_name = find_file(name + ".var");
-    if (var_name.empty()) data_error("there is no " + shown(name + ".var") + " (the design) in this folder");
+    // No such design: exit code 2, as compile gives for no NAME.pas.
+    if (var_name.empty()) throw DataError{"there is no " + shown(name + ".var") + " (the design) in this folder", 2};
     dd.design = start_design();
     dd.design.name = name;
     try {

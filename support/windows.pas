@@ -29,6 +29,7 @@ function input_width(x, y: Integer): Integer;
 procedure beep;
 function yes: Boolean;
 function yyes: Boolean;
+procedure show_result(MS: Integer);  { a result box's pause, closed by a key it takes }
 
 { windows_wrap.inc }
 procedure help_line(s: string);
