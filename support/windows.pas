@@ -85,7 +85,7 @@ var
 
 implementation
 
-uses Dos, Printer, BaseUnix, Unix;
+uses Dos, Printer, BaseUnix, Unix, FileLayer;
 
 { The printer ends its job when the window it was printed from closes. }
 procedure print_window_closed; forward;
