@@ -93,7 +93,7 @@ TEST(ExchangeCheckFiles, MissingDataFileOrDesign) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "tolvan6 check: there is no ABC.DAT in this folder\n");
     r = run_data({"check", "xyz"});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "tolvan6 check: there is no xyz.var (the design) in this folder\n");
     r = run_data({"check", "\x1b]0;owned\x07"});
     EXPECT_EQ(r.err, "tolvan6 check: there is no \\x1b]0;owned\\x07.var (the design) in this folder\n");

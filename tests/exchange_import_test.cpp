@@ -124,7 +124,7 @@ TEST(ExchangeImport, OperandsNameTheDesignFirst) {
     Fixture f;
     write_text("in.csv", "name\nnew\n");
     const test::Ran r = run_data({"import", "in.csv", "abc"});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("there is no in.csv.var"), std::string::npos) << r.err;
 }
 
