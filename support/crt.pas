@@ -41,6 +41,7 @@ var
   LastMode: Word;
   OnTerminal: Boolean;         { false when output is not a terminal }
   IdleHook: procedure;         { called about once a second while ReadKey waits }
+  KeyReadHook: procedure;      { called as ReadKey begins }
   { What the program was last doing with a file, e.g. 'opening ABC.DAT';
     the run-time error report names it. }
   FilePlace: ShortString;
@@ -83,6 +84,10 @@ procedure SuspendTerminal;              { give the terminal back (before a child
 procedure ResumeTerminal;               { take it again and redraw everything }
 procedure RestoreTerminal;              { final: as it was before the program }
 procedure PushKey(C: Char);             { put a key back in front of the queue }
+function QueuedKeys: Integer;           { keys typed and not yet read }
+{ Whether a lone Esc came among the keys queued after the first From
+  (a wait that Esc stops): taken out of the queue, the other keys kept. }
+function EscapeTyped(From: Integer): Boolean;
 procedure RequireTerminal;              { without a usable terminal: say so and end }
 function ProgramName: string;           { the program's file name: its lines begin with it }
 { For a program whose screen shows how far it is (the sort): without a
@@ -430,6 +435,7 @@ initialization
   LastMode := CO80;
   KeyCount := 0; RawStart := 0; RawCount := 0;
   IdleHook := nil;
+  KeyReadHook := nil;
   FilePlace := '';
   KeepLastScreen := Dos.GetEnv(StartedByVariable) = '';
   ChildrenMarked := False;

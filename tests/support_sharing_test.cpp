@@ -12,10 +12,10 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -412,18 +412,6 @@ struct AddUnderWay {
     ~AddUnderWay() { finish(); }
 };
 
-// Whether a lock on the file is waited for (a line "n: -> OFDLCK ..." of
-// /proc/locks naming its inode).
-bool lock_awaited(const char* file) {
-    struct stat st {};
-    if (::stat(file, &st) != 0) return false;
-    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-    std::istringstream in(slurp("/proc/locks"));
-    for (std::string line; std::getline(in, line);)
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
-    return false;
-}
-
 // Export, check and F7's backup read beside programs that add: an add
 // being written is waited for, never read as a part of a record.
 TEST_F(SharingTest, ReadersSeeWholeRecordsWhileAnotherAdds) {
@@ -451,7 +439,12 @@ TEST_F(SharingTest, ReadersSeeWholeRecordsWhileAnotherAdds) {
                 reader = std::async(std::launch::async, [&] {
                     return run(std::string(T6_BINARY) + c.command + " >out.txt 2>err.txt");
                 });
-            EXPECT_TRUE(test::eventually([] { return lock_awaited("ABC.DAT"); }));
+            // waited for, and said where a user waits
+            if (entry)
+                EXPECT_TRUE(entry->says("Waiting for another program that holds ABC.DAT... Esc stops waiting."))
+                    << entry->screen();
+            else
+                EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
         }
         if (entry) {
             EXPECT_TRUE(entry->shows("Backup written to ABC.BAK.")) << entry->screen();
