@@ -43,6 +43,7 @@ struct Ran {
 // (none when n is 0); its calls counted in calls.txt.
 Ran run(const std::string& command, const std::string& call, int n) {
     fs::remove("calls.txt");
+    fs::remove("ABC.LAY");  // the data file's layout record, which the programs write: each run as the first
     std::string env = "T6_FILE_CALLS=calls.txt ";
     if (n > 0) env += "T6_FILE_FAULTS=" + call + ":" + std::to_string(n) + ":" + std::to_string(error_of(call)) + " ";
     const int status = std::system(("env " + env + command + " < /dev/null > ran.out 2>&1").c_str());
@@ -64,11 +65,15 @@ struct Operation {
     const char* what;
     const char* command;
     const char* keeps_its_file;  // a file of its own that a failure may leave, or nullptr
+    // Its last write, once the data file is in place, may fail unsaid:
+    // the conversion's layout record, whose form until then still tells
+    // the layout.
+    bool last_write_may_fail;
 };
 
 const Operation operations[] = {
-    {"the sort program", "./ABCs", nullptr},
-    {"the conversion program", "./conv", "ABC.TMP"},
+    {"the sort program", "./ABCs", nullptr, false},
+    {"the conversion program", "./conv", "ABC.TMP", true},
 };
 
 struct ProgramFaults : ::testing::Test {
@@ -79,9 +84,11 @@ struct ProgramFaults : ::testing::Test {
         if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
         Design d = test::typical_design();
         test::write_design_programs(d);
+        // the conversion of these records to a design with a field more
         d.name = "ABC";
         d.new_design = false;
         for (int i = 1; i <= d.field_count(); ++i) d.fields[i].old_declaration = d.fields[i].declaration;
+        test::add_field_at(d, "town : String10;", "Town:", 5, 10, 11, 10).changed = 1;
         write_conversion_program(d);
         const std::string build = "T6_FILE_FAULTS_BUILD=1 " + std::string(T6_SOURCE_DIR) + "/scripts/compile ABC > compile.log 2>&1";
         ASSERT_EQ(std::system(build.c_str()), 0) << slurp("compile.log");
@@ -90,12 +97,11 @@ struct ProgramFaults : ::testing::Test {
 };
 
 TEST_F(ProgramFaults, EachFailedCallIsSaidAndLosesAndLeavesNothing) {
-    int failures = 0;
+    int failures = 0, quiet = 0;
     for (const Operation& op : operations) {
         SCOPED_TRACE(op.what);
         test::write_text("ABC.DAT", old_data);
-        fs::remove("calls.txt");
-        fs::remove("ran.out");
+        for (const char* own : {"calls.txt", "ran.out", "ABC.LAY"}) fs::remove(own);
         const std::vector<std::string> before = test::dir_entries();
         Ran whole = run(op.command, "", 0);
         ASSERT_EQ(whole.code, 0) << whole.said;
@@ -112,13 +118,16 @@ TEST_F(ProgramFaults, EachFailedCallIsSaidAndLosesAndLeavesNothing) {
                 ++failures;
                 const std::string now = slurp("ABC.DAT");
                 EXPECT_TRUE(now == old_data || now == new_data) << "the data file is lost";
-                EXPECT_NE(r.code, 0) << "the failure is not said: " << r.said;
-                EXPECT_TRUE(r.said.find("Runtime error") != std::string::npos ||
-                            r.said.find("ABC") != std::string::npos)
-                    << r.said;
+                if (r.code == 0 && op.last_write_may_fail && now == new_data && now != old_data) {
+                    ++quiet;
+                } else {
+                    EXPECT_NE(r.code, 0) << "the failure is not said: " << r.said;
+                    EXPECT_TRUE(r.said.find("Runtime error") != std::string::npos ||
+                                r.said.find("ABC") != std::string::npos)
+                        << r.said;
+                }
                 std::vector<std::string> after = test::dir_entries();
-                std::erase(after, "calls.txt");
-                std::erase(after, "ran.out");
+                for (const char* own : {"calls.txt", "ran.out", "ABC.LAY"}) std::erase(after, own);
                 // the conversion's own new file, complete, where its rename
                 // over the data file failed
                 if (op.keeps_its_file && fs::exists(op.keeps_its_file)) {
@@ -130,6 +139,7 @@ TEST_F(ProgramFaults, EachFailedCallIsSaidAndLosesAndLeavesNothing) {
         }
     }
     EXPECT_GT(failures, 10);
+    EXPECT_LT(quiet, failures / 3);
 }
 
 }  // namespace

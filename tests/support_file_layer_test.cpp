@@ -82,10 +82,11 @@ struct FileLayer : ::testing::Test {
         for (std::size_t i = 0; i < names.size(); ++i) data += test::typical_record(names[i], static_cast<int>(i));
         return data;
     }
-    // The folder without the files the test itself made.
+    // The folder without the files the test itself made, and without the
+    // data file's layout record, which the programs write beside it.
     static std::vector<std::string> entries() {
         std::vector<std::string> e = test::dir_entries();
-        for (const char* mine : {"out.txt", "in.csv", "first.rc", "second.rc"}) std::erase(e, mine);
+        for (const char* mine : {"out.txt", "in.csv", "first.rc", "second.rc", "ABC.LAY"}) std::erase(e, mine);
         return e;
     }
 };
