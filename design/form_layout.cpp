@@ -23,8 +23,13 @@ struct Item {
 };
 
 // 1 when the item stands on one row with its prompt aligned at `align`
-// characters in a column `width` wide, else 2 (input area below).
-int height(const Item& it, int align, int width) { return it.prompt <= align && align + 1 + it.width <= width ? 1 : 2; }
+// characters in a column `width` wide, else 2 (input area below); 3 for an
+// area wider than the program's window, whose end the program shows on the
+// row after it.
+int height(const Item& it, int align, int width) {
+    if (it.width > usable + 1) return 3;
+    return it.prompt <= align && align + 1 + it.width <= width ? 1 : 2;
+}
 
 // Items top to bottom, column after column, each column at most `rows`
 // high: the column of each, or empty when `columns` do not hold them.
@@ -85,7 +90,7 @@ struct Geometry {
 };
 
 void place_block(Design& d, const std::vector<Item>& items, const Block& b, const Geometry& g, int first_row,
-                 int spacing) {
+                 int spacing, int prompt_most) {
     std::vector<int> widest(g.columns, 0);
     for (std::size_t i = 0; i < items.size(); ++i)
         if (b.heights[i] == 1) widest[b.column_of[i]] = std::max(widest[b.column_of[i]], items[i].prompt);
@@ -97,7 +102,8 @@ void place_block(Design& d, const std::vector<Item>& items, const Block& b, cons
         }
         Field& f = d.fields[items[i].field];
         const int x = g.x(column), aligned = x + widest[column] + 1;
-        if (static_cast<int>(f.prompt.size()) > g.width) f.prompt.resize(g.width);
+        const int most = std::min(g.width, prompt_most);
+        if (static_cast<int>(f.prompt.size()) > most) f.prompt.resize(most);
         f.prompt_end_col = static_cast<int16_t>(x + f.prompt.size());
         f.prompt_row = static_cast<int16_t>(row - 1);
         if (b.heights[i] == 1) {
@@ -118,11 +124,16 @@ int input_area_width(const Design& d, const Field& f) {
     return d.places_before + d.places_after + 1;
 }
 
-std::string lay_out_form(Design& d) {
-    const int n = fields_in(d);
+namespace {
+
+// The layout with every prompt cut to `prompt_most` characters; the rows
+// it needs when it fails.
+int try_layout(Design& d, int prompt_most) {
     std::vector<Item> all;
-    for (int i = 1; i <= n; ++i)
-        all.push_back({i, static_cast<int>(d.fields[i].prompt.size()), input_area_width(d, d.fields[i])});
+    for (int i = 1; i <= fields_in(d); ++i) {
+        const int prompt = std::min(static_cast<int>(d.fields[i].prompt.size()), prompt_most);
+        all.push_back({i, prompt, input_area_width(d, d.fields[i])});
+    }
     int fewest_rows = rows_available + 1;
     for (int columns = 1; columns <= most_columns; ++columns) {
         const Geometry g{columns, columns == 1 ? single_width : (usable - column_gap * (columns - 1)) / columns};
@@ -140,15 +151,29 @@ std::string lay_out_form(Design& d) {
         int spaced_rows = 0;
         for (int h : block.heights) spaced_rows += h + 1;
         if (columns == 1 && spaced_rows - 1 <= rows_available - 1) {
-            place_block(d, in_columns, block, g, top + 1, 1);
-            return {};
+            place_block(d, in_columns, block, g, top + 1, 1, prompt_most);
+            return 0;
         }
-        place_block(d, in_columns, block, g, first_row, 0);
-        place_block(d, wide, below, Geometry{1, single_width}, first_row + block.rows + gap, 0);
-        return {};
+        place_block(d, in_columns, block, g, first_row, 0, prompt_most);
+        place_block(d, wide, below, Geometry{1, single_width}, first_row + block.rows + gap, 0, prompt_most);
+        return 0;
     }
-    return "the " + std::to_string(n) + " fields do not fit on the screen: they need " +
-           std::to_string(fewest_rows) + " rows of the " + std::to_string(rows_available) + " there are";
+    return fewest_rows;
+}
+
+}  // namespace
+
+std::string lay_out_form(Design& d) {
+    // The prompts as written where they fit; else cut as little as it takes.
+    constexpr int shortest_cut = 6;
+    int longest = 0;
+    for (int i = 1; i <= fields_in(d); ++i) longest = std::max(longest, static_cast<int>(d.fields[i].prompt.size()));
+    const int rows = try_layout(d, longest);
+    if (rows == 0) return {};
+    for (int most = longest - 1; most >= shortest_cut; --most)
+        if (try_layout(d, most) == 0) return {};
+    return "the " + std::to_string(fields_in(d)) + " fields do not fit on the screen: they need " +
+           std::to_string(rows) + " rows of the " + std::to_string(rows_available) + " there are";
 }
 
 }  // namespace t6

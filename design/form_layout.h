@@ -14,7 +14,8 @@ namespace t6 {
 int input_area_width(const Design& d, const Field& f);
 
 // Sets every field's prompt and input positions (the prompts as they are,
-// cut where a column is narrower). One column, one field to a row (spread
+// or cut as little as it takes when the fields fit no other way, or where
+// a column is narrower). One column, one field to a row (spread
 // out when few); two or more columns when one does not hold them; an input
 // area too wide to stand beside its prompt goes on the row below it, and
 // in a layout of columns such fields take whole rows under the columns.
