@@ -64,7 +64,7 @@ const std::string_view program_table[] = {
     "red", "remove_window", "report", "requireterminal", "reset", "ret", "rewrite",
     "row", "s", "s1", "s2", "savedexitproc", "scratch", "seek", "set_setting",
     "setcurs", "setprn", "setting_count", "setting_labels", "setting_max", "setting_names",
-    "setting_value", "setupfile", "sharehold", "show", "show_message", "shown", "shrink", "size", "sizeof",
+    "setting_value", "setupfile", "sharehold", "show", "show_message", "show_result", "shown", "shrink", "size", "sizeof",
     "sort", "spaces", "ss", "startup", "str", "string1", "string10", "string12",
     "string15", "string2", "string20", "string25", "string3", "string30", "string4", "string40",
     "string5", "string50", "string6", "string60", "string65", "string75", "string80", "strings",

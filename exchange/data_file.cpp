@@ -62,7 +62,8 @@ void refuse_odd_data_file(const std::string& name) {
 DataDesign open_design(const std::string& name) {
     DataDesign dd;
     const std::string var_name = find_file(name + ".var");
-    if (var_name.empty()) data_error("there is no " + shown(name + ".var") + " (the design) in this folder");
+    // No such design: exit code 2, as compile gives for no NAME.pas.
+    if (var_name.empty()) throw DataError{"there is no " + shown(name + ".var") + " (the design) in this folder", 2};
     dd.design = start_design();
     dd.design.name = name;
     try {
@@ -157,14 +158,19 @@ void AtomicOut::write(const char* data, std::size_t n) {
     if (pending.size() >= (1 << 20)) flush_pending();
 }
 
-void AtomicOut::commit() {
+void AtomicOut::commit(const std::function<void()>& made_meanwhile) {
     flush_pending();
-    const ReplaceFailure f = commit_replacement(file);
+    ReplaceFailure f = commit_replacement(file, !made_meanwhile);
+    if (f.step == ReplaceStep::link && f.error == EEXIST && made_meanwhile && file.fresh && !file.temp_name.empty()) {
+        made_meanwhile();
+        file.fresh = false;
+        f = commit_replacement(file);
+    }
     switch (f.step) {
-        case ReplaceStep::create: case ReplaceStep::write: case ReplaceStep::sync:
+        case ReplaceStep::create: case ReplaceStep::write: case ReplaceStep::sync: case ReplaceStep::close:
             if (f.error) file_error("cannot write", name, f.error);
             break;
-        case ReplaceStep::replace:
+        case ReplaceStep::mode: case ReplaceStep::link: case ReplaceStep::replace:
             if (f.error) file_error("cannot replace", name, f.error);
             break;
         case ReplaceStep::sync_folder:

@@ -87,30 +87,17 @@ std::string odd_file_kind(mode_t mode) {
 }
 
 DataLock::~DataLock() {
-    if (fd < 0) return;
-    struct stat mine, now;
-    // An empty file made only to be held, not replaced since: gone again.
-    if (created && ::fstat(fd, &mine) == 0 && ::stat(name.c_str(), &now) == 0 && same_file(mine, now) &&
-        mine.st_size == 0)
-        ::unlink(name.c_str());
-    ::close(fd);  // the locks go with the descriptor
+    if (fd >= 0) ::close(fd);  // the locks go with the descriptor
 }
 
 void take_data_lock(DataLock& lock, const std::string& assigned_name, const std::string& existing, Hold hold) {
     const bool alone = hold == Hold::alone;
     for (int tries = 0; tries < 20; ++tries) {
-        bool created = false;
         // Not blocking: a FIFO is refused below instead of waited on.
         int fd = ::open(existing.c_str(), (alone ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            if (!alone) return;  // nothing to read, nothing to hold
-            fd = ::open(existing.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            struct stat link;
-            if (fd < 0 && errno == EEXIST && ::lstat(existing.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-                return;  // a link to nothing: replaced, its target never made
-            if (fd < 0 && errno == EEXIST) continue;
-            created = fd >= 0;
-        }
+        // Nothing to hold: a new file takes the name only where nothing
+        // is there yet (file_replace.h), and nothing is made before.
+        if (fd < 0 && errno == ENOENT) return;
         if (fd < 0) file_error("cannot lock", existing, errno);
         struct stat st;
         if (::fstat(fd, &st) != 0) {
@@ -137,7 +124,6 @@ void take_data_lock(DataLock& lock, const std::string& assigned_name, const std:
         take_mark(fd);
         lock.fd = fd;
         lock.name = existing;
-        lock.created = created;
         return;
     }
     in_use(assigned_name, 0);

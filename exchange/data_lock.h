@@ -18,7 +18,6 @@ enum class Hold { shared, alone };
 struct DataLock {
     int fd = -1;           // the data file, holding the locks
     std::string name;      // as found
-    bool created = false;  // made empty here to be held: removed again unless replaced
     DataLock() = default;
     DataLock(const DataLock&) = delete;
     DataLock& operator=(const DataLock&) = delete;
@@ -30,8 +29,8 @@ struct DataLock {
 // program's hold is in the way ("ABC.DAT is in use by another program: end
 // that program first"), when the name leads to something other than a
 // regular file, or when no lock can be taken. A name replaced by the time
-// it is held is opened again. Held alone, a data file that does not exist
-// is made empty first, so that no program makes one meanwhile.
+// it is held is opened again. A data file that does not exist is not
+// held (fd stays -1) and nothing is made.
 void take_data_lock(DataLock& lock, const std::string& assigned_name, const std::string& existing,
                     Hold hold = Hold::alone);
 

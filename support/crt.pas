@@ -41,9 +41,6 @@ var
   LastMode: Word;
   OnTerminal: Boolean;         { false when output is not a terminal }
   IdleHook: procedure;         { called about once a second while ReadKey waits }
-  { What the program was last doing with a file, e.g. 'opening ABC.DAT';
-    the run-time error report names it. }
-  FilePlace: ShortString;
   { At the end the last screen's lines are written again on the terminal's
     normal screen, so that what the program said last stays readable; not
     for a program started from another's menu, whose screen comes back. }
@@ -83,19 +80,20 @@ procedure SuspendTerminal;              { give the terminal back (before a child
 procedure ResumeTerminal;               { take it again and redraw everything }
 procedure RestoreTerminal;              { final: as it was before the program }
 procedure PushKey(C: Char);             { put a key back in front of the queue }
+{ For a wait that Esc may stop: takes what the terminal sent, without
+  waiting, and whether a lone Esc is among the keys not yet read; that Esc
+  is taken out, every other key stays for later, in its order. }
+function TakeEscape: Boolean;
 procedure RequireTerminal;              { without a usable terminal: say so and end }
-function ProgramName: string;           { the program's file name: its lines begin with it }
 { For a program whose screen shows how far it is (the sort): without a
   terminal (output to a file, a job run at night) Output still goes to
   the screen, kept in memory, and its last state is written out at the
   end in the locale's characters, instead of every counter as it went. }
 procedure ScreenWithoutTerminal;
 
-{$I typedfile_interface.inc}
-
 implementation
 
-uses BaseUnix, Unix, Linux, Syscall, TermIO, Dos, PCChars, TermScreen, TermKeys, RtlSpeed;
+uses BaseUnix, Unix, Linux, Syscall, TermIO, Dos, PCChars, TermScreen, TermKeys, RtlSpeed, FileLayer;
 
 const
   DrawGapMS = 50;        { at most this often drawn while output streams }
@@ -106,6 +104,8 @@ const
     often: under a millisecond at 1 GHz and more }
   {$ifdef CPUX86_64} PollGap = 1000000; { cycle counts } {$else} PollGap = 1000000; { ns } {$endif}
   BellGapMS = 200;       { a burst of refused keys rings once }
+  KeyQueueSize = 4096;
+  KeyRoom = 4;           { kept free for PushKey }
 
 type
   TTimeSpec = record sec, nsec: Int64 end;
@@ -135,8 +135,11 @@ var
   RawStart, RawCount: Integer;
   InputEnded: Boolean;
   Accounting: Boolean;   { no terminal: Output goes to the cells, written out at the end }
-  KeyQueue: array[0..63] of Char;
-  KeyCount: Integer;
+  { Keys decoded and not yet read, from KeyHead on, round the end.  Never
+    one dropped: when it is full the bytes wait, undecoded, in RawKeys and
+    then in the terminal's own buffer. }
+  KeyQueue: array[0..KeyQueueSize - 1] of Char;
+  KeyHead, KeyCount: Integer;
   LastPollEnd: Int64;    { when the last KeyPressed that found nothing returned }
   TightPolls: Integer;   { how many came straight after the one before }
   LastPoll: Int64;       { when KeyPressed last asked the terminal }
@@ -203,14 +206,6 @@ end;
 const
   { Set for the programs started while this one's screen is put away. }
   StartedByVariable = 'T6_STARTED_BY';
-
-function ProgramName: string;
-var name: string;
-begin
-  name := ParamStr(0);
-  while Pos('/', name) > 0 do Delete(name, 1, Pos('/', name));
-  ProgramName := name;
-end;
 
 var
   ChildrenMarked: Boolean;
@@ -375,6 +370,42 @@ begin
   fpSigAction(Sig, @act, nil);
 end;
 
+{ Ctrl-Z, or a stop sent from outside: the terminal as before, stopped
+  as by default; on going on the handler for SIGCONT takes it again. }
+procedure SignalStop(Sig: LongInt); cdecl;
+var mask: TSigSet;
+begin
+  TermStopped;
+  fpSignal(SIGTSTP, SignalHandler(SIG_DFL));
+  fpSigEmptySet(mask);
+  fpSigAddSet(mask, SIGTSTP);
+  fpSigProcMask(SIG_UNBLOCK, @mask, nil);
+  fpKill(fpGetPid, SIGTSTP);
+  { here again after fg }
+  Catch(SIGTSTP, @SignalStop);
+end;
+
+{ The modes and the whole screen again: drawn anew as after a new size,
+  which the window may also have got meanwhile. }
+procedure SignalContinue(Sig: LongInt); cdecl;
+begin
+  if not Started or Suspended then exit;
+  TermContinued;
+  Resized := True;
+  Dirty := True;
+end;
+
+{ Job control where the program was not started with stops ignored (a
+  shell without it). }
+procedure CatchStops;
+var old: SigActionRec;
+begin
+  TermJobControl := (fpSigAction(SIGTSTP, nil, @old) = 0) and (PtrUInt(old.sa_handler) <> PtrUInt(SIG_IGN));
+  if not TermJobControl then exit;
+  Catch(SIGTSTP, @SignalStop);
+  Catch(SIGCONT, @SignalContinue);
+end;
+
 var
   SavedCrtExit: Pointer;
 
@@ -414,8 +445,6 @@ begin
   fpSignal(Sig, SignalHandler(@SignalEnd));
 end;
 
-{$I typedfile_implementation.inc}
-
 var
   i: Integer;
 
@@ -428,9 +457,9 @@ initialization
   CursorLines := 1;
   DirectVideo := True; CheckBreak := True; CheckEOF := False; CheckSnow := False;
   LastMode := CO80;
-  KeyCount := 0; RawStart := 0; RawCount := 0;
+  KeyHead := 0; KeyCount := 0; RawStart := 0; RawCount := 0;
   IdleHook := nil;
-  FilePlace := '';
+  GiveBackTerminal := @RestoreTerminal;
   KeepLastScreen := Dos.GetEnv(StartedByVariable) = '';
   ChildrenMarked := False;
   Accounting := False;
@@ -446,6 +475,7 @@ initialization
     { Handlers first, so that no signal finds the terminal half taken. }
     Catch(SIGWINCH, @SignalResize);
     Catch(SIGALRM, @SignalTimer);
+    CatchStops;
     StartTerminal;
     OnTerminal := Started;
   end;

@@ -23,7 +23,7 @@ unit DSort;
   and a line on the restored terminal; an input procedure that reads the
   first record of an empty typed file ends it with "nothing to sort" and
   exit code 0. The typed files themselves are read and written in blocks
-  by Crt.
+  by unit FileLayer.
 
   Each subject is an include file of its own (dsort_*.inc); the names the
   sort program uses are all declared here. }
@@ -57,7 +57,7 @@ function DsortRunsWritten : LongInt;
 
 implementation
 
-uses BaseUnix, Syscall, Crt;
+uses BaseUnix, Syscall, Crt, FileLayer;
 
 type
   Integer = System.Integer;  { not Crt's wider one: the interface's }

@@ -457,6 +457,7 @@ TEST_F(SharingTest, ReadersSeeWholeRecordsWhileAnotherAdds) {
             EXPECT_TRUE(entry->shows("Backup written to ABC.BAK.")) << entry->screen();
             EXPECT_EQ(slurp("ABC.BAK"), slurp("ABC.DAT"));
             EXPECT_EQ(fs::file_size("ABC.BAK"), 2 * record_size);
+            ASSERT_TRUE(entry->gone("Backup written")) << entry->screen();  // Esc would only close it
             test::exit_program(*entry);
             ASSERT_TRUE(ended(*entry));
         } else {
