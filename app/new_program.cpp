@@ -17,7 +17,6 @@
 #include "design/shown.h"
 #include "design/workplace.h"
 #include "exchange/data_file.h"
-#include "exchange/data_lock.h"
 #include "exchange/table_design.h"
 #include "writer/writer.h"
 
@@ -142,30 +141,28 @@ void check_workplace(DesignLock& lock, const std::string& name) {
             refuse(shown(find_file(written)) + " cannot be replaced: " + problem);
 }
 
-// The files in the order of an interactive run's writers, NAME.DAT and
-// then NAME.var last: until the design is there, the table can be tried
-// again. A data file written here goes again when the design cannot be.
+// NAME.DAT first, as a new file that replaces nothing, then the files in
+// the order of an interactive run's writers, NAME.var last: until the
+// design is there, the table can be tried again, and the data file written
+// here goes again when a later file cannot be written.
 struct WriteFailure {
     std::string message;
     int exit_code = 1;
 };
 
 void write_all_files(Design& d, const std::string& records) {
-    DataLock data_lock;
     const std::string data_name = upper_copy(d.name) + ".DAT";
-    take_data_lock(data_lock, data_name, data_name);
-    if (!data_lock.created) refuse(data_name + " was made meanwhile by another program; it was left as it is");
-    write_program_record_include(d);
-    write_rcd_inc(d);
-    assign_limited(d.name, upper_copy(d.name), name_max);
-    d.program_written = true;
-    write_program_file(d, d.key_field);
-    write_sort_program(d);
     AtomicOut data;
     open_atomic(data, data_name);
     data.write(records);
-    data.commit();
+    data.commit([&] { refuse(data_name + " was made meanwhile by another program; it was left as it is"); });
     try {
+        write_program_record_include(d);
+        write_rcd_inc(d);
+        assign_limited(d.name, upper_copy(d.name), name_max);
+        d.program_written = true;
+        write_program_file(d, d.key_field);
+        write_sort_program(d);
         save_design_file(d, d.name);
     } catch (...) {
         ::unlink(data_name.c_str());
@@ -175,7 +172,7 @@ void write_all_files(Design& d, const std::string& records) {
 
 // A failure once the writing has begun: the files of the programs written
 // so far stay (every run writes them again), the design and data file are
-// not made.
+// not there.
 void write_files(Design& d, const std::string& records) {
     const std::string program = upper_copy(d.name);
     const std::string after = "; " + program + ".var and " + program + ".DAT were not made";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "design/design_check.h"
+
 namespace t6 {
 namespace {
 
@@ -10,7 +12,7 @@ namespace {
 // frame (it shows placement column c at screen column c + 1, and its frame
 // stands at column 79).
 constexpr int top = 5, bottom = 23, rows_available = bottom - top + 1;
-constexpr int left = 2, right = 77, usable = right - left + 1;
+constexpr int left = 2, right = entry_last_col, usable = right - left + 1;
 constexpr int column_gap = 3;
 constexpr int most_columns = 4;
 // One column keeps a blank column from the rule's start.
@@ -118,11 +120,6 @@ void place_block(Design& d, const std::vector<Item>& items, const Block& b, cons
 }
 
 }  // namespace
-
-int input_area_width(const Design& d, const Field& f) {
-    if (f.declaration.kind() == FieldKind::String) return f.length;
-    return d.places_before + d.places_after + 1;
-}
 
 namespace {
 

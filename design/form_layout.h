@@ -8,11 +8,6 @@
 
 namespace t6 {
 
-// The width of a field's input area on the generated program's screen:
-// a String's length, a number's places before and after the point and the
-// point.
-int input_area_width(const Design& d, const Field& f);
-
 // Sets every field's prompt and input positions (the prompts as they are,
 // or cut as little as it takes when the fields fit no other way, or where
 // a column is narrower). One column, one field to a row (spread

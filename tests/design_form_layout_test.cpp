@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design_check.h"
 #include "design/form_layout.h"
 #include "design/model.h"
 
@@ -56,6 +57,7 @@ void expect_inside_and_apart(const Design& d, const std::string& what) {
         EXPECT_GE(prompt_start(f), 2) << what << ": prompt " << i;
         EXPECT_LE(f.prompt_end_col - 1, 77) << what << ": prompt " << i;
         EXPECT_FALSE(f.prompt.empty()) << what;
+        EXPECT_EQ(entry_screen_fault(d, i), "") << what;
         take(prompt_start(f), f.prompt_row + 1, static_cast<int>(f.prompt.size()) + 1, "prompt " + std::to_string(i));
         if (width <= 77) {
             EXPECT_GE(f.input_col, 2) << what << ": input " << i;
