@@ -59,7 +59,6 @@ procedure close_printer;
 
 { windows_end.inc }
 procedure end_screen(message: string);
-function run_error_words(code: Integer): string;
 
 var
   { Said on the restored terminal at the end, after the screen is gone. }
