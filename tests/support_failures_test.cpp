@@ -15,8 +15,10 @@
 #include "companions/companions.h"
 #include "design/model.h"
 #include "tests/support_fixtures.h"
+#include "tests/program_steps.h"
 #include "tests/support_session.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 
 namespace t6 {
 namespace {
@@ -140,6 +142,40 @@ end.
               "cut: Runtime error 100 (disk read error) at reading ABC.DAT: the file ended before the record (another "
               "program cut it short)\n");
     EXPECT_EQ(slurp("cut.log").find("$0"), std::string::npos) << slurp("cut.log");
+}
+
+// F6 of another user in a folder of mode 1777 and in one they cannot
+// write: the window says that the file could not be rewritten and why.
+TEST_F(ProgramFailures, RemovingBlanksSaysWhyItCouldNotRewrite) {
+    if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!test::can_run_as_nobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    ASSERT_NO_FATAL_FAILURE(build());
+    before = test::typical_record("Adams", 1) + test::typical_record(" ", 0) + test::typical_record("Baker", 2);
+    test::write_text("ABC.DAT", before);
+    fs::permissions("ABC.DAT", written_by_all);
+    struct Case {
+        const char* what;
+        fs::perms folder;
+        const char* why;
+    } cases[] = {
+        {"a folder of mode 1777", fs::perms::all | fs::perms::sticky_bit,
+         " only its owner may replace it in this folder (mode 1777)."},
+        {"a folder the user cannot write", readable_by_all, " its folder cannot be written by you."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(".", c.folder);
+        fs::remove("n.rc");
+        test::TmuxSession s({.command = std::string(test::as_nobody) + " env LANG=C.UTF-8 ./ABC", .exit_file = "n.rc"});
+        ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
+        s.keys("F6");
+        EXPECT_TRUE(s.shows("Could not rewrite ABC.DAT; it is unchanged.")) << s.screen();
+        EXPECT_TRUE(s.shows(c.why)) << s.screen();
+        EXPECT_TRUE(data_unchanged());
+        ASSERT_TRUE(s.gone("Could not rewrite")) << s.screen();
+        test::exit_program(s);
+        EXPECT_TRUE(test::eventually([] { return fs::exists("n.rc") && fs::file_size("n.rc") > 0; }));
+    }
 }
 
 }  // namespace
