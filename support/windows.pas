@@ -57,6 +57,9 @@ function printer_refusal: string;
 procedure printer_notice(s: string);
 procedure close_printer;
 
+{ windows_share.inc }
+function claim_record(var f: file; recnum: Integer): Boolean;
+
 { windows_end.inc }
 procedure end_screen(message: string);
 
