@@ -60,8 +60,8 @@ TEST(StartScript, CreatesANewPrefixInstallsThereAndLeavesTheCloneClean) {
     EXPECT_EQ(std::system(("git -C " + test::shell_quoted(T6_SOURCE_DIR) + " check-ignore -q work/STOCK.var").c_str()),
               0);
     EXPECT_EQ(test::slurp("err.txt"), "");
-    for (const char* file : {"bin/tolvan6", "bin/compile", "bin/COMPILE", "share/man/man1/tolvan6.1",
-                             "share/man/man1/compile.1", "share/tolvan6/support/windows.pas",
+    for (const char* file : {"bin/tolvan6", "bin/compile", "bin/COMPILE", "share/man/man1/tolvan6.1.gz",
+                             "share/man/man1/compile.1.gz", "share/tolvan6/support/windows.pas",
                              "share/bash-completion/completions/tolvan6", "share/bash-completion/completions/compile",
                              "share/bash-completion/completions/COMPILE"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
@@ -170,7 +170,7 @@ TEST(StartScript, TheUninstallTargetRemovesOnlyWhatTheInstallPutThere) {
     std::ofstream(prefix / "bin" / "mine") << "the user's\n";
     const std::string before = tree(prefix);
     ASSERT_EQ(start(dir.dir / "build", prefix), 0) << test::slurp("err.txt");
-    ASSERT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "tolvan6.1"));
+    ASSERT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "tolvan6.1.gz"));
     // An install into a staging folder, as cpack makes one, is no install here.
     const std::string staged = "DESTDIR=" + test::shell_quoted((dir.dir / "staging").string()) + " cmake --install " +
                                test::shell_quoted((dir.dir / "build").string()) + " --prefix " +
@@ -202,8 +202,22 @@ TEST(StartScript, CpackMakesADebianPackageThatNamesWhatItNeeds) {
         EXPECT_NE(depends.find(need), std::string::npos) << need << " in " << depends;
     const std::string contents = test::command_output("dpkg-deb -c " + package);
     for (const char* file : {"./usr/bin/tolvan6", "./usr/bin/compile", "./usr/share/tolvan6/support/windows.pas",
-                             "./usr/share/man/man1/tolvan6.1", "./usr/share/bash-completion/completions/tolvan6"})
-        EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file;
+                             "./usr/share/man/man1/tolvan6.1.gz", "./usr/share/man/man1/compile.1.gz",
+                             "./usr/share/bash-completion/completions/tolvan6", "./usr/share/doc/tolvan6/copyright",
+                             "./usr/share/doc/tolvan6/changelog.gz"})
+        EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file << "\n" << contents;
+    // The other names are links to the one file, not copies of it.
+    for (const char* link : {"./usr/bin/COMPILE -> compile", "./usr/share/man/man1/COMPILE.1.gz -> compile.1.gz",
+                             "./usr/share/bash-completion/completions/compile -> tolvan6",
+                             "./usr/share/bash-completion/completions/COMPILE -> tolvan6"})
+        EXPECT_NE(contents.find(std::string(link) + "\n"), std::string::npos) << link << "\n" << contents;
+    EXPECT_EQ(test::command_output("dpkg-deb -f " + package + " Maintainer").find("localhost"), std::string::npos);
+    // lintian finds no error in it.
+    if (std::system("command -v lintian >/dev/null 2>&1") == 0) {
+        const std::string said = test::command_output("lintian " + package + " 2>&1");
+        EXPECT_EQ(said.find("\nE: "), std::string::npos) << said;
+        EXPECT_NE(said.rfind("E: ", 0), 0u) << said;
+    }
     // The package's staging install is not taken for an install here.
     EXPECT_EQ(test::slurp(build / "installed_files.txt"), recorded);
 }
