@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "console/curses_tty.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"

@@ -156,7 +156,9 @@ void open_out(TextOut& out, std::string_view name, bool atomic) {
     out.in_set = atomic && set_open;
     if (int e = injected(FileOp::create)) fail(FileOp::create, e, name);
     if (atomic) {
-        if (int e = start_replacement(out.replacement, out.name)) fail(FileOp::create, e, name);
+        // The file the name meets in another letter case is the one
+        // replaced: the new one takes its owner and mode.
+        if (int e = start_replacement(out.replacement, out.name, find_file(name))) fail(FileOp::create, e, name);
         out.fd = out.replacement.fd;
     } else {
         for (const auto& old : case_variants(name))
@@ -182,7 +184,8 @@ FileOp op_of(ReplaceStep step) {
         case ReplaceStep::create: return FileOp::create;
         case ReplaceStep::write: return FileOp::write;
         case ReplaceStep::sync: return FileOp::flush;
-        case ReplaceStep::replace: case ReplaceStep::sync_folder: break;
+        case ReplaceStep::close: return FileOp::close;
+        case ReplaceStep::mode: case ReplaceStep::link: case ReplaceStep::replace: case ReplaceStep::sync_folder: break;
     }
     return FileOp::rename;
 }

@@ -173,7 +173,12 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
         take_data_lock(lock, dd.program + ".DAT", dd.data_name);
         open_atomic(data, dd.data_name);
         imported = import_rows(o, dd, data, old_records, order);
-        data.commit();
+        data.commit([&] {
+            // Another program made the data file meanwhile: it is replaced
+            // only while nothing is in it and no one holds it.
+            take_data_lock(lock, dd.program + ".DAT", dd.data_name);
+            if (held_size(lock) > 0) data_error(dd.data_name + " was made meanwhile by another program, which added records to it");
+        });
     } catch (DataError& e) {
         e.message += "; nothing was imported";
         throw;

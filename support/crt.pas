@@ -41,6 +41,7 @@ var
   LastMode: Word;
   OnTerminal: Boolean;         { false when output is not a terminal }
   IdleHook: procedure;         { called about once a second while ReadKey waits }
+  KeyReadHook: procedure;      { called as ReadKey begins }
   { At the end the last screen's lines are written again on the terminal's
     normal screen, so that what the program said last stays readable; not
     for a program started from another's menu, whose screen comes back. }
@@ -459,6 +460,7 @@ initialization
   LastMode := CO80;
   KeyHead := 0; KeyCount := 0; RawStart := 0; RawCount := 0;
   IdleHook := nil;
+  KeyReadHook := nil;
   GiveBackTerminal := @RestoreTerminal;
   KeepLastScreen := Dos.GetEnv(StartedByVariable) = '';
   ChildrenMarked := False;

@@ -20,7 +20,7 @@
 
 #include "app/program_files.h"
 #include "companions/companions.h"
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "console/curses_terminal.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
