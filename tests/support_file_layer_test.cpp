@@ -263,11 +263,9 @@ TEST_F(FileLayer, AnImportWhereThereWasNoDataFileLeavesNothingUnlessDone) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(fs::file_size("ABC.DAT"), 300000 * record_size);
-            continue;
-        }
-        EXPECT_FALSE(fs::exists("ABC.DAT"));
+        // killed before the new file had the name: no ABC.DAT; after: all of it
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) EXPECT_TRUE(fs::exists("ABC.DAT"));
+        if (fs::exists("ABC.DAT")) EXPECT_EQ(fs::file_size("ABC.DAT"), 300000 * record_size);
     }
     // what the killed runs left under temporary names goes with the next
     ASSERT_EQ(run(import + " --replace > out.txt 2>&1"), 0) << slurp("out.txt");
