@@ -1,9 +1,11 @@
 // The one way files are replaced, tried on the real programs: two data
 // programs that make NAME.DAT at once both keep their records; without
 // /proc the programs and import still work; what killed runs of either
-// language left under a file's temporary names goes at its next write; an
-// import that fails or is killed where there was no NAME.DAT leaves none;
-// a failed fstat of the data file is said, never taken for an empty file.
+// language left under a file's temporary names goes at its next write;
+// names planted where the next runs' temporary files were once named stop
+// nothing; a new file has mode 600 until it is complete; an import that
+// fails or is killed where there was no NAME.DAT leaves none; a failed
+// fstat of the data file is said, never taken for an empty file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -201,6 +203,61 @@ TEST_F(FileLayer, EitherLanguagesLeftoversGoAtTheNextWrite) {
         for (const std::string& name : left) EXPECT_FALSE(fs::exists(name)) << name;
         for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
     }
+}
+
+// Links and files that another user planted at the temporary names the
+// next runs would have had in the older schemes (".NAME.<pid>-<n>~",
+// "NAME.<pid>-<n>~"): the sort program and import work all the same, and
+// what was planted and what it points at stay.
+TEST_F(FileLayer, PlantedNamesOfTheNextRunsStopNothing) {
+    fs::create_directories("elsewhere");
+    test::write_text("elsewhere/target", "not to be written");
+    std::vector<std::string> planted;
+    for (int next = 1; next <= 64; ++next) {
+        const std::string pid = std::to_string(getpid() + next);
+        for (const std::string& base : {"ABC.DAT", "ABC.TMP", "ABC.LAY"})
+            for (int n = 1; n <= 2; ++n) {
+                planted.push_back(base + "." + pid + "-" + std::to_string(n) + "~");
+                planted.push_back("." + base + "." + pid + "-" + std::to_string(n) + "~");
+            }
+    }
+    for (std::size_t i = 0; i < planted.size(); ++i) fs::create_symlink("elsewhere/target", planted[i]);
+    test::write_text("ABC.DAT", records({"Jones", "Adams", "Smith"}));
+    EXPECT_EQ(run("./ABCs < /dev/null > out.txt 2>&1"), 0) << slurp("out.txt");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "Jones", "Smith"}));
+    test::write_text("in.csv", "name,age\nImported,7\n");
+    EXPECT_EQ(run(std::string(T6_BINARY) + " import abc in.csv --append > out.txt 2>&1"), 0) << slurp("out.txt");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "Jones", "Smith", "Imported"}));
+    for (const std::string& name : planted) EXPECT_TRUE(fs::is_symlink(name)) << name;
+    EXPECT_EQ(slurp("elsewhere/target"), "not to be written");
+}
+
+// The new file of a rewrite under a temporary name (no /proc) has mode 600
+// while it is written (its write held back 1.5 s); complete, it gets the
+// data file's mode.
+TEST_F(FileLayer, ANewFileHasMode600UntilItIsComplete) {
+    if (!can_hide_proc()) GTEST_SKIP() << "no mount namespace";
+    if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+    test::write_text("ABC.DAT", records({"Jones", "Adams"}));
+    fs::permissions("ABC.DAT", fs::perms(0664));
+    std::thread sort([] {
+        run(without_proc("strace -f -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_enter=1500000 "
+                         "./ABCs < /dev/null > out.txt 2>&1"));
+    });
+    std::string temp;
+    test::eventually([&] {
+        for (const std::string& e : test::dir_entries())
+            if (e.rfind(".ABC.DAT.", 0) == 0 && e.back() == '~') temp = e;
+        return !temp.empty();
+    });
+    std::error_code ec;
+    const fs::perms written = fs::status(temp, ec).permissions();
+    sort.join();
+    ASSERT_FALSE(temp.empty()) << "no temporary file seen";
+    EXPECT_EQ(written, fs::perms(0600));
+    EXPECT_EQ(fs::status("ABC.DAT").permissions(), fs::perms(0664));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "Jones"})) << slurp("out.txt");
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 // The sort program killed again and again while it writes the new data
