@@ -26,6 +26,7 @@
 #include "tests/program_steps.h"
 #include "tests/support_fixtures.h"
 #include "tests/support_session.h"
+#include "tests/support_team.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 
@@ -36,10 +37,7 @@ namespace fs = std::filesystem;
 using test::slurp;
 using test::TmuxSession;
 
-int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-int run(const std::string& command) {
-    return exit_code_of(std::system(("bash -c " + test::shell_quoted(command)).c_str()));
-}
+using team::run;
 bool have(const char* tool) { return run(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
 // Whether this process may make a mount namespace and mount in it.
 bool can_hide_proc() {
@@ -59,26 +57,8 @@ pid_t dead_pid() {
     return child;
 }
 
-struct FileLayer : ::testing::Test {
-    test::ScratchDir dir;
-    std::size_t record_size = 0;
-
-    void SetUp() override {
-        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
-        Design d = test::typical_design();
-        test::write_design_programs(d);
-        test::write_text("abc.var", design_file_text(d));
-        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
-        record_size = test::typical_layout().size;
-        ASSERT_EQ(record_size, 28u);
-    }
-    std::vector<std::string> names() const {
-        const std::string data = slurp("ABC.DAT");
-        std::vector<std::string> out;
-        for (std::size_t at = 0; at + record_size <= data.size(); at += record_size)
-            out.push_back(data.substr(at + 1, static_cast<unsigned char>(data[at])));
-        return out;
-    }
+// The typical design's programs in a team folder (tests/support_team.h).
+struct FileLayer : team::TeamFolder {
     static std::string records(const std::vector<std::string>& names) {
         std::string data;
         for (std::size_t i = 0; i < names.size(); ++i) data += test::typical_record(names[i], static_cast<int>(i));
@@ -93,20 +73,12 @@ struct FileLayer : ::testing::Test {
     }
 };
 
-bool ended(const TmuxSession& s) {
-    return test::eventually([&] { return fs::exists(s.exit_file) && fs::file_size(s.exit_file) > 0; });
-}
+using team::ended;
 
+// F9, one record, and back at the menu.
 void add_one(const TmuxSession& s, const std::string& name) {
-    s.keys("F9");
-    ASSERT_TRUE(s.shows("Name:")) << s.screen();
-    s.type(name);
-    s.keys("Enter");
-    s.type("30");
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-    s.type("n");
-    ASSERT_TRUE(s.gone("Add another record? (Y/N)")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(team::start_adding(s));
+    ASSERT_NO_FATAL_FAILURE(team::add_one(s, name, false));
 }
 
 // Two data programs started at once where ABC.DAT is not there yet, the
