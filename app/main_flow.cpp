@@ -107,13 +107,36 @@ std::string write_programs(Design& d) {
     }
     d.program_written = true;
     capture_layout(d);
-    // The design is complete now. Kept before any program file, so that a
-    // failure there loses nothing typed, and NAME.rcd, written next, never
-    // describes a design newer than NAME.var. The writer names it in upper
-    // case, as the save at the end does.
+    // The design is complete now. Written before any program file, so that
+    // a failure there can keep what was typed (write_and_save). The writer
+    // names it in upper case, as the save at the end does.
     save_design_file(d, upper_copy(d.name));
     write_program_files(d);
     return {};
+}
+
+// The programs (after a yes) and the design, replacing the old files as one
+// set, the design file last: a run that ends before has kept the old design,
+// from which the conversion program can be written again. Only a new
+// design, which has no old data, keeps its design file (and the files
+// written before) when a writer fails, so that nothing typed is lost.
+std::string write_and_save(Design& d) {
+    open_file_set();
+    try {
+        const std::string refusal = yes() ? write_programs(d) : std::string();
+        save_design(d);
+        commit_file_set(d.name + ".var");
+        return refusal;
+    } catch (const RunEnd& end) {
+        if (d.new_design && end.exit_code != 0) {
+            try {
+                keep_file_set_after_failure(d.name + ".var");
+            } catch (const RunEnd&) {
+            }
+        }
+        drop_file_set();
+        throw;
+    }
 }
 
 std::string current_folder() {
@@ -176,9 +199,7 @@ RunEnd run(Design& d) {
 
     clear_screen();
     write_at(20, 12, "Write program? (Y/N) ");
-    const std::string refusal = yes() ? write_programs(d) : std::string();
-
-    save_design(d);
+    const std::string refusal = write_and_save(d);
     remove_window();
     text_background(0);
     setcurs(1);

@@ -20,8 +20,10 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "console/curses_tty.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
@@ -38,6 +40,23 @@ int escape_delay_ms(const char* env_value) {
 }
 
 namespace {
+
+// A line of the size notice in pieces of at most `width` characters, cut
+// at blanks where it can: a narrow window shows all of it.
+std::vector<std::string> wrapped_at_blanks(const std::string& line, int width) {
+    std::vector<std::string> parts;
+    const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 1;
+    std::string_view rest = line;
+    while (rest.size() > w) {
+        std::size_t cut = rest.rfind(' ', w);
+        if (cut == std::string_view::npos || cut == 0) cut = w;
+        parts.emplace_back(rest.substr(0, cut));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    parts.emplace_back(rest);
+    return parts;
+}
 
 using curses_tty::capability;
 using curses_tty::refuse_terminal;
@@ -225,7 +244,8 @@ private:
             "Please enlarge it; the program goes on by itself.",
         };
         int row = 0;
-        for (const std::string& l : lines) mvaddnstr(row++, 0, l.c_str(), COLS);
+        for (const std::string& l : lines)
+            for (const std::string& part : wrapped_at_blanks(l, COLS)) mvaddnstr(row++, 0, part.c_str(), COLS);
         refresh();
         shown_valid_ = false;
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "console/keys.h"
 #include "console/terminal.h"
 

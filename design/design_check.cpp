@@ -1,5 +1,6 @@
 #include "design/design_check.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "design/shown.h"
@@ -88,6 +89,48 @@ bool starts_at_earlier_input(const Design& d, int i, int col) {
 }
 
 }  // namespace
+
+int input_area_width(const Design& d, const Field& f) {
+    switch (f.declaration.kind()) {
+        case FieldKind::String: return f.length;
+        case FieldKind::Char: return std::max<int>(1, d.places_before);
+        case FieldKind::Integer:
+        case FieldKind::Real: break;
+    }
+    return d.places_before + d.places_after + 1;
+}
+
+bool prompt_fits(const Field& f) {
+    // A char is read in the cell just after its prompt.
+    if (f.declaration.kind() == FieldKind::Char && f.prompt_end_col > entry_last_col) return false;
+    return f.prompt.empty() || f.prompt_end_col - 1 <= entry_last_col;
+}
+
+bool input_area_fits(const Design& d, const Field& f) {
+    const int width = input_area_width(d, f);
+    constexpr int leftmost = 2;  // of the placement area
+    if (width > entry_last_col - leftmost + 1) return f.input_col <= leftmost;
+    return f.input_col + width - 1 <= entry_last_col;
+}
+
+std::string entry_screen_fault(const Design& d, int i) {
+    const Field& f = d.fields[i];
+    const std::string field = "field " + num(i) + " (" + shown(f.declaration.name()) + "): ";
+    const std::string tail = ", past column " + num(entry_last_col) + ", where the entry screen ends";
+    if (!prompt_fits(f)) {
+        const bool read_after = f.declaration.kind() == FieldKind::Char;
+        return field + "the prompt " + (read_after ? "and the character read after it run" : "runs") +
+               " to column " + num(f.prompt_end_col - (read_after ? 0 : 1)) + tail;
+    }
+    if (!input_area_fits(d, f)) {
+        const int width = input_area_width(d, f);
+        if (width > entry_last_col - 1)
+            return field + "the input area of " + num(width) + " columns starts at column " + num(f.input_col) +
+                   "; so wide an area belongs at column 2";
+        return field + "the input area runs to column " + num(f.input_col + width - 1) + tail;
+    }
+    return {};
+}
 
 DesignFault header_fault(const Design& d, const HeaderLines& lines) {
     if (d.next_field < 1 || d.next_field > max_fields + 1)

@@ -64,7 +64,13 @@ struct Reader {
         std::size_t start = pos;
         while (!at_end() && !is_blank(text[pos]) && !is_line_end(text[pos])) ++pos;
         int16_t n = 0;
-        if (!convert_number(text.substr(start, pos - start), n)) refuse_unreadable(file_name, at);
+        bool in_range = true;
+        const std::string_view written = text.substr(start, pos - start);
+        if (!convert_number(written, n, in_range)) refuse_unreadable(file_name, at);
+        // Cut to 16 bits it could pass for another number (65541 for 5).
+        if (!in_range)
+            throw RunEnd{exit_refused, shown(file_name) + " line " + std::to_string(at) + ": " +
+                                           std::string(written) + " is outside the numbers of a design (-32768 to 32767)"};
         skip_line();
         return n;
     }

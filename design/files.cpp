@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cerrno>
 #include <vector>
 
@@ -32,6 +34,7 @@ int injected(FileOp op) {
     }
     int e = f.error;
     f.error = 0;
+    if (e == kill_run) ::kill(::getpid(), SIGKILL);
     return e;
 }
 
@@ -67,6 +70,22 @@ std::vector<std::string> case_variants(std::string_view name) {
 bool entry_exists(const std::string& name) {
     struct stat st;
     return lstat(name.c_str(), &st) == 0;
+}
+
+// The files of the open set, complete and waiting for their names.
+struct SetEntry {
+    std::string name;
+    std::string bytes;
+    std::unique_ptr<FileReplacement> replacement;
+};
+bool set_open = false;
+bool set_committing = false;  // the files are taking their names
+std::vector<SetEntry> file_set;
+
+SetEntry* set_entry(std::string_view name) {
+    for (SetEntry& e : file_set)
+        if (same_ignoring_case(e.name, name)) return &e;
+    return nullptr;
 }
 
 }  // namespace
@@ -106,6 +125,7 @@ bool exist(std::string_view name) {
 }
 
 std::string read_file(std::string_view name) {
+    if (const SetEntry* e = set_entry(name)) return e->bytes;
     std::string real = find_file(name);
     if (int e = injected(FileOp::open_read)) fail(FileOp::open_read, e, name);
     if (real.empty()) fail(FileOp::open_read, ENOENT, name);
@@ -133,9 +153,12 @@ std::string read_file(std::string_view name) {
 void open_out(TextOut& out, std::string_view name, bool atomic) {
     out.name = std::string(name);
     out.atomic = atomic;
+    out.in_set = atomic && set_open;
     if (int e = injected(FileOp::create)) fail(FileOp::create, e, name);
     if (atomic) {
-        if (int e = start_replacement(out.replacement, out.name)) fail(FileOp::create, e, name);
+        // The file the name meets in another letter case is the one
+        // replaced: the new one takes its owner and mode.
+        if (int e = start_replacement(out.replacement, out.name, find_file(name))) fail(FileOp::create, e, name);
         out.fd = out.replacement.fd;
     } else {
         for (const auto& old : case_variants(name))
@@ -161,9 +184,19 @@ FileOp op_of(ReplaceStep step) {
         case ReplaceStep::create: return FileOp::create;
         case ReplaceStep::write: return FileOp::write;
         case ReplaceStep::sync: return FileOp::flush;
-        case ReplaceStep::replace: case ReplaceStep::sync_folder: break;
+        case ReplaceStep::close: return FileOp::close;
+        case ReplaceStep::mode: case ReplaceStep::link: case ReplaceStep::replace: case ReplaceStep::sync_folder: break;
     }
     return FileOp::rename;
+}
+
+// The file takes its name; the one entry of this name is the one just written.
+void commit_named(FileReplacement& r, const std::string& name) {
+    if (int e = injected(FileOp::rename)) fail(FileOp::rename, e, name);
+    const ReplaceFailure f = commit_replacement(r);
+    if (f.error) fail(op_of(f.step), f.error, name);
+    for (const auto& old : case_variants(name))
+        if (old != name) ::unlink(old.c_str());
 }
 
 }  // namespace
@@ -172,6 +205,7 @@ void TextOut::text(std::string_view s) {
     if (fd < 0) fail(FileOp::write, EBADF, name);
     if (int e = injected(FileOp::write)) fail(FileOp::write, e, name);
     pending.append(s);
+    if (in_set) whole.append(s);
     if (pending.size() >= pending_limit) drain(*this);
 }
 
@@ -183,7 +217,7 @@ void TextOut::line(std::string_view s) {
 void TextOut::close() {
     if (fd < 0) fail(FileOp::close, EBADF, name);
     drain(*this);
-    for (FileOp op : {FileOp::flush, FileOp::close, FileOp::rename})
+    for (FileOp op : {FileOp::flush, FileOp::close})
         if (int e = injected(op)) fail(op, e, name);  // the replacement is dropped with this TextOut
     const int was = fd;
     fd = -1;
@@ -191,12 +225,70 @@ void TextOut::close() {
         if (::close(was) != 0) fail(FileOp::close, errno, name);
         return;
     }
-    const ReplaceFailure f = commit_replacement(replacement);
-    if (f.error) fail(op_of(f.step), f.error, name);
-    // The one entry of this name is the one just written.
-    for (const auto& old : case_variants(name))
-        if (old != name) ::unlink(old.c_str());
+    if (in_set && set_open) {
+        // Synced now, so that the commit is only renames.
+        if (::fsync(was) != 0) fail(FileOp::flush, errno, name);
+        if (SetEntry* e = set_entry(name)) file_set.erase(file_set.begin() + (e - file_set.data()));
+        // The set takes the new file over from this TextOut.
+        auto kept = std::make_unique<FileReplacement>();
+        std::swap(kept->name, replacement.name);
+        std::swap(kept->temp_name, replacement.temp_name);
+        std::swap(kept->fd, replacement.fd);
+        file_set.push_back({name, std::move(whole), std::move(kept)});
+        return;
+    }
+    commit_named(replacement, name);
 }
+
+void open_file_set() {
+    file_set.clear();
+    set_open = true;
+    set_committing = false;
+}
+
+namespace {
+
+void close_set() {
+    set_open = false;
+    set_committing = false;
+    file_set.clear();  // what is left is dropped
+}
+
+}  // namespace
+
+void commit_file_set(std::string_view last) {
+    set_open = false;
+    set_committing = true;
+    // Each file leaves the set as it takes its name; after a failure the
+    // rest is still there (keep_file_set_after_failure).
+    for (std::size_t i = 0; i < file_set.size();) {
+        if (same_ignoring_case(file_set[i].name, last)) {
+            ++i;
+            continue;
+        }
+        SetEntry e = std::move(file_set[i]);
+        file_set.erase(file_set.begin() + static_cast<std::ptrdiff_t>(i));
+        commit_named(*e.replacement, e.name);
+    }
+    while (!file_set.empty()) {
+        SetEntry e = std::move(file_set.front());
+        file_set.erase(file_set.begin());
+        commit_named(*e.replacement, e.name);
+    }
+    close_set();
+}
+
+void keep_file_set_after_failure(std::string_view design_file) {
+    const bool naming = set_committing;
+    set_open = false;
+    set_committing = false;
+    std::vector<SetEntry> entries = std::move(file_set);
+    file_set.clear();
+    for (SetEntry& e : entries)
+        if (!naming || same_ignoring_case(e.name, design_file)) commit_named(*e.replacement, e.name);
+}
+
+void drop_file_set() { close_set(); }
 
 TextOut::~TextOut() {
     if (fd >= 0 && !atomic) ::close(fd);

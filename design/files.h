@@ -32,6 +32,8 @@ struct TextOut {
     int fd = -1;
     bool atomic = false;
     std::string pending;  // written out in large pieces
+    std::string whole;    // everything written, while a file set is open
+    bool in_set = false;
 
     void text(std::string_view s);        // no line end
     void line(std::string_view s = {});   // s + CR LF
@@ -41,8 +43,26 @@ struct TextOut {
 
 void open_out(TextOut& out, std::string_view name, bool atomic);
 
+// The files a run writes, replacing the old ones as one set: while a set is
+// open, a file written with `atomic` is complete and synced at its close but
+// takes its name only at commit_file_set; read_file sees it meanwhile. So a
+// run that ends early leaves the old files as they were.
+void open_file_set();
+// Every file of the set takes its name, in the order they were closed (a
+// name closed again counts once, at its last close), `last` after all
+// others. The set is closed.
+void commit_file_set(std::string_view last);
+// After a failure: the design file and the files closed before the failure
+// take their names (after a failed naming only the design file does); the
+// rest is dropped and the set closed.
+void keep_file_set_after_failure(std::string_view design_file);
+// Every file of the set is dropped; the set is closed.
+void drop_file_set();
+
 // Test seam: the next `op` fails with `error` (errno value), `after` calls
-// of it succeeding first. Cleared by clear_file_faults.
+// of it succeeding first; with kill_run the process is killed there
+// instead. Cleared by clear_file_faults.
+constexpr int kill_run = -1;
 enum class FileOp { open_read, read, create, write, flush, close, rename };
 void inject_file_fault(FileOp op, int error, int after = 0);
 void clear_file_faults();

@@ -1,5 +1,7 @@
 #include "design/strings.h"
 
+#include <algorithm>
+
 namespace t6 {
 
 void assign_limited(std::string& target, std::string_view value, std::size_t max) {
@@ -32,6 +34,11 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 bool convert_number(std::string_view text, int16_t& n) {
+    bool in_range = true;
+    return convert_number(text, n, in_range);
+}
+
+bool convert_number(std::string_view text, int16_t& n, bool& in_range) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
@@ -46,6 +53,7 @@ bool convert_number(std::string_view text, int16_t& n) {
         return false;
     }
     uint32_t value = 0;  // 32-bit arithmetic; the low 16 bits are kept
+    uint64_t exact = 0;  // saturated: whether the number fits 16 bits
     for (; i < text.size(); ++i) {
         const char c = text[i];
         int digit = -1;
@@ -57,7 +65,10 @@ bool convert_number(std::string_view text, int16_t& n) {
             return false;
         }
         value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+        exact = std::min<uint64_t>(exact * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit), 1u << 20);
     }
+    // Hexadecimal gives the 16 bits as they stand ($FFFF is -1).
+    in_range = base == 16 ? exact <= 0xFFFFu : exact <= (negative ? 32768u : 32767u);
     if (negative) value = 0u - value;
     n = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
     return true;

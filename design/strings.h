@@ -18,5 +18,8 @@ bool same_ignoring_case(std::string_view a, std::string_view b);
 // sign, then decimal digits or "$" and hexadecimal digits, nothing after;
 // only the low 16 bits are kept. On failure n is 0.
 bool convert_number(std::string_view text, int16_t& n);
+// The same, and whether the number as written fits 16 bits (-32768 to
+// 32767, or $0 to $FFFF).
+bool convert_number(std::string_view text, int16_t& n, bool& in_range);
 
 }  // namespace t6

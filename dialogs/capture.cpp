@@ -38,40 +38,49 @@ bool is_integer_field(const Design& d, std::string_view name) {
     return false;
 }
 
-// Whether the formula is a whole number: only the design's Integer fields
-// (one at least), div, mod, digits, blanks and + - * ( ). Pascal refuses
-// places after the point for one.
+// Whether the formula is a whole number: only the design's Integer fields,
+// div, mod, digits, blanks and + - * ( ), with a field or a digit among
+// them. Pascal refuses places after the point for one.
 bool whole_number_formula(const Design& d, std::string_view text) {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    bool field = false;
+    bool operand = false;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (letter(c)) {
             std::size_t end = i;
             while (end < text.size() && (letter(text[end]) || digit(text[end]))) ++end;
             const std::string_view word = text.substr(i, end - i);
-            if (is_integer_field(d, word)) field = true;
+            if (is_integer_field(d, word)) operand = true;
             else if (!same_ignoring_case(word, "div") && !same_ignoring_case(word, "mod")) return false;
             i = end;
-        } else if (digit(c) || std::string_view(" +-*()").find(c) != std::string_view::npos) {
+        } else if (digit(c)) {
+            operand = true;
+            ++i;
+        } else if (std::string_view(" +-*()").find(c) != std::string_view::npos) {
             ++i;
         } else {
             return false;
         }
     }
-    return field;
+    return operand;
 }
+
+bool is_blank_text(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
 
 // A formula without its own width gets the design's places: a whole
-// number those before the point only.
-void complete_formula(const Design& d, std::string& text) {
-    if (text.find(':') != std::string::npos) return;
+// number those before the point only. False, and the text as it was,
+// when the places do not fit in the formula's 80 characters: cut, the
+// formula would not compile.
+bool complete_formula(const Design& d, std::string& text) {
+    if (text.find(':') != std::string::npos) return true;
     std::string full = text + ":" + two_characters(d.places_before);
     if (!whole_number_formula(d, text)) full += ":" + two_characters(d.places_after);
-    assign_limited(text, full, formula_max);
+    if (full.size() > static_cast<std::size_t>(formula_max)) return false;
+    text = std::move(full);
+    return true;
 }
 
 namespace {
@@ -88,8 +97,17 @@ void add_formula(Design& d, Placement& pos) {
     clear_message_rows();
     goto_xy(1, 2);
     put("Formula = ");
-    edit_line(formula.text, 79, 1, 2);
-    complete_formula(d, formula.text);
+    for (;;) {
+        edit_line(formula.text, 79, 1, 2);
+        // An empty formula is no formula: its slot stays free.
+        if (is_blank_text(formula.text)) {
+            formula = Formula{};
+            --d.formula_count;
+            return;
+        }
+        if (complete_formula(d, formula.text)) return;
+        beep();  // too long to take its places: kept for shortening
+    }
 }
 
 // The model holds max_formulas; once they are all there nothing more is asked.

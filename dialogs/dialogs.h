@@ -52,8 +52,9 @@ std::string repeat_char(int n, char c);
 // The title, the places of a new design's prompts and input areas, the
 // formulas.
 void capture_layout(Design& d);
-// The places appended to a formula typed without its own width.
-void complete_formula(const Design& d, std::string& text);
+// The places appended to a formula typed without its own width; false,
+// the text unchanged, when they do not fit in a formula.
+bool complete_formula(const Design& d, std::string& text);
 // The questions before the sort program of a loaded design is written
 // again and before a conversion program is written.
 bool sort_rewrite_question();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "design/design_check.h"
 #include "dialogs/dialogs.h"
 
 namespace t6 {
@@ -110,17 +111,30 @@ void field_placement(Design& d, int i, std::string_view label, const PlacementTe
     put(texts.first_lead);
     put(label);
     put(texts.first_tail);
-    cursor_placement(d, col, row);
-    edit_line(f.prompt, 40, where_x(), where_y());
-    col = wrapped(col + static_cast<int>(f.prompt.size()));
-    f.prompt_end_col = col;
+    // A place where the prompt or the input area would run past the entry
+    // screen's last column is refused with the tone; the cursor stays
+    // there for another try, and the prompt is kept.
+    for (;;) {
+        cursor_placement(d, col, row);
+        edit_line(f.prompt, 40, where_x(), where_y());
+        f.prompt_end_col = wrapped(col + static_cast<int>(f.prompt.size()));
+        if (prompt_fits(f)) break;
+        move_cursor(col, row);
+        put(repeat_char(static_cast<int>(f.prompt.size()), ' '));
+        beep();
+    }
+    col = f.prompt_end_col;
     f.prompt_row = wrapped(row - 1);
     clear_message_rows();
     put(texts.second_lead);
     put(label);
     put(texts.second_tail);
-    cursor_placement(d, col, row);
-    f.input_col = col;
+    for (;;) {
+        cursor_placement(d, col, row);
+        f.input_col = col;
+        if (input_area_fits(d, f)) break;
+        beep();
+    }
     f.input_row = wrapped(row - 1);
 }
 

@@ -1,5 +1,7 @@
 // check NAME: whether NAME.DAT is a whole number of records of this design,
-// every String length byte within its field, the records in key order.
+// every String length byte within its field, every real a number, the
+// records in key order.
+#include "design/design_check.h"
 #include "design/shown.h"
 #include "exchange/data_file.h"
 #include "exchange/data_lock.h"
@@ -19,19 +21,25 @@ int check_data(const std::string& name, std::FILE* out) {
     read_held(r, lock);
     const FieldLayout& key = dd.layout.fields[dd.layout.key];
 
-    std::vector<std::string> bad;  // the first few
-    long long bad_count = 0;
+    // Records with a String length byte too large, and with a real that is
+    // no number: how many, and the first few.
+    struct Faults {
+        long long count = 0;
+        std::vector<std::string> listed;
+    } faults[2];
     KeyOrder order(key, dd.layout.size);
     while (r.next()) {
         for (std::size_t i = 0; i < r.in_block; ++i) {
             const char* rec = r.record(i);
             const long long number = r.first + static_cast<long long>(i);
-            bool counted = false;
+            bool counted[2] = {false, false};
             for (const FieldLayout& f : dd.layout.fields) {
                 if (field_fits(rec, f)) continue;
-                if (!counted) ++bad_count;
-                counted = true;
-                if (static_cast<int>(bad.size()) < listed_at_most) bad.push_back(bad_record_text(number, rec, f));
+                const int k = f.kind == FieldKind::Real;
+                if (!counted[k]) ++faults[k].count;
+                counted[k] = true;
+                if (static_cast<int>(faults[k].listed.size()) < listed_at_most)
+                    faults[k].listed.push_back(bad_record_text(number, rec, f));
             }
             order.see(number, rec);
         }
@@ -43,16 +51,24 @@ int check_data(const std::string& name, std::FILE* out) {
     if (r.leftover)
         std::fprintf(out, "Left over: %zu byte%s after the last whole record\n", r.leftover,
                      r.leftover == 1 ? "" : "s");
-    if (bad_count) {
-        std::fprintf(out, "String length bytes too large: %lld record%s\n", bad_count, bad_count == 1 ? "" : "s");
-        for (const std::string& b : bad) std::fprintf(out, "  %s\n", b.c_str());
+    const char* headings[2] = {"String length bytes too large", "Reals that are not numbers (NaN, infinity)"};
+    for (int k = 0; k < 2; ++k) {
+        if (!faults[k].count) continue;
+        std::fprintf(out, "%s: %lld record%s\n", headings[k], faults[k].count, faults[k].count == 1 ? "" : "s");
+        for (const std::string& b : faults[k].listed) std::fprintf(out, "  %s\n", b.c_str());
     }
+    // Where the written program's entry screen would wrap.
+    for (int i = 1; i <= fields_in(dd.design); ++i)
+        if (const std::string fault = entry_screen_fault(dd.design, i); !fault.empty())
+            std::fprintf(out, "Screen: %s; move it with the field editor's Change\n", fault.c_str());
     if (order.unordered)
         std::fprintf(out, "Out of key order (%s): %lld record%s, the first is record %lld; the sort program %ss sorts them\n",
                      key.name.c_str(), order.unordered, order.unordered == 1 ? "" : "s", order.first_unordered,
                      dd.program.c_str());
-    const bool fits = r.leftover == 0 && bad_count == 0;
+    const bool fits = r.leftover == 0 && faults[0].count == 0 && faults[1].count == 0;
     if (fits) std::fprintf(out, "The file fits the design.\n");
+    else if (r.leftover == 0 && faults[0].count == 0)
+        std::fprintf(out, "The file does not fit the design: a real that is not a number is no value the programs can enter, sort or export.\n");
     else
         std::fprintf(out, "The file does not fit the design: was it written for another layout? The conversion program carries records over to a changed design.\n");
     return fits ? 0 : 1;

@@ -28,8 +28,10 @@ the record number as rowid. Run it in the folder of the design.
 Control characters (bytes 1 to 31 and 127, which the program shows as PC
 symbols) are written as themselves, inside quotes; a one-field design's
 empty value as "". FILE may not be NAME.DAT, NAME.var or another file of the
-design (its sources, programs, settings, backup, locks). While a program
-has NAME.DAT open, export refuses to start.
+design (its sources, programs, settings, backup, locks). Export runs beside
+the data-entry programs (it reads the whole records of that moment; an add
+being written is waited for) and refuses only while the sort or conversion
+program or an import rewrites NAME.DAT.
   --csv FILE       write the CSV into FILE
   --sqlite FILE    write the table into FILE (made when new; a table NAME
                    already there is replaced)
@@ -39,7 +41,8 @@ has NAME.DAT open, export refuses to start.
   --lenient        leave out records that do not fit the design, and say
                    how many, instead of stopping at the first
   --help           show this text
-Exit code: 0 written, 1 not (the message says why), 2 wrong usage.
+Exit code: 0 written, 1 not (the message says why), 2 wrong usage or no
+design NAME.var here.
 )";
 
 constexpr const char* import_usage =
@@ -51,14 +54,17 @@ checked before NAME.DAT is changed. Run it in the folder of the design.
 Control characters in a quoted value (line breaks, tabs: bytes 1 to 31 and
 127) are stored as themselves, and so are the PC symbols for them; "" alone
 on a line is a row with one empty value, an empty line no row. Into a
-NAME.DAT that holds records, --append or --replace is needed.
+NAME.DAT that holds records, --append or --replace is needed. Import reads
+CSV only: for the SQLite file of export --sqlite, first
+  sqlite3 -header -csv FILE 'SELECT * FROM NAME' > NAME.csv
   --append         add the records after those of NAME.DAT
   --replace        make NAME.DAT of the imported records alone
   --separator C    values are separated by C instead of a comma; numbers
                    may then have a decimal comma
   --help           show this text
 Exit code: 0 imported, 1 nothing imported (the message says why), 2 wrong
-usage or NAME.DAT holds records and neither --append nor --replace is given.
+usage, no design NAME.var here, or NAME.DAT holds records and neither
+--append nor --replace is given.
 When the records are then out of key order, import says so: the program's
 find needs them sorted, so run the sort program.
 )";
@@ -70,7 +76,8 @@ of records, bytes left over after the last whole record, String fields whose
 length byte is too large, and records out of key order (the sort program
 puts those in order). Run it in the folder of the design.
   --help           show this text
-Exit code: 0 the file fits the design, 1 it does not, 2 wrong usage.
+Exit code: 0 the file fits the design, 1 it does not (or cannot be read),
+2 wrong usage or no design NAME.var here.
 )";
 
 struct OptionRule {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "design/shown.h"
 
 namespace t6 {

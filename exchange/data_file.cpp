@@ -62,7 +62,8 @@ void refuse_odd_data_file(const std::string& name) {
 DataDesign open_design(const std::string& name) {
     DataDesign dd;
     const std::string var_name = find_file(name + ".var");
-    if (var_name.empty()) data_error("there is no " + shown(name + ".var") + " (the design) in this folder");
+    // No such design: exit code 2, as compile gives for no NAME.pas.
+    if (var_name.empty()) throw DataError{"there is no " + shown(name + ".var") + " (the design) in this folder", 2};
     dd.design = start_design();
     dd.design.name = name;
     try {
@@ -90,7 +91,7 @@ void open_records(RecordReader& r, const std::string& name, std::size_t record_s
     r.record_size = record_size;
     // Not blocking: a FIFO put there since the design was read must not
     // keep the command waiting either.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_data_file(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) file_error("cannot open", name, errno);
     struct stat st;
     if (fstat(fd, &st) != 0) {
@@ -123,7 +124,7 @@ bool RecordReader::next() {
     const std::size_t want = std::min<std::size_t>(block.size() / record_size, static_cast<std::size_t>(left));
     const off_t at = static_cast<off_t>(first - 1) * static_cast<off_t>(record_size);
     const std::size_t bytes = want * record_size;
-    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), true);
+    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), true, name);
     std::size_t got = 0;
     int error = EIO;
     while (got < bytes) {
@@ -135,7 +136,7 @@ bool RecordReader::next() {
             break;
         }
     }
-    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), false);
+    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), false, name);
     if (got != bytes) file_error("cannot read", name, error);
     in_block = want;
     return true;
@@ -157,14 +158,19 @@ void AtomicOut::write(const char* data, std::size_t n) {
     if (pending.size() >= (1 << 20)) flush_pending();
 }
 
-void AtomicOut::commit() {
+void AtomicOut::commit(const std::function<void()>& made_meanwhile) {
     flush_pending();
-    const ReplaceFailure f = commit_replacement(file);
+    ReplaceFailure f = commit_replacement(file, !made_meanwhile);
+    if (f.step == ReplaceStep::link && f.error == EEXIST && made_meanwhile && file.fresh && !file.temp_name.empty()) {
+        made_meanwhile();
+        file.fresh = false;
+        f = commit_replacement(file);
+    }
     switch (f.step) {
-        case ReplaceStep::create: case ReplaceStep::write: case ReplaceStep::sync:
+        case ReplaceStep::create: case ReplaceStep::write: case ReplaceStep::sync: case ReplaceStep::close:
             if (f.error) file_error("cannot write", name, f.error);
             break;
-        case ReplaceStep::replace:
+        case ReplaceStep::mode: case ReplaceStep::link: case ReplaceStep::replace:
             if (f.error) file_error("cannot replace", name, f.error);
             break;
         case ReplaceStep::sync_folder:

@@ -3,6 +3,7 @@
 // renamed over the old one.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,10 @@ struct AtomicOut {
     void write(const char* data, std::size_t n);
     void write(const std::string& s) { write(s.data(), s.size()); }
     void flush_pending();
-    void commit();
+    // A fresh file that finds a file made meanwhile at its name calls
+    // `made_meanwhile` (which may refuse by throwing) before it replaces
+    // that file; without one it replaces it at once.
+    void commit(const std::function<void()>& made_meanwhile = {});
 };
 void open_atomic(AtomicOut& out, const std::string& name);
 

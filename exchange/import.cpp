@@ -1,8 +1,10 @@
 // import NAME FILE.csv: every row checked and turned into a record before
 // NAME.DAT is touched; the result replaces NAME.DAT in one rename.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "design/shown.h"
 #include "exchange/cp437.h"
@@ -77,6 +79,35 @@ std::string counted(long long n, const char* one, const char* many) {
                     2};
 }
 
+// A word as a shell takes it back: quoted where it holds anything else
+// than letters, digits and . _ - / +.
+std::string shell_word(const std::string& s) {
+    bool plain = !s.empty();
+    for (const char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("._-/+").find(c) == std::string_view::npos)
+            plain = false;
+    if (plain) return s;
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// What export --sqlite wrote is no CSV: said as such, with the way to
+// get CSV out of it, rather than as a header of odd field names.
+void refuse_sqlite_database(std::FILE* in, const std::string& csv_name, const DataDesign& dd) {
+    static constexpr std::string_view magic("SQLite format 3\0", 16);
+    char head[16];
+    const std::size_t got = std::fread(head, 1, sizeof head, in);
+    std::rewind(in);
+    if (got != magic.size() || std::string_view(head, got) != magic) return;
+    std::string table;
+    append_utf8(table, dd.program);
+    data_error(shown(csv_name) + " is an SQLite database, and import reads CSV; " +
+               shown("sqlite3 -header -csv " + shell_word(csv_name) + " 'SELECT * FROM \"" + table + "\"' > " +
+                     dd.design.name + ".csv") +
+               " writes the table that export --sqlite made as CSV");
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -86,6 +117,7 @@ long long import_rows(const ImportOptions& o, const DataDesign& dd, AtomicOut& o
     const std::string csv_name = existing_name(o.csv);
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(csv_name.c_str(), "rb"));
     if (!in) file_error("cannot open", csv_name, errno);
+    refuse_sqlite_database(in.get(), csv_name, dd);
     const std::string csv_shown = shown(csv_name);
 
     CsvReader reader;
@@ -141,7 +173,12 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
         take_data_lock(lock, dd.program + ".DAT", dd.data_name);
         open_atomic(data, dd.data_name);
         imported = import_rows(o, dd, data, old_records, order);
-        data.commit();
+        data.commit([&] {
+            // Another program made the data file meanwhile: it is replaced
+            // only while nothing is in it and no one holds it.
+            take_data_lock(lock, dd.program + ".DAT", dd.data_name);
+            if (held_size(lock) > 0) data_error(dd.data_name + " was made meanwhile by another program, which added records to it");
+        });
     } catch (DataError& e) {
         e.message += "; nothing was imported";
         throw;

@@ -2,6 +2,7 @@
 // lays out the generated program's `recs`: every field at a multiple of its
 // alignment, the record rounded up to its largest alignment.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,9 +52,12 @@ double real_value(const char* rec, const FieldLayout& f);
 void set_integer(char* rec, const FieldLayout& f, int32_t v);
 void set_real(char* rec, const FieldLayout& f, double v);
 
-// True when a String field's length byte is within its capacity (the only
-// way the bytes of a record can fail to be one of this design).
+// True when a String field's length byte is within its capacity and a real
+// is a number (NaN and the infinities are none that the programs enter or
+// export and import carry): the ways the bytes of a record can fail to be
+// one of this design.
 inline bool field_fits(const char* rec, const FieldLayout& f) {
+    if (f.kind == FieldKind::Real) return std::isfinite(real_value(rec, f));
     return f.kind != FieldKind::String || string_length(rec, f) <= f.capacity;
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace t6 {
@@ -30,8 +31,13 @@ void KeyOrder::see(long long number, const char* rec) {
 }
 
 std::string bad_record_text(long long number, const char* rec, const FieldLayout& f) {
-    return "record " + std::to_string(number) + ", field " + f.name + ": its length byte says " +
-           std::to_string(string_length(rec, f)) + " characters; the field holds " + std::to_string(f.capacity);
+    const std::string where = "record " + std::to_string(number) + ", field " + f.name + ": ";
+    if (f.kind == FieldKind::Real) {
+        const double v = real_value(rec, f);
+        return where + "it holds " + (std::isnan(v) ? "NaN" : v > 0 ? "+Inf" : "-Inf") + ", which is not a number";
+    }
+    return where + "its length byte says " + std::to_string(string_length(rec, f)) +
+           " characters; the field holds " + std::to_string(f.capacity);
 }
 
 std::string leftover_text(const DataDesign& dd, std::size_t leftover) {

@@ -17,6 +17,14 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// Passes a leading "+"; false for "+-5", which the number reading would
+// otherwise take as -5.
+bool pass_plus(std::string_view& text) {
+    if (text.front() != '+') return true;
+    text.remove_prefix(1);
+    return text.empty() || text.front() != '-';
+}
+
 std::string text_problem(TextCheck check, const std::string& bad) {
     if (check == TextCheck::not_utf8) return "is not UTF-8 text";
     return "holds \"" + shown(bad) + "\", which code page 437 (the data file's character set) does not have";
@@ -44,7 +52,7 @@ std::string store_integer(char* rec, const FieldLayout& f, std::string_view text
         set_integer(rec, f, 0);
         return {};
     }
-    if (text.front() == '+') text.remove_prefix(1);
+    if (!pass_plus(text)) return "is not a whole number";
     int64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range ||
@@ -69,7 +77,7 @@ std::string store_real(char* rec, const FieldLayout& f, std::string_view text, b
             if (c == ',') c = '.';
         text = copy;
     }
-    if (text.front() == '+') text.remove_prefix(1);
+    if (!pass_plus(text)) return "is not a number";
     double v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range) return "does not fit a real field";

@@ -41,6 +41,7 @@ var
   LastMode: Word;
   OnTerminal: Boolean;         { false when output is not a terminal }
   IdleHook: procedure;         { called about once a second while ReadKey waits }
+  KeyReadHook: procedure;      { called as ReadKey begins }
   { At the end the last screen's lines are written again on the terminal's
     normal screen, so that what the program said last stays readable; not
     for a program started from another's menu, whose screen comes back. }
@@ -370,6 +371,42 @@ begin
   fpSigAction(Sig, @act, nil);
 end;
 
+{ Ctrl-Z, or a stop sent from outside: the terminal as before, stopped
+  as by default; on going on the handler for SIGCONT takes it again. }
+procedure SignalStop(Sig: LongInt); cdecl;
+var mask: TSigSet;
+begin
+  TermStopped;
+  fpSignal(SIGTSTP, SignalHandler(SIG_DFL));
+  fpSigEmptySet(mask);
+  fpSigAddSet(mask, SIGTSTP);
+  fpSigProcMask(SIG_UNBLOCK, @mask, nil);
+  fpKill(fpGetPid, SIGTSTP);
+  { here again after fg }
+  Catch(SIGTSTP, @SignalStop);
+end;
+
+{ The modes and the whole screen again: drawn anew as after a new size,
+  which the window may also have got meanwhile. }
+procedure SignalContinue(Sig: LongInt); cdecl;
+begin
+  if not Started or Suspended then exit;
+  TermContinued;
+  Resized := True;
+  Dirty := True;
+end;
+
+{ Job control where the program was not started with stops ignored (a
+  shell without it). }
+procedure CatchStops;
+var old: SigActionRec;
+begin
+  TermJobControl := (fpSigAction(SIGTSTP, nil, @old) = 0) and (PtrUInt(old.sa_handler) <> PtrUInt(SIG_IGN));
+  if not TermJobControl then exit;
+  Catch(SIGTSTP, @SignalStop);
+  Catch(SIGCONT, @SignalContinue);
+end;
+
 var
   SavedCrtExit: Pointer;
 
@@ -423,6 +460,7 @@ initialization
   LastMode := CO80;
   KeyHead := 0; KeyCount := 0; RawStart := 0; RawCount := 0;
   IdleHook := nil;
+  KeyReadHook := nil;
   GiveBackTerminal := @RestoreTerminal;
   KeepLastScreen := Dos.GetEnv(StartedByVariable) = '';
   ChildrenMarked := False;
@@ -439,6 +477,7 @@ initialization
     { Handlers first, so that no signal finds the terminal half taken. }
     Catch(SIGWINCH, @SignalResize);
     Catch(SIGALRM, @SignalTimer);
+    CatchStops;
     StartTerminal;
     OnTerminal := Started;
   end;

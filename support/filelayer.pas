@@ -1,10 +1,10 @@
 { The file layer of the generated programs: their typed files (held,
-  shared, read ahead, rewritten through a new file) and the system's
-  calls that the run time's units lack.  `compile` loads it into every
-  program, as it does RtlSpeed, and links the run time's typed-file
-  Reset, Rewrite, Read and Write to it.  It knows nothing of the screen:
-  Crt sets GiveBackTerminal, which is called before the program's last
-  words. }
+  shared, read ahead, rewritten through a new file), the one way a file
+  is replaced, and the system's calls that the run time's units lack.
+  `compile` loads it into every program, as it does RtlSpeed, and links
+  the run time's typed-file Reset, Rewrite, Read and Write to it.  It
+  knows nothing of the screen: Crt sets GiveBackTerminal, which is called
+  before the program's last words. }
 {$mode fpc}
 unit FileLayer;
 
@@ -26,12 +26,48 @@ function ProgramName: string;           { the program's file name: its lines beg
 
 {$I typedfile_interface.inc}
 
+{ A file written whole beside target and put in its place (F3's settings,
+  F6's data file, F7's backup): typedfile_newfile.inc. }
+type
+  TTemp = record
+    fd: LongInt;
+    name: ShortString;  { its temporary name while it has one, else '' }
+    target: ShortString;
+    fresh: Boolean;     { nothing was at target: it takes the name by a link }
+    buf: Pointer;       { what waits to be written }
+    used: LongInt;
+    failed: Boolean;
+    error: LongInt;     { the system's error number of a failure }
+  end;
+
+function temp_open(const target: ShortString; var t: TTemp): Boolean;
+function temp_write(var t: TTemp; const data; count: LongInt): Boolean;
+{ Mode is the new file's mode; owner_of names the file whose owner it
+  takes where this user may give it ('' none). }
+function temp_commit(var t: TTemp; mode: LongInt; const owner_of: ShortString): Boolean;
+procedure temp_drop(var t: TTemp);
+{ The permission bits of name; fallback when it is not there, or when
+  only the user's own file counts and it is not a regular file of the
+  user's. }
+function file_mode(const name: ShortString; own_only: Boolean; fallback: LongInt): LongInt;
+{ The mode a file the user makes gets: 666 less the umask. }
+function created_mode: LongInt;
+{ Copies the data file source, open here as data, to target through a new
+  file: its whole records as they are now. }
+function copy_file(const source, target: ShortString; var data: file): Boolean;
+
 implementation
 
 uses BaseUnix, Unix, Linux, Syscall, PCChars;
 
 type
   TTimeSpec = record sec, nsec: Int64 end;
+
+const
+  SysNrGetRandom = 318;          { getrandom on x86-64 Linux (typedfile_system.inc stops elsewhere) }
+
+var
+  RandomCount: QWord;
 
 function clock_gettime(clock: LongInt; var t: TTimeSpec): LongInt; cdecl; external 'c';
 
@@ -48,9 +84,20 @@ begin
   if GiveBackTerminal <> nil then GiveBackTerminal;
 end;
 
+{$ifdef T6_FILE_FAULTS}
+{$I filelayer_faults.inc}
+{$endif}
+
 {$I typedfile_implementation.inc}
+{$I typedfile_newfile.inc}
 
 initialization
   FilePlace := '';
   GiveBackTerminal := nil;
+  RandomCount := 0;
+
+{$ifdef T6_FILE_FAULTS}
+finalization
+  WriteCallCounts;
+{$endif}
 end.

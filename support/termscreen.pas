@@ -19,6 +19,9 @@ var
   TermColour: Boolean;       { colours, unless the terminal lacks them or NO_COLOR is set }
   TermAltScreen: Boolean;    { the program's screen goes away at the end }
   TermRows, TermCols: Integer;
+  { The terminal's suspend key (Ctrl-Z) stops the program; Crt sets it
+    before TermOpen, where the program has a stop handler. }
+  TermJobControl: Boolean;
 
 { Takes the locale from the environment the way C programs do and tells
   the character set it names. }
@@ -43,6 +46,11 @@ procedure TermClose;                                { the terminal as it was, fo
 { For signal handlers: only writes prepared bytes and puts the saved
   terminal modes back. }
 procedure TermEmergency;
+{ For the stop and continue handlers: the terminal as before while the
+  program is stopped, and taken again (its modes, the program's screen,
+  cleared to be drawn anew) when it goes on. }
+procedure TermStopped;
+procedure TermContinued;
 { Gives unit TermKeys the key strings of the terminal terminfo is set up
   for. }
 procedure TermLearnKeys;
@@ -153,6 +161,14 @@ begin
   t := Saved;
   CFMakeRaw(t);
   t.c_oflag := Saved.c_oflag;
+  if TermJobControl then
+  begin
+    { Of the signal keys only suspend stays: Ctrl-C and Ctrl-\ are keys
+      of the program; the keys typed ahead are kept through a stop. }
+    t.c_lflag := t.c_lflag or ISIG or NOFLSH;
+    t.c_cc[VINTR] := 0;   { _POSIX_VDISABLE }
+    t.c_cc[VQUIT] := 0;
+  end;
   TCSetAttr(0, TCSANOW, t);
 end;
 
@@ -296,8 +312,10 @@ begin
   Cleared;
 end;
 
+{ Each line cut at blanks into pieces that fit the window's width: a
+  narrow window shows all of it. }
 procedure TermSizeMessage;
-var lines: array[1..3] of AnsiString; r: Integer; cols, rows: string[12];
+var lines: array[1..3] of AnsiString; r, row, cut: Integer; cols, rows: string[12]; rest: AnsiString;
 begin
   if not Opened or Left then exit;
   Str(TermCols, cols); Str(TermRows, rows);
@@ -305,13 +323,27 @@ begin
   lines[2] := 'This one has ' + cols + ' columns and ' + rows + ' rows.';
   lines[3] := 'Please enlarge it; the program goes on by itself.';
   Cleared;
+  row := 0;
   for r := 1 to 3 do
-    if r <= TermRows then
+  begin
+    rest := lines[r];
+    while (rest <> '') and (row < TermRows) do
     begin
-      MoveTo(r - 1, 0);
-      OutBuf := OutBuf + Copy(lines[r], 1, TermCols);
+      cut := Length(rest);
+      if cut > TermCols then
+      begin
+        cut := TermCols + 1;
+        while (cut > 1) and (rest[cut] <> ' ') do Dec(cut);
+        if cut <= 1 then cut := TermCols else Dec(cut);
+      end;
+      MoveTo(row, 0);
+      OutBuf := OutBuf + Copy(rest, 1, cut);
       AtRow := -1;
+      Delete(rest, 1, cut);
+      while (rest <> '') and (rest[1] = ' ') do Delete(rest, 1, 1);
+      Inc(row);
     end;
+  end;
   Flush;
 end;
 
@@ -351,6 +383,28 @@ begin
   Armed := False;
   if EmergencyLength > 0 then fpWrite(1, Emergency[0], EmergencyLength);
   if HaveSaved then TCSetAttr(0, TCSANOW, Saved);
+end;
+
+var
+  StoppedHere: Boolean;   { TermStopped gave the terminal back }
+
+procedure TermStopped;
+begin
+  if not Opened or Left or not Armed then exit;
+  TermEmergency;
+  StoppedHere := True;
+end;
+
+{ Also after a stop that no handler saw (SIGSTOP): the shell has put its
+  own modes back meanwhile. }
+procedure TermContinued;
+begin
+  if not Opened or Left then exit;
+  RawModes;
+  if StoppedHere and (CapSmcup <> '') then fpWrite(1, CapSmcup[1], Length(CapSmcup));
+  StoppedHere := False;
+  ShownShape := -1;
+  Armed := True;
 end;
 
 end.

@@ -29,6 +29,7 @@ function input_width(x, y: Integer): Integer;
 procedure beep;
 function yes: Boolean;
 function yyes: Boolean;
+procedure show_result(MS: Integer);  { a result box's pause, closed by a key it takes }
 
 { windows_wrap.inc }
 procedure help_line(s: string);
@@ -44,28 +45,9 @@ function trim_blanks(s: string): string;
 function match(const criterion, value: string): Boolean;
 
 { windows_files.inc, windows_temp.inc }
-type
-  { A new file being written to take the place of target. }
-  TTemp = record
-    fd: LongInt;
-    name: string;       { its name while it has one, else '' }
-    target: string;
-    buf: Pointer;       { what waits to be written }
-    used: LongInt;
-    failed: Boolean;
-    error: LongInt;     { the system's error number of a failure }
-  end;
-
 function find_name(name: string): string;
 function exist(name: string): Boolean;
 procedure exec(name: string);
-function temp_open(const target: string; var t: TTemp): Boolean;
-function temp_write(var t: TTemp; const data; count: LongInt): Boolean;
-function temp_commit(var t: TTemp; mode: LongInt; const owner_of: string): Boolean;
-procedure temp_drop(var t: TTemp);
-function file_mode(const name: string; own_only: Boolean; fallback: LongInt): LongInt;
-function created_mode: LongInt;
-function copy_file(const source, target: string; var data: file): Boolean;
 function foreign_file(var t: Text): string;
 function open_placed_text(const name: string; var t: Text; var why: string): Boolean;
 
@@ -81,6 +63,9 @@ function printer_name: string;
 function printer_refusal: string;
 procedure printer_notice(s: string);
 procedure close_printer;
+
+{ windows_share.inc }
+function claim_record(var f: file; recnum: Integer): Boolean;
 
 { windows_end.inc }
 procedure end_screen(message: string);

@@ -211,6 +211,15 @@ TEST_F(Curses, TooSmallShowsTheSizeNeededAndRedrawsWhenLargeEnough) {
     pty.send("z");
     EXPECT_EQ(term->read_byte(), 'z');
     EXPECT_TRUE(contains(pty.take(), "Q"));
+    // In 60 columns the notice wraps between words: none of it is cut.
+    pty.resize(60, 25);
+    std::raise(SIGWINCH);
+    pty.send("\x03");
+    EXPECT_EQ(term->read_byte(), key::ctrl_c);
+    const std::string narrow = pty.take();
+    EXPECT_TRUE(contains(narrow, "This program needs a terminal of at least 80 columns and 25")) << narrow;
+    EXPECT_NE(narrow.find("rows.", narrow.find("and 25")), std::string::npos) << narrow;
+    EXPECT_TRUE(contains(narrow, "This one has 60 columns and 25 rows.")) << narrow;
     restore_terminal();
 }
 

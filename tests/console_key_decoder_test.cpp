@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "console/curses_terminal.h"
 #include "console/key_decoder.h"
 #include "tests/key_cases.h"

@@ -169,14 +169,26 @@ TEST(DesignFile, NumberLinesReadLikeTheNumberEntry) {
     };
     const Case cases[] = {
         {"7", 7},          {"  12", 12},       {"\t-3", -3},     {"+4", 4},
-        {"$1F", 31},       {"$ff", 255},       {"-$10", -16},    {"99999", -31073},
-        {"65536", 0},      {"-32768", -32768}, {"12 junk", 12},  {"8\t9", 8},
-        {"0012", 12},      {"4294967297", 1},
+        {"$1F", 31},       {"$ff", 255},       {"-$10", -16},    {"$FFFF", -1},
+        {"32767", 32767},  {"-32768", -32768}, {"12 junk", 12},  {"8\t9", 8},
+        {"0012", 12},
     };
     for (const Case& c : cases) {
         Design d = start_design();
         parse_design(d, std::string("1\r\n0\r\n") + c.line + "\r\n11\r\n", "ABC.var");
         EXPECT_EQ(d.key_field, c.value) << c.line;
+    }
+}
+
+// A number past 16 bits is refused with its line, not cut to its low bits.
+TEST(DesignFile, NumberPastSixteenBitsIsRefused) {
+    for (const char* line : {"99999", "65536", "4294967297", "32768", "-32769", "$10000", "0065541"}) {
+        Design d = start_design();
+        auto end = run_end_of([&] { parse_design(d, std::string("1\r\n0\r\n") + line + "\r\n11\r\n", "ABC.var"); });
+        ASSERT_TRUE(end) << line;
+        EXPECT_EQ(end->exit_code, 2) << line;
+        EXPECT_EQ(end->message,
+                  std::string("ABC.var line 3: ") + line + " is outside the numbers of a design (-32768 to 32767)");
     }
 }
 
@@ -202,7 +214,7 @@ TEST(DesignFile, CountsTheModelCannotHoldAreRefused) {
         {"0\r\n0\r\n1\r\n11\r\n", "ABC.var line 1: next field number 0 is not 1 to 51"},
         {"52\r\n0\r\n1\r\n11\r\n", "ABC.var line 1: next field number 52 is not 1 to 51"},
         {"-1\r\n0\r\n1\r\n11\r\n", "ABC.var line 1: next field number -1 is not 1 to 51"},
-        {"65588\r\n0\r\n1\r\n11\r\n", "ABC.var line 1: next field number 52 is not 1 to 51"},
+        {"65588\r\n0\r\n1\r\n11\r\n", "ABC.var line 1: 65588 is outside the numbers of a design (-32768 to 32767)"},
         {"1\r\n51\r\n1\r\n11\r\n", "ABC.var line 2: formula count 51 is not 0 to 50"},
         {"1\r\n-1\r\n1\r\n11\r\n", "ABC.var line 2: formula count -1 is not 0 to 50"},
         {"51\r\n$33\r\n1\r\n11\r\n", "ABC.var line 2: formula count 51 is not 0 to 50"},
@@ -338,12 +350,17 @@ TEST(DesignFile, HandEditedFilesAreRefusedWithTheLine) {
         {23, "200", "ABC.var line 23: field length 200 is not 150, the length of Integer"},
         {1, "52", "ABC.var line 1: next field number 52 is not 1 to 51"},
         {2, "51", "ABC.var line 2: formula count 51 is not 0 to 50"},
-        // Places the decimal places dialogue does not take; a number past
-        // 16 bits is read as the dialogue's numbers are (its low 16 bits).
+        // Places the decimal places dialogue does not take.
         {5, "-5", "ABC.var line 5: places before decimal -5 is not 0 to 99"},
         {6, "300", "ABC.var line 6: places after decimal 300 is not 0 to 99"},
         {5, "100", "ABC.var line 5: places before decimal 100 is not 0 to 99"},
-        {5, "999999999999", "ABC.var line 5: places before decimal 4095 is not 0 to 99"},
+        // A number past 16 bits, whose low bits would pass (65541 for 5).
+        {5, "65541", "ABC.var line 5: 65541 is outside the numbers of a design (-32768 to 32767)"},
+        {5, "999999999999", "ABC.var line 5: 999999999999 is outside the numbers of a design (-32768 to 32767)"},
+        {3, "65537", "ABC.var line 3: 65537 is outside the numbers of a design (-32768 to 32767)"},
+        {10, "-32769", "ABC.var line 10: -32769 is outside the numbers of a design (-32768 to 32767)"},
+        {14, "$10014", "ABC.var line 14: $10014 is outside the numbers of a design (-32768 to 32767)"},
+        {14, "-32768", "ABC.var line 14: field length -32768 is not 20, the length of String20"},
         {6, "-1", "ABC.var line 6: places after decimal -1 is not 0 to 99"},
         // The file ends inside the second field.
         {21, nullptr, "ABC.var line 21: the file ends before this line"},

@@ -20,10 +20,11 @@ namespace {
 struct RecordingTerminal final : Terminal {
     ScriptedTerminal keys;
     std::vector<std::string> messages;
+    int tones = 0;
 
     int read_byte() override { return keys.read_byte(); }
     bool byte_waiting() override { return keys.byte_waiting(); }
-    void tone() override {}
+    void tone() override { ++tones; }
     void present(const ScreenView& view) override {
         std::string row;
         for (int c = 0; c < screen_cols; ++c) row += static_cast<char>(view.cells[screen_cols + c].ch);
@@ -42,13 +43,15 @@ Design design_with(std::initializer_list<const char*> declarations) {
     return d;
 }
 
-// Runs the capture on `keys`; every key must be used.
-std::vector<std::string> capture(Design& d, const std::string& keys) {
+// Runs the capture on `keys`; every key must be used. `tones` counts the
+// tones given.
+std::vector<std::string> capture(Design& d, const std::string& keys, int* tones = nullptr) {
     RecordingTerminal term;
     test::queue_keys(term.keys, keys);
     attach_terminal(term);
     capture_layout(d);
     EXPECT_TRUE(term.keys.keys.empty()) << term.keys.keys.size() << " keys left";
+    if (tones) *tones = term.tones;
     return term.messages;
 }
 
@@ -153,7 +156,7 @@ TEST(Capture, OnlyStringFieldsNeverAskForFormulas) {
 }
 
 // A formula without a colon gets the places, each cut to two characters;
-// one with a colon stays as typed; the result is held to 80.
+// one with a colon stays as typed.
 TEST(Capture, FormulaGetsThePlacesWhenItHasNoWidth) {
     struct Case {
         const char* typed;
@@ -169,7 +172,6 @@ TEST(Capture, FormulaGetsThePlacesWhenItHasNoWidth) {
         {"x", 123, 45, "x:12:45"},
         {"x", 0, 0, "x:0:0"},
         {"x", -7, 10, "x:-7:10"},
-        {"", 5, 1, ":5:1"},
     };
     for (const Case& c : cases) {
         Design d = design_with({"price : real;"});
@@ -179,10 +181,40 @@ TEST(Capture, FormulaGetsThePlacesWhenItHasNoWidth) {
         capture(d, std::string("<Enter>y<Enter>") + c.typed + "<Enter>n");
         EXPECT_EQ(d.formulas[1].text, c.held) << c.typed;
     }
-    Design d = design_with({"price : real;"});
-    d.new_design = false;
-    capture(d, "<Enter>y<Enter>" + long_formula + "<Enter>n");
-    EXPECT_EQ(d.formulas[1].text, long_formula + ":5:");
+}
+
+// A formula that cannot take its places within 80 characters is refused
+// with the tone and kept for editing, never cut to what does not compile;
+// one with its own width is kept whole. An empty formula adds nothing.
+TEST(Capture, FormulaTooLongForItsPlacesIsKeptForEditing) {
+    struct Case {
+        std::string keys;
+        int count, tones;
+        std::string held;
+    };
+    const std::string q77(77, 'q'), q76(76, 'q');
+    const Case cases[] = {
+        {q77 + "<Enter><End><Bksp><Enter>", 1, 1, q76 + ":5:1"},
+        {q76 + "<Enter>", 1, 0, q76 + ":5:1"},
+        {q77 + "<Enter><End><Bksp><Bksp><Bksp><Bksp>:5:1<Enter>", 1, 1, std::string(73, 'q') + ":5:1"},
+        {std::string(74, 'q') + ":7:2<Enter>", 1, 0, std::string(74, 'q') + ":7:2"},
+        {"<Enter>", 0, 0, ""},
+        {"   <Enter>", 0, 0, ""},
+        {q77 + "<Enter><Home><CtrlY><Enter>", 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Design d = design_with({"price : real;"});
+        d.new_design = false;
+        int tones = 0;
+        capture(d, "<Enter>y<Enter>" + c.keys + "n", &tones);
+        EXPECT_EQ(d.formula_count, c.count);
+        EXPECT_EQ(d.formulas[1].text, c.held);
+        EXPECT_EQ(tones, c.tones);
+        if (c.count == 0) {
+            EXPECT_EQ(d.formulas[1].col, 0);
+        }
+    }
 }
 
 // A formula of the Integer fields, div, mod, digits and + - * ( ) is a
@@ -206,7 +238,13 @@ TEST(Capture, WholeNumberFormulaGetsThePlacesBeforeThePointOnly) {
         {"qty+name", "qty+name:5:1"},
         {"qty2*2", "qty2*2:5:1"},
         {"divqty", "divqty:5:1"},
-        {"2*3", "2*3:5:1"},
+        {"2*3", "2*3:5"},
+        {"7", "7:5"},
+        {"(2 + 3) div 2", "(2 + 3) div 2:5"},
+        {"2/3", "2/3:5:1"},
+        {"2.5", "2.5:5:1"},
+        {"1e3", "1e3:5:1"},
+        {"()", "():5:1"},
         {"qty,' each'", "qty,' each':5:1"},
         {"qty:3", "qty:3"},
     };

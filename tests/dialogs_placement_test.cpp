@@ -2,8 +2,10 @@
 // driven through the scripted terminal.
 #include <gtest/gtest.h>
 
+#include "design/design_check.h"
 #include "design/run_end.h"
 #include "dialogs/dialogs.h"
+#include "tests/console_keys.h"
 #include "tests/dialog_fixtures.h"
 #include "tests/test_support.h"
 
@@ -181,18 +183,51 @@ TEST_F(Placing, FieldPlacementInstructionsOnTheMessageRows) {
     }
 }
 
-TEST_F(Placing, LongPromptPushesTheInputStartOutsideUntilAnArrow) {
-    term.key(key::enter);
-    term.type(std::string(40, 'p'));
-    term.key(key::enter);
-    term.ext(scan::down);
-    term.key(key::enter);
-    d.next_field = 2;
-    int16_t col = 60, row = 10;
-    field_placement(d, 1, "X :", add_placement_texts, col, row);
-    EXPECT_EQ(d.fields[1].prompt_end_col, 100);
-    EXPECT_EQ(d.fields[1].input_col, 79);
-    EXPECT_EQ(d.fields[1].input_row, 10);
+// The entry screen of the written program ends at column 77: a place where
+// the prompt, a char's reading cell after it, or the input area would run
+// past it is refused with the tone, and the cursor stays there for another
+// try with the prompt kept. An area no column fits (a String80) is taken
+// at column 2.
+TEST_F(Placing, PlacesRunningPastTheLastColumnAreRefused) {
+    struct Case {
+        const char* what;
+        const char* declaration;
+        int length;
+        int16_t col, row;
+        std::string keys;
+        int prompt_end, input_col, tones;
+    } cases[] = {
+        {"a long prompt, then its area", "X : String20;", 20, 60, 10,
+         "<Enter>" + std::string(40, 'p') + "<Enter><Left*22><Enter><Enter>" + "<Enter><Left*20><Enter>", 78, 58, 2},
+        {"a prompt ending at 77, its area too", "X : String1;", 1, 77, 10, "<Enter>P<Enter><Enter><Left><Enter>", 78, 77,
+         1},
+        {"a String80 only at column 2", "B : String80;", 80, 3, 10, "<Enter>Book:<Enter><Enter><Left*6><Enter>", 8,
+         2, 1},
+        {"a char read after its prompt", "C : char;", 1, 75, 10,
+         "<Enter>Ok?<Enter><Left><Enter><Enter>" + std::string("<Enter><Left*4><Enter>"), 77, 73, 2},
+        {"an Integer's 7 columns", "N : Integer;", 150, 2, 10, "<Enter>N:<Enter><Right*68><Enter><Left><Enter>", 4,
+         71, 1},
+        {"an empty prompt anywhere", "X : String1;", 1, 79, 10, "<Enter><Enter><Enter><Left*2><Enter>", 79, 77, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        Design here = start_design();
+        here.places_before = 5;
+        here.places_after = 1;
+        here.next_field = 2;
+        here.fields[1].declaration = c.declaration;
+        here.fields[1].length = static_cast<int16_t>(c.length);
+        queue_keys(term, c.keys);
+        int16_t col = c.col, row = c.row;
+        field_placement(here, 1, "X :", add_placement_texts, col, row);
+        EXPECT_EQ(here.fields[1].prompt_end_col, c.prompt_end);
+        EXPECT_EQ(here.fields[1].input_col, c.input_col);
+        EXPECT_EQ(col, c.input_col);
+        EXPECT_EQ(term.tones, c.tones);
+        EXPECT_TRUE(term.keys.empty());
+        EXPECT_TRUE(entry_screen_fault(here, 1).empty()) << entry_screen_fault(here, 1);
+    }
 }
 
 TEST_F(Placing, LayoutDisplayDrawsPromptsAndEveryFormula) {

@@ -56,8 +56,7 @@ int generator_pid(const TmuxSession& t) {
 }
 
 // From the name to the sort program's question, on the design that
-// ABC.var holds: not new, nothing changed, the title kept. The design file
-// has been saved (renamed over) by then.
+// ABC.var holds: not new, nothing changed, the title kept.
 void rewrite_loaded_design(const TmuxSession& t, const std::string& name) {
     ASSERT_TRUE(t.shows("PROGRAM NAME:")) << t.screen();
     t.line(name);
@@ -82,11 +81,11 @@ TEST(E2eWorkplace, SecondRunOnADesignEndsAndTouchesNothing) {
     write_bytes("ABCs.pas", "old sort program");
     const ino_t first_inode = inode_of("ABC.var");
 
-    // The first run gets past its save of ABC.var (a rename over it) and
-    // waits at the sort program's question.
+    // The first run has written its ABC.var (which takes its name last, with
+    // the programs) and waits at the sort program's question.
     TmuxSession first(dir.dir, {"", true});
     ASSERT_NO_FATAL_FAILURE(rewrite_loaded_design(first, "ABC"));
-    ASSERT_NE(inode_of("ABC.var"), first_inode);  // replaced under the lock
+    ASSERT_EQ(inode_of("ABC.var"), first_inode);
 
     const auto before = snapshot(dir.dir);
     {

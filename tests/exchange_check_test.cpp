@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
+#include "exchange/layout.h"
 #include "tests/exchange_fixtures.h"
 
 namespace t6 {
@@ -91,7 +93,7 @@ TEST(ExchangeCheckFiles, MissingDataFileOrDesign) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "tolvan6 check: there is no ABC.DAT in this folder\n");
     r = run_data({"check", "xyz"});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "tolvan6 check: there is no xyz.var (the design) in this folder\n");
     r = run_data({"check", "\x1b]0;owned\x07"});
     EXPECT_EQ(r.err, "tolvan6 check: there is no \\x1b]0;owned\\x07.var (the design) in this folder\n");
@@ -140,6 +142,98 @@ TEST(ExchangeExportBad, LeftoverBytesStopTheExport) {
     EXPECT_EQ(r.err,
               "tolvan6 export: ABC.DAT ends with 1 byte that is not a whole record (a record of this design is 8 "
               "bytes); nothing exported (--lenient exports the whole records)\n");
+}
+
+// A real that is no number (a hand-made or damaged file): check names the
+// record and the field; export, to CSV and to SQLite alike, refuses and
+// names the record, or with --lenient leaves it out, so that what is
+// exported is what import takes back.
+TEST(ExchangeRealNotANumber, CheckNamesItAndExportRefusesIt) {
+    test::ScratchDir scratch;
+    const Design d = test::design_of("abc", {"code : String3;", "r : real;"});
+    test::write_design(d);
+    RecordLayout layout;
+    std::string error;
+    ASSERT_TRUE(record_layout(d, layout, error)) << error;
+    auto real_rec = [&](const std::string& code, double v) {
+        std::string r(layout.size, '\0');
+        r[0] = static_cast<char>(code.size());
+        r.replace(1, code.size(), code);
+        set_real(r.data(), layout.fields[1], v);
+        return r;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double value;
+        const char* held;
+    } cases[] = {
+        {"nan", std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {"plus_inf", inf, "+Inf"},
+        {"minus_inf", -inf, "-Inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = real_rec("a", 1.5) + real_rec("b", c.value) + real_rec("c", 2);
+        write_text("ABC.DAT", data);
+        const std::string named = std::string("record 2, field r: it holds ") + c.held + ", which is not a number";
+        test::Ran r = run_data({"check", "abc"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "ABC.DAT, as abc.var describes it\nRecord size: " + std::to_string(layout.size) +
+                             " bytes\nRecords: 3\nReals that are not numbers (NaN, infinity): 1 record\n  " + named +
+                             "\nThe file does not fit the design: a real that is not a number is no value the "
+                             "programs can enter, sort or export.\n");
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"export", "abc", "--csv", "out.csv"}, {"export", "abc", "--sqlite", "out.db"}}) {
+            r = run_data(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err, "tolvan6 export: " + named + " (--lenient leaves such records out)\n");
+            EXPECT_FALSE(fs::exists(args[3])) << args[3];
+        }
+        r = run_data({"export", "--lenient", "abc", "--csv", "out.csv"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(file_bytes("out.csv"), "code,r\r\na,1.5\r\nc,2\r\n");
+        // What was exported goes back in whole.
+        r = run_data({"import", "abc", "out.csv", "--replace"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(file_bytes("ABC.DAT"), real_rec("a", 1.5) + real_rec("c", 2));
+        fs::remove("out.csv");
+    }
+}
+
+// A loaded design whose prompt or input area runs past column 77, where
+// the written program's entry screen ends (and wraps): check names the
+// field; the data file is judged as before.
+TEST(ExchangeCheckScreen, NamesTheFieldsThatRunPastTheEntryScreen) {
+    test::ScratchDir scratch;
+    Design d = test::design_of("abc", {"code : String3;", "n : Integer;", "title : String80;", "ok : char;",
+                                       "note : String20;"});
+    d.places_before = 5;
+    d.places_after = 1;
+    auto place = [&](int i, const char* prompt, int end, int input) {
+        d.fields[i].prompt = prompt;
+        d.fields[i].prompt_end_col = static_cast<int16_t>(end);
+        d.fields[i].input_col = static_cast<int16_t>(input);
+    };
+    place(1, "Code:", 78, 2);     // ends at 77: fits
+    place(2, "Count:", 10, 72);   // 72 to 78
+    place(3, "Title:", 8, 8);     // a String80 away from column 2
+    place(4, "Ready?", 78, 2);    // read at 78
+    place(5, "A long prompt:", 80, 2);  // 66 to 79
+    test::write_design(d);
+    write_text("ABC.DAT", "");
+    const test::Ran r = run_data({"check", "abc"});
+    EXPECT_EQ(r.code, 0);
+    const std::string tail = ", past column 77, where the entry screen ends; move it with the field editor's Change\n";
+    EXPECT_NE(r.out.find("Records: 0\n"
+                         "Screen: field 2 (n): the input area runs to column 78" + tail +
+                         "Screen: field 3 (title): the input area of 80 columns starts at column 8; so wide an "
+                         "area belongs at column 2; move it with the field editor's Change\n"
+                         "Screen: field 4 (ok): the prompt and the character read after it run to column 78" + tail +
+                         "Screen: field 5 (note): the prompt runs to column 79" + tail +
+                         "The file fits the design.\n"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(ExchangeExportFiles, CsvFileAndSqliteTableReplaced) {

@@ -82,5 +82,29 @@ TEST(ExchangeCommand, OptionsBeforeOrAfterOperands) {
     EXPECT_EQ(r.code, 0) << r.err;
 }
 
+// A NAME without its design is the same fault for every command: exit code
+// 2, as compile gives for a NAME without its .pas.
+TEST(ExchangeCommand, NoSuchDesignIsExitCodeTwoEverywhere) {
+    test::ScratchDir scratch;
+    test::write_text("in.csv", "n\n1\n");
+    for (const char* args : {"export nosuch", "export nosuch --sqlite out.db", "import nosuch in.csv", "check nosuch"}) {
+        const test::Ran r = test::run_binary(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_NE(r.err.find("there is no nosuch.var (the design) in this folder"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << r.err;
+    }
+}
+
+// The help says what export does beside the programs, and what import
+// takes.
+TEST(ExchangeCommand, HelpSaysWhatHappens) {
+    test::ScratchDir scratch;
+    const test::Ran ex = test::run_binary("export --help");
+    EXPECT_EQ(ex.out.find("refuses to start"), std::string::npos) << ex.out;
+    EXPECT_NE(ex.out.find("Export runs beside\nthe data-entry programs"), std::string::npos) << ex.out;
+    const test::Ran im = test::run_binary("import --help");
+    EXPECT_NE(im.out.find("sqlite3 -header -csv FILE 'SELECT * FROM NAME' > NAME.csv"), std::string::npos) << im.out;
+}
+
 }  // namespace
 }  // namespace t6

@@ -124,7 +124,7 @@ TEST(ExchangeImport, OperandsNameTheDesignFirst) {
     Fixture f;
     write_text("in.csv", "name\nnew\n");
     const test::Ran r = run_data({"import", "in.csv", "abc"});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("there is no in.csv.var"), std::string::npos) << r.err;
 }
 
@@ -270,6 +270,13 @@ const std::vector<BadCsv> bad_inputs = {
     {"integer_too_big", "age\n2147483648\n",
      "in.csv row 2, column 1 (age): \"2147483648\" does not fit an Integer field (-2147483648 to 2147483647)"},
     {"bad_real", "rate\n1.5.2\n", "in.csv row 2, column 1 (rate): \"1.5.2\" is not a number"},
+    // Two signs are no number, though a plus passed over would leave one.
+    {"plus_minus_integer", "age\n+-5\n", "in.csv row 2, column 1 (age): \"+-5\" is not a whole number"},
+    {"plus_minus_zero", "age\n+-0\n", "in.csv row 2, column 1 (age): \"+-0\" is not a whole number"},
+    {"plus_plus_integer", "age\n++5\n", "in.csv row 2, column 1 (age): \"++5\" is not a whole number"},
+    {"minus_plus_integer", "age\n-+5\n", "in.csv row 2, column 1 (age): \"-+5\" is not a whole number"},
+    {"plus_minus_real", "rate\n+-1.5\n", "in.csv row 2, column 1 (rate): \"+-1.5\" is not a number"},
+    {"plus_alone", "rate\n+\n", "in.csv row 2, column 1 (rate): \"+\" is not a number"},
     {"real_too_big", "rate\n1e999\n", "in.csv row 2, column 1 (rate): \"1e999\" does not fit a real field"},
     // The programs enter and sort no NaN and no infinity, in any spelling.
     {"real_nan", "rate\nnan\n", "in.csv row 2, column 1 (rate): \"nan\" is not a number"},

@@ -114,7 +114,9 @@ const std::map<std::string, std::string> refused = {
 
 TEST(ExchangeSpectrum, EveryCaseComesBackOrIsRefusedWithItsReason) {
     const fs::path suite = fs::path(T6_SOURCE_DIR) / ".." / "shared" / "csv-spectrum";
-    if (!fs::is_directory(suite / "csvs")) GTEST_SKIP() << "no csv-spectrum beside the clone";
+    if (!fs::is_directory(suite / "csvs"))
+        GTEST_SKIP() << "the outside CSV suite was not found at ../shared/csv-spectrum ("
+                     << fs::weakly_canonical(suite).string() << "/csvs): put a copy of csv-spectrum there to run it";
     int cases = 0;
     for (const auto& entry : fs::directory_iterator(suite / "csvs")) {
         const std::string what = entry.path().stem().string();

@@ -224,5 +224,27 @@ TEST(ExchangeSqlite, TableReadBackWithTheLibrary) {
     sqlite3_close(db);
 }
 
+// Import reads CSV: given the database export --sqlite made, it says so and
+// gives the command that makes CSV of it; that command's CSV imports back.
+TEST(ExchangeSqlite, ImportOfTheDatabaseSaysHowToGetCsv) {
+    test::ScratchDir scratch;
+    test::write_design(test::design_of("abc", {"name : String20;", "age : Integer;"}));
+    write_text("in.csv", "name,age\n\"Smith, John\",42\nGr\u00fcn,-5\n");
+    ASSERT_EQ(run_data({"import", "abc", "in.csv"}).code, 0);
+    const std::string records = file_bytes("ABC.DAT");
+    ASSERT_EQ(run_data({"export", "abc", "--sqlite", "abc.db"}).code, 0);
+    test::Ran r = run_data({"import", "abc", "abc.db", "--replace"});
+    EXPECT_EQ(r.code, 1);
+    const std::string command = "sqlite3 -header -csv abc.db 'SELECT * FROM \"ABC\"' > abc.csv";
+    EXPECT_EQ(r.err, "tolvan6 import: abc.db is an SQLite database, and import reads CSV; " + command +
+                         " writes the table that export --sqlite made as CSV; nothing was imported\n");
+    EXPECT_EQ(file_bytes("ABC.DAT"), records);
+    if (std::system("command -v sqlite3 > /dev/null") != 0) GTEST_SKIP() << "the sqlite3 shell is not installed";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    r = run_data({"import", "abc", "abc.csv", "--replace"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(file_bytes("ABC.DAT"), records);
+}
+
 }  // namespace
 }  // namespace t6

@@ -154,10 +154,12 @@ TEST_F(Workplace, DesignKeptAfterAFailureIsWrittenByTheNextRun) {
     EXPECT_EQ(dir_entries(), (std::vector<std::string>{"ABC.pas", "ABC.var", "ABCs.pas", "abc.rcd", "rcd.inc"}));
 }
 
-// What the dialogues write at their edges loads again: a prompt at the right
-// edge with its input area placed unmoved past it, the next prompt placed
-// unmoved there, an area at the bottom row, a formula placed unmoved, and a
-// field inserted after the last one and placed unmoved at column 0.
+// What the dialogues write at their edges loads again: a prompt ending at
+// the entry screen's last column (one past it refused first), an input
+// area ending there after the places past it were refused, the next prompt
+// placed unmoved there, an area at the bottom row, a formula placed
+// unmoved, and a field inserted after the last one and placed unmoved at
+// column 0.
 TEST_F(Workplace, DesignsTheDialoguesWriteAtTheirEdgesLoadAgain) {
     auto ext = [&](int scan_code, int times) {
         for (int i = 0; i < times; ++i) term.ext(scan_code);
@@ -174,23 +176,33 @@ TEST_F(Workplace, DesignsTheDialoguesWriteAtTheirEdgesLoadAgain) {
         EXPECT_EQ(design_file_text(d), text);
     };
     test::queue_keys(term, "abc<Enter>");
-    test::queue_keys(term, "AA<Enter>20<Enter>y");  // real
+    test::queue_keys(term, "AA<Enter>20<Enter>y");  // real: 7 columns with places 5 and 1
     test::queue_keys(term, "BB<Enter>20<Enter>y");
     test::queue_keys(term, "CC<Enter>20<Enter>n");
-    test::queue_keys(term, "<Enter><Enter>");                                // places 5 and 1
-    test::queue_keys(term, "1<Enter>");                                      // sort key
-    term.type("y");                                                          // write program
-    test::queue_keys(term, "T<Enter>");                                      // title
-    ext(scan::right, 39);                                                    // column 79, row 12
-    test::queue_keys(term, "<Enter>" + std::string(40, 'a') + "<Enter*2>");  // input placed unmoved at column 119
-    test::queue_keys(term, "<Enter>B<Enter><Enter>");                        // prompt unmoved at 119, input at 120
-    ext(scan::left, 1);                                                      // back on the screen at column 79
-    ext(scan::down, 20);                                                     // row 23
+    test::queue_keys(term, "<Enter><Enter>");                               // places 5 and 1
+    test::queue_keys(term, "1<Enter>");                                     // sort key
+    term.type("y");                                                         // write program
+    test::queue_keys(term, "T<Enter>");                                     // title
+    ext(scan::right, 39);                                                   // column 79, row 12
+    test::queue_keys(term, "<Enter>" + std::string(40, 'a') + "<Enter>");  // runs to 118: refused
+    ext(scan::left, 41);                                                    // column 38: the prompt ends at 77
+    test::queue_keys(term, "<Enter><Enter>");                               // the prompt kept
+    test::queue_keys(term, "<Enter>");                                      // input unmoved at 78: refused
+    ext(scan::left, 7);                                                     // column 71: ends at 77
+    test::queue_keys(term, "<Enter>");
+    test::queue_keys(term, "<Enter>B<Enter><Enter>");  // prompt unmoved at 71, input at 72 refused
+    ext(scan::left, 1);                                // column 71
+    test::queue_keys(term, "<Enter>");
+    ext(scan::left, 1);   // column 70
+    ext(scan::down, 20);  // row 23
     test::queue_keys(term, "<Enter>C<Enter><Enter>");
     test::queue_keys(term, "y<Enter>CC*2<Enter>n");  // one formula, placed unmoved
     const RunEnd first = run_generator();
     ASSERT_EQ(first.exit_code, 0) << first.message;
-    EXPECT_NE(slurp("ABC.var").find("\r\n119\r\n11\r\n"), std::string::npos);
+    // AA: the prompt ends at 78 on row 11, the formula (kept in field 1's
+    // group) at 71 on row 22, AA's input at 71 on row 11.
+    EXPECT_NE(slurp("ABC.var").find("\r\n78\r\n11\r\n71\r\n22\r\n71\r\n11\r\n"), std::string::npos)
+        << slurp("ABC.var");
     loads_unchanged("ABC.var");
 
     attach_terminal(term);

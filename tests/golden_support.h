@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "console/scripted_terminal.h"
 #include "tests/console_keys.h"
 #include "tests/test_support.h"

@@ -294,14 +294,26 @@ TEST_F(GeneratedProgram, WholeSessionInATerminal) {
     ASSERT_TRUE(s.shows("Records: 3")) << s.screen();
 
     // F6 drops the blank record, F7 copies the file.
+    // The key that closes a result box is that box's alone: Enter here
+    // would otherwise open the EDIT RECORD the bar stands on.
+    auto close_box_with_enter = [&](const char* box) {
+        s.keys("Enter");
+        ASSERT_TRUE(s.gone(box)) << s.screen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::string menu = s.screen();
+        ASSERT_EQ(menu.find("<B>egin"), std::string::npos) << menu;
+        ASSERT_NE(menu.find("\u25ba EDIT RECORD"), std::string::npos) << menu;
+    };
     s.keys("F6");
     EXPECT_TRUE(s.shows("1 blank records removed, 2 kept.")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(close_box_with_enter("blank records removed"));
     EXPECT_TRUE(s.shows("Records: 2")) << s.screen();
     data = test::slurp("ABC.DAT");
     EXPECT_NE(data.find("Brown"), std::string::npos);
     EXPECT_NE(data.find("Smyth"), std::string::npos);
     s.keys("F7");
     EXPECT_TRUE(s.shows("Backup written to ABC.BAK.")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(close_box_with_enter("Backup written"));
     EXPECT_EQ(test::slurp("ABC.BAK"), test::slurp("ABC.DAT"));
 
     // Esc and Y: exit code 1, the terminal's settings as they were.

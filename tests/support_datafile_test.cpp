@@ -373,12 +373,15 @@ TEST_F(DataFileTest, KilledConversionLeavesNoPartOfItsNewFile) {
     write_conversion_program(d);
     ASSERT_EQ(test::compile("abc"), 0) << slurp("compile.log");
     write_text("ABC.DAT", encode(random_records(400000, 1000, 8)));
-    // Converted once, the file stays as it is: the layout is the same.
+    // Converted once, the file stays as it is: the layout is the same. Each
+    // run goes without the layout record, which would say that it is
+    // converted already.
     ASSERT_EQ(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
     const std::string data = slurp("ABC.DAT");
     const std::vector<std::string> files = test::dir_entries();
     int in_part = 0;
     for (int delay_ms : {3, 8, 15, 25, 40, 60}) {
+        fs::remove("ABC.LAY");
         const pid_t pid = fork();
         if (pid == 0) {
             freopen("/dev/null", "r", stdin);
@@ -398,6 +401,7 @@ TEST_F(DataFileTest, KilledConversionLeavesNoPartOfItsNewFile) {
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
     write_text("ABC.TMP." + std::to_string(gone) + "-1~", "left by a killed run");
+    fs::remove("ABC.LAY");
     ASSERT_EQ(run("./conv </dev/null >conv.log 2>&1"), 0) << slurp("conv.log");
     EXPECT_EQ(test::dir_entries(), files);
     EXPECT_TRUE(slurp("ABC.DAT") == data);

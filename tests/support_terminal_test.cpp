@@ -20,7 +20,7 @@
 
 #include "app/program_files.h"
 #include "companions/companions.h"
-#include "console/cp437.h"
+#include "design/cp437.h"
 #include "console/curses_terminal.h"
 #include "console/scripted_terminal.h"
 #include "tests/command_output.h"
@@ -393,6 +393,10 @@ TEST_F(ProgramInTerminal, SmallWindowWaitsForItsSize) {
     pane.resize(80, 25);
     EXPECT_TRUE(pane.shows("EDIT RECORD")) << pane.screen();
     EXPECT_EQ(pane.screen().find("Record      1"), std::string::npos) << pane.screen();
+    // In 60 columns the notice wraps between words: none of it is cut.
+    pane.resize(60, 25);
+    EXPECT_TRUE(pane.shows("This program needs a terminal of at least 80 columns and 25\nrows.")) << pane.screen();
+    EXPECT_TRUE(pane.shows("This one has 60 columns and 25 rows.")) << pane.screen();
 }
 
 TEST_F(ProgramInTerminal, FramesInTheLocalesCharacters) {

@@ -1,7 +1,7 @@
 // Generated programs compiled and run in a terminal (tmux, 80x25), on the
 // faults that gave a plainly wrong result: a find line opening on leftovers,
 // record numbers cut, F6 keeping what an abandoned add left, report
-// criteria left unset by Esc, a whole-number formula.
+// criteria left unset by Esc, whole-number formulas.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -152,6 +152,7 @@ TEST_F(ProgramRun, WholeNumberFormulaCompilesAndShowsItsValue) {
     test::add_field_at(d, "name : String20;", "Name:", 5, 6, 11, 20);
     test::add_field_at(d, "qty : Integer;", "Qty:", 5, 8, 11, 150);
     test::add_formula(d, "qty*2:5", 40, 7);  // qty*2 as the capture completes it
+    test::add_formula(d, "2*3:5", 40, 9);    // and digits alone
     write_program(d);
     ASSERT_EQ(compile("tally"), 0) << test::slurp("compile.log");
     test::TmuxSession s(test::program_run("TALLY"));
@@ -162,6 +163,7 @@ TEST_F(ProgramRun, WholeNumberFormulaCompilesAndShowsItsValue) {
     s.keys("F8");
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
     EXPECT_TRUE(eventually([&] { return row_of(s.screen(), 8).find("   42") != std::string::npos; })) << s.screen();
+    EXPECT_TRUE(eventually([&] { return row_of(s.screen(), 10).find("    6") != std::string::npos; })) << s.screen();
 }
 
 // Esc on the second criterion of a 35-field design leaves every criterion

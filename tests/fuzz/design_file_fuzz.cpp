@@ -21,15 +21,15 @@ void check_limits(const t6::Design& d) {
     check(d.title.size() <= t6::title_max);
     for (const auto& f : d.fields) {
         check(f.prompt.size() <= t6::prompt_max);
-        check(f.declaration.size() <= t6::declaration_max);
-        check(f.old_declaration == f.declaration);
+        check(f.declaration.text().size() <= t6::declaration_max);
+        check(f.old_declaration == f.declaration.text());
     }
     for (const auto& f : d.formulas) check(f.text.size() <= t6::formula_max);
     // What was taken can make a program: a type of the table, on the screen.
     check(d.default_type >= 1 && d.default_type <= 20);
     for (int i = 1; i < d.next_field; ++i) {
         const t6::Field& f = d.fields[i];
-        check(f.declaration.find(" :") != std::string::npos);
+        check(f.declaration.text().find(" :") != std::string::npos);
         check(f.prompt_row >= 0 && f.prompt_row <= 24 && f.input_row >= 0 && f.input_row <= 24);
         check(f.length >= 1 && f.length <= 200);
     }

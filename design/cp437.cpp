@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "design/cp437.h"
 
 #include <algorithm>
 #include <utility>
