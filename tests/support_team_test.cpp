@@ -81,7 +81,7 @@ void print_record(const TmuxSession& s, const std::string& said) {
 
 void leave(const TmuxSession& s) {
     test::exit_program(s);
-    EXPECT_EQ(s.exit_code(), 1);
+    EXPECT_EQ(s.exit_code(), 1) << s.screen();
 }
 
 // Another user's regular ABC.PRN that anyone may write is not appended
@@ -167,6 +167,7 @@ TEST_F(TeamTest, RewritesRefusedWhileOthersAreInSayHowMany) {
     ASSERT_TRUE(a.gone("Press any key.")) << a.screen();
     a.keys("F6");
     EXPECT_TRUE(a.says(" ABC.DAT is in use by 2 other programs. Nothing was removed.")) << a.screen();
+    ASSERT_TRUE(a.gone("Nothing was removed.")) << a.screen();
     EXPECT_EQ(slurp("ABC.DAT"), before);
     for (TmuxSession* s : {&c, &b, &a}) leave(*s);
 }
