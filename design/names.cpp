@@ -45,7 +45,7 @@ const std::string_view program_table[] = {
     "current", "customexit", "d", "days", "dd", "dec", "default_cancel", "default_compress",
     "delay", "deleted", "directvideo", "display_choices", "display_data", "display_edit_screen",
     "display_size", "distrust", "done", "dos", "dow", "downkey", "dropped", "e", "edit", "editline",
-    "editln", "empty", "end_screen", "eod", "eof", "err", "esc", "exec",
+    "editln", "empty", "end_screen", "eod", "eof", "err", "error", "esc", "exec",
     "exist", "exit", "exitcode", "exitproc", "expanded", "f", "f1", "f10", "f2", "f3", "f4",
     "f5", "f6", "f7", "f8", "f9", "false", "fc", "file_mode", "filename", "filepos", "filesize", "fillchar",
     "find", "find_name", "firstname", "fname", "foreign_file", "format", "formulas", "forward", "found",
@@ -54,7 +54,7 @@ const std::string_view program_table[] = {
     "hh", "hi", "hivid", "holdalone", "hs", "i", "id", "idlehook", "inc", "init", "init_windows", "input",
     "integer", "ioresult", "issued", "kept", "key", "key_personal_data", "key_search",
     "keyfile", "keyfilename", "keypressed", "keys1", "keys2", "l", "lastname", "lbg",
-    "legalchars", "length", "lf", "lfg", "line", "lname", "lo", "loadprn", "lowvid", "lst",
+    "left_sends_backspace", "legalchars", "length", "lf", "lfg", "line", "lname", "lo", "loadprn", "lowvid", "lst",
     "main", "main_menu", "make_window", "match", "menu", "menu_clock_tick", "message", "mid",
     "mm", "mo", "modified", "months", "n", "normal", "num", "number", "ok", "old", "open_file", "open_placed_text",
     "open_print_file", "open_printer", "ord", "own_print_file", "p", "page", "pattern", "pointer", "pos", "pr", "pred", "preset",
@@ -73,7 +73,7 @@ const std::string_view program_table[] = {
     "the_date", "the_time", "title", "trec", "trecs", "trim_blanks", "true", "ttemp", "ttype", "up",
     "upcase", "upkey", "uppercase", "use_print_file", "use_printer", "v", "val", "value", "wb1", "wb2", "wf1", "wf2", "wherex",
     "wherey", "white", "why", "windmin", "window_depth", "windows", "word", "write", "write_settings",
-    "writeln", "x", "y", "year", "yellow", "yes", "yy", "yyes", "zero", "zero1", "zero2",
+    "writefailurewords", "writeln", "x", "y", "year", "yellow", "yes", "yy", "yyes", "zero", "zero1", "zero2",
 };
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }

@@ -437,7 +437,7 @@ TEST_F(SharingTest, AnotherUsersFileIsSaidInALine) {
              {"mode 644", r | w | fs::perms::group_read | fs::perms::others_read, "2\n",
               "ABC: ABC.DAT cannot be written by you (it belongs to root, mode 644)"},
              {"mode 600", r | w, "2\n", "ABC: ABC.DAT cannot be read or written by you (it belongs to root, mode 600)"},
-             {"a folder", fs::perms::none, "5\n", "ABC: Runtime error 5 (access denied) at creating ABC.DAT"},
+             {"a folder", fs::perms::none, "2\n", "ABC: ABC.DAT is a folder, not a file of records; it was not used."},
          }) {
         SCOPED_TRACE(c.what);
         fs::remove_all("ABC.DAT");
