@@ -3,29 +3,21 @@
 # driven key by key in a tmux pane of 80x25 (the README's quick start), each
 # screen captured with its colours and drawn as a PNG into docs/ by
 # scripts/render_screen.py. Run it again when a screen changes.
-#   BUILD  the build folder whose tolvan6 is shown (default build/; built
-#          there, Release, when it has none)
+#   BUILD  the build folder whose tolvan6 is shown, brought up to date
+#          first (default build/, made there, Release, when it is new)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd -P)"
 build="${BUILD:-$root/build}"
 docs="$root/docs"
 
-# What the pictures need besides the build: tmux, Debian's Python with
-# Pillow, and the DejaVu fonts the cells are drawn in.
-need=()
-for pkg in tmux python3-pil fonts-dejavu-core; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if ((${#need[@]})); then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}"
-fi
-bash "$root/scripts/setup.sh"
-if [ ! -x "$build/tolvan6" ]; then
+# tmux, Debian's Python with Pillow and the DejaVu fonts the cells are drawn
+# in come with the tests' packages.
+bash "$root/scripts/setup.sh" --tests
+# The pictures show the sources as they stand: the build is brought up to date.
+if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT6_TESTS=OFF -DT6_BENCH=OFF >/dev/null
-  cmake --build "$build" >/dev/null
 fi
+cmake --build "$build" --target tolvan6 >/dev/null
 tolvan6="$build/tolvan6"
 
 work="$(mktemp -d)"
