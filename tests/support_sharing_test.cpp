@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -43,6 +44,7 @@ struct SharingTest : TeamFolder {};
 struct Holder {
     std::FILE* pipe = nullptr;
     explicit Holder(const Who& w) {
+        std::remove("held.txt");  // what an earlier holder said is no sign of this one
         pipe = popen((as(w) + "./hold > held.txt").c_str(), "w");
         test::eventually([] { return slurp("held.txt").find("held") != std::string::npos; });
     }
@@ -245,7 +247,7 @@ TEST_F(SharingTest, RewritesWaitUntilTheProgramIsAlone) {
         a.keys("F5");
         ASSERT_TRUE(a.shows("Sort? (Y/N)")) << a.screen();
         a.type("y");
-        EXPECT_TRUE(a.shows("ABCs failed (exit code 2): ABC.DAT is in use by another")) << a.screen();
+        EXPECT_TRUE(a.says(" ABC.DAT is in use by another program; the sort was not started.")) << a.screen();
         a.keys("Enter");
         ASSERT_TRUE(a.gone("Press any key.")) << a.screen();
         EXPECT_EQ(try_second(Second::import, root022).code, 1);
