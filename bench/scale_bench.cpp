@@ -1,26 +1,32 @@
 // The generated programs at scale against what a user would pick instead,
-// on the typical design (abc: name : String20, age : Integer; key name),
 // program and baseline alternating on the same files, medians over the runs:
 //   - REPORT with one criterion (age 42, 1% of the records) to the printer
-//     file, against sqlite3 SELECT ... WHERE on the exported table;
-//   - find in an unsorted file, the key second in the file, against a C++
-//     scan of the file in 1 MB blocks comparing each name without regard
-//     to case;
-//   - the sort program, against std::stable_sort writing a temporary file,
-//     fsync, rename and fsync of the folder;
+//     file, against sqlite3 SELECT ... WHERE on the exported table; every
+//     printed record matched with sqlite3's rows one for one;
+//   - find in an unsorted file, the key second in the file, against the
+//     lean block scan of ../shared/bench/scan_baseline.cpp (g++ -O2);
+//   - the sort program, on the typical design (abc: name : String20, age :
+//     Integer; key name) and on a design of 35 fields (332 bytes, a key of
+//     few values), against the lean sort of ../shared/bench/sort_baseline.cpp
+//     (g++ -O2, --durable: a temporary file synced, renamed over the file,
+//     the folder synced); both outputs byte for byte the same;
 //   - F7 backup, against cp and sync of the copy;
 //   - compile abc, against fpc itself on ABC.pas and ABCs.pas side by side
 //     with the same arguments and the cached units.
 // At 100,000 and 1,000,000 records; --10m adds 10,000,000. Counters: both
 // times, their ratio, peak memory (time(1)) and system calls (strace -c) of
-// one more run of each, and whether the outputs agree (same records, same
-// bytes).
+// one more run of each, and whether the outputs agree.
 // REPORT, find and backup run in a harness: the generated ABC.pas whose main
 // block calls the one procedure (the report's questions answered by keys
 // queued beforehand) on a pseudo-terminal and writes how long it took.
+// The run works in a folder of its own named after its process; the folders
+// of runs that were killed are removed at the start of the next.
+// T6_BASELINES names another folder of the two baseline sources.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <random>
@@ -33,6 +39,7 @@
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "design/design_file.h"
+#include "design/record_include.h"
 #include "exchange/exchange.h"
 #include "writer/writer.h"
 
@@ -101,18 +108,87 @@ std::string harness_of(std::string program) {
     return program;
 }
 
-struct Layout {
-    std::size_t size = 0, age = 0;
+// The folder of this run: t6scale-PID under the temporary folder. Those of
+// runs whose process is gone (killed before it could clean up) go first.
+struct RunDir {
+    fs::path dir;
+    RunDir() {
+        const fs::path tmp = fs::temp_directory_path();
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(tmp, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("t6scale-", 0) != 0) continue;
+            const long pid = std::atol(name.c_str() + 8);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+        }
+        dir = tmp / ("t6scale-" + std::to_string(getpid()));
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir);
+    }
+    ~RunDir() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
 };
 
+// A sort program of a design, its record's size and its key's offset
+// (asked of fpc).
+struct SortProgram {
+    std::string name;  // upper case: NAME.DAT, NAMEs
+    std::size_t size = 0, key_at = 0, age_at = 0;
+};
+
+// NAMEs.pas written and compiled as compile abc does for a user (NAME.pas
+// is a stand-in when `stand_in`); the layout asked of fpc.
+bool make_sort_program(t6::Design d, const std::string& key, const std::string& last, SortProgram& p, bool stand_in) {
+    const std::string lower = d.name;
+    t6::write_program_record_include(d);
+    for (char& c : d.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    p.name = d.name;
+    if (stand_in) {
+        t6::write_sort_program(d);
+        write_text(p.name + ".pas", "program " + lower + ";\nbegin\nend.\n");
+        if (t6::test::compile(p.name) != 0) return false;
+    }
+    write_text(lower + "size.pas", "program " + lower + "size;\nuses Crt;\n{$I TYPES.INC}\n{$I " + lower +
+                                       ".rcd}\nvar r: recs;\nbegin\n  Writeln(SizeOf(recs), ' ', PtrUInt(@r." + key +
+                                       ") - PtrUInt(@r), ' ', PtrUInt(@r." + last + ") - PtrUInt(@r));\nend.\n");
+    if (t6::test::compile(lower + "size") != 0) return false;
+    if (sh("./" + lower + "size </dev/null >" + lower + "size.txt 2>/dev/null") != 0) return false;
+    std::istringstream(file_bytes(lower + "size.txt")) >> p.size >> p.key_at >> p.age_at;
+    return p.size > 0;
+}
+
+// 35 fields: a two-letter key of few values, twelve String20, eleven
+// String2 and eleven Integer.
+t6::Design wide_design() {
+    t6::Design w = t6::start_design();
+    w.name = "wide";
+    w.new_design = true;
+    int at = 1;
+    w.fields[at++].declaration = "k : String2;";
+    for (int i = 1; i <= 12; ++i) w.fields[at++].declaration = "s" + std::to_string(i) + " : String20;";
+    for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "t" + std::to_string(i) + " : String2;";
+    for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "n" + std::to_string(i) + " : Integer;";
+    w.next_field = static_cast<int16_t>(at);
+    w.key_field = 1;
+    return w;
+}
+
+// The folder of the two baseline sources: T6_BASELINES, else the shared
+// folder beside the project's.
+fs::path baseline_sources() {
+    const char* env = std::getenv("T6_BASELINES");
+    return env && *env ? fs::path(env) : fs::path(T6_SOURCE_DIR) / ".." / "shared" / "bench";
+}
+
 struct Setup {
-    t6::test::ScratchDir scratch{t6::test::ScratchDir::stay};
-    fs::path dir = scratch.dir;
+    RunDir run;
+    fs::path dir = run.dir;
     bool ok = false;
     std::string error;
-    Layout layout;
+    SortProgram abc, wide;
     std::vector<std::string> fpc_runs[2];  // compile's own fpc commands
-    std::map<int, std::string> originals;
 
     Setup() {
         const fs::path old = fs::current_path();
@@ -123,15 +199,17 @@ struct Setup {
         save_design(d);
         t6::write_program_files(d);
         write_text("OPS.pas", harness_of(file_bytes("ABC.pas")));
-        write_text("size.pas", "program size;\nuses Crt;\n{$I TYPES.INC}\n{$I abc.rcd}\nvar r: recs;\nbegin\n"
-                               "  Writeln(SizeOf(recs), ' ', PtrUInt(@r.age) - PtrUInt(@r));\nend.\n");
-        if (t6::test::compile("abc") != 0 || t6::test::compile("OPS") != 0 || t6::test::compile("size") != 0)
+        const fs::path sources = baseline_sources();
+        if (t6::test::compile("abc") != 0 || t6::test::compile("OPS") != 0)
             error = "the programs did not compile: " + file_bytes("compile.log");
-        else if (sh("./size > size.txt 2>/dev/null") != 0)
-            error = "size did not run";
+        else if (!make_sort_program(d, "name", "age", abc, false) ||
+                 !make_sort_program(wide_design(), "k", "n11", wide, true))
+            error = "the layouts were not found: " + file_bytes("compile.log");
+        else if (sh("g++ -O2 -std=c++17 -o sort_baseline '" + (sources / "sort_baseline.cpp").string() +
+                    "' && g++ -O2 -std=c++17 -o scan_baseline '" + (sources / "scan_baseline.cpp").string() + "'") != 0)
+            error = "the baselines in " + sources.string() + " did not compile (T6_BASELINES names their folder)";
         else {
-            std::istringstream(file_bytes("size.txt")) >> layout.size >> layout.age;
-            ok = layout.size > 0 && find_fpc_runs();
+            ok = find_fpc_runs();
             if (!ok) error = "compile's fpc commands were not found";
         }
         fs::current_path(old);
@@ -144,17 +222,18 @@ struct Setup {
                "/scripts/compile abc > /dev/null 2>&1") != 0)
             return false;
         std::ifstream in("exec.trace");
-        const std::regex call(R"re(execve\("[^"]*/fpc", \[(.*)\], )re");
+        const std::regex call(R"re(execve\("[^"]*/(fpc|ppcx64)", \[(.*)\], )re");
         const std::regex word(R"re("((?:[^"\\]|\\.)*)")re");
         int found = 0;
         for (std::string line; std::getline(in, line) && found < 2;) {
             std::smatch m;
             if (!std::regex_search(line, m, call)) continue;
             std::vector<std::string> argv;
-            const std::string list = m[1];
+            const std::string list = m[2];
             for (auto w = std::sregex_iterator(list.begin(), list.end(), word); w != std::sregex_iterator(); ++w)
                 argv.push_back((*w)[1]);
             if (argv.empty() || (argv.back() != "ABC.pas" && argv.back() != "ABCs.pas")) continue;
+            argv[0] = "fpc";  // fpc itself, whatever compile starts
             for (std::string& a : argv)
                 if (a.rfind("-FU", 0) == 0) a = "-FU" + (dir / "objects" / std::to_string(found)).string();
             fpc_runs[found++] = argv;
@@ -164,56 +243,57 @@ struct Setup {
         return found == 2;
     }
 
-    // n records: random names of 3 to 20 letters, ages 0 to 99; the second
-    // record holds the sought name.
-    const std::string& original(int n) {
-        auto it = originals.find(n);
-        if (it != originals.end()) return it->second;
+    // The file of n records of a design, made once: for abc random names of
+    // 3 to 20 letters and ages 0 to 99, the second record holding the sought
+    // name; for wide a key among 20 values and random other fields, the
+    // record's number last.
+    fs::path original(const SortProgram& p, int n) {
+        const fs::path file = dir / ("ORIG-" + p.name + "-" + std::to_string(n));
+        if (fs::exists(file)) return file;
         std::mt19937 gen(static_cast<unsigned>(n));
-        std::string data(static_cast<std::size_t>(n) * layout.size, '\0');
+        std::ofstream out(file, std::ios::binary);
+        std::string block;
+        std::string r(p.size, '\0');
         for (int i = 0; i < n; ++i) {
-            char* r = &data[static_cast<std::size_t>(i) * layout.size];
-            if (i == 1) {
+            std::fill(r.begin(), r.end(), '\0');
+            if (&p == &abc && i == 1) {
                 r[0] = static_cast<char>(std::strlen(sought));
-                std::memcpy(r + 1, sought, std::strlen(sought));
-            } else {
+                std::memcpy(&r[1], sought, std::strlen(sought));
+            } else if (&p == &abc) {
                 const int len = 3 + static_cast<int>(gen() % 18);
                 r[0] = static_cast<char>(len);
                 for (int k = 1; k <= len; ++k) r[k] = static_cast<char>('a' + gen() % 26);
+            } else {
+                r[0] = 2;
+                r[1] = static_cast<char>('A' + gen() % 4);
+                r[2] = static_cast<char>('A' + gen() % 5);
+                for (std::size_t k = 3; k < p.age_at; ++k) r[k] = static_cast<char>('a' + gen() % 26);
             }
-            const int32_t age = static_cast<int32_t>(gen() % 100);
-            std::memcpy(r + layout.age, &age, 4);
+            const int32_t last = &p == &abc ? static_cast<int32_t>(gen() % 100) : i;
+            std::memcpy(&r[p.age_at], &last, 4);
+            block += r;
+            if (block.size() >= (1 << 20)) {
+                out << block;
+                block.clear();
+            }
         }
-        return originals[n] = data;
+        out << block;
+        return file;
+    }
+
+    // The original copied to `to` and written out, so that each run starts
+    // with the file on disk.
+    void lay(const SortProgram& p, int n, const std::string& to) {
+        const fs::path target = dir / to;
+        fs::remove(target);
+        fs::copy_file(original(p, n), target);
+        sh("sync");
     }
 };
 
 Setup& setup() {
     static Setup s;
     return s;
-}
-
-std::string self_path;
-
-// ---- the baselines that are this program ----
-
-// Every record's name compared with the key without regard to case, the
-// file read in 1 MB blocks; the number of records that hold it.
-int scan_main(const char* file, std::size_t size, const char* key) {
-    const int fd = open(file, O_RDONLY);
-    if (fd < 0) return 2;
-    const std::size_t key_len = std::strlen(key);
-    const std::size_t block = (1 << 20) / size * size;
-    std::vector<char> buf(block);
-    long found = 0;
-    for (ssize_t got; (got = read(fd, buf.data(), block)) > 0;)
-        for (std::size_t at = 0; at + size <= static_cast<std::size_t>(got); at += size) {
-            const char* r = &buf[at];
-            if (static_cast<unsigned char>(r[0]) == key_len && strncasecmp(r + 1, key, key_len) == 0) ++found;
-        }
-    close(fd);
-    std::printf("%ld\n", found);
-    return found > 0 ? 0 : 1;
 }
 
 // ---- measuring ----
@@ -291,8 +371,30 @@ bool prepare(benchmark::State& state, Setup*& s, int& n) {
         state.SkipWithError(s->error.c_str());
         return false;
     }
-    write_text(s->dir / "ABC.DAT", s->original(n));
+    s->lay(s->abc, n, "ABC.DAT");
     return true;
+}
+
+// The records of a printout: a line of 22 characters (the name and its
+// blanks) and one of 5 (the age); "name|age" each.
+std::vector<std::string> printed_records(const std::string& printout) {
+    std::vector<std::string> lines, records;
+    std::istringstream in(printout);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& age = lines[i + 1];
+        if (lines[i].size() != 22 || age.size() != 5 || age.find_first_not_of(' ') == std::string::npos ||
+            age.find_first_not_of(" 0123456789") != std::string::npos)
+            continue;
+        std::string name = lines[i];
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        records.push_back(name + "|" + age.substr(age.find_first_not_of(' ')));
+        ++i;
+    }
+    return records;
 }
 
 void BM_Report(benchmark::State& state) {
@@ -303,6 +405,7 @@ void BM_Report(benchmark::State& state) {
     {
         const fs::path old = fs::current_path();
         fs::current_path(dir);
+        fs::remove("abc.db");
         FILE* null = std::fopen("/dev/null", "w");
         const int rc = t6::run_data_command({"tolvan6", "export", "abc", "--sqlite", "abc.db"}, null, null);
         std::fclose(null);
@@ -320,22 +423,16 @@ void BM_Report(benchmark::State& state) {
         return c.exit_code == 0 ? c.seconds : -1;
     };
     if (!alternate(state, prog, base, p, dir)) return;
-    // The same records: each row's name in the printout, in turn.
+    // The same records, one for one and in the same order.
     prog({}, {});
     base({}, {});
-    const std::string printed = file_bytes(dir / "ABC.PRN");
-    std::istringstream rows(file_bytes(dir / "rows.txt"));
-    std::size_t at = 0, count = 0;
-    bool same = true;
-    for (std::string row; same && std::getline(rows, row); ++count) {
-        const std::string name = row.substr(0, row.find('|'));
-        at = printed.find(name + " ", at);
-        same = at != std::string::npos;
-        if (same) at += name.size();
-    }
+    const std::vector<std::string> printed = printed_records(file_bytes(dir / "ABC.PRN"));
+    std::vector<std::string> rows;
+    std::istringstream in(file_bytes(dir / "rows.txt"));
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
     report_counters(state, p, n);
-    state.counters["matched"] = static_cast<double>(count);
-    state.counters["same_records"] = same ? 1 : 0;
+    state.counters["matched"] = static_cast<double>(rows.size());
+    state.counters["same_records"] = !rows.empty() && printed == rows ? 1 : 0;
 }
 
 void BM_FindUnsorted(benchmark::State& state) {
@@ -350,32 +447,36 @@ void BM_FindUnsorted(benchmark::State& state) {
         return t;
     };
     Run base = [&](const std::vector<std::string>& wrap, const fs::path& out) {
-        const Child c = run_plain(s->dir, wrapped({self_path, "--scan", "ABC.DAT", std::to_string(s->layout.size), sought},
-                                                  wrap, out));
+        const Child c = run_plain(s->dir, wrapped({"./scan_baseline", std::to_string(s->abc.size),
+                                                   std::to_string(s->abc.key_at), "ABC.DAT", sought},
+                                                  wrap, out),
+                                  "hits.txt");
         return c.exit_code == 0 ? c.seconds : -1;
     };
     if (!alternate(state, prog, base, p, s->dir)) return;
     report_counters(state, p, n);
-    state.counters["found"] = found ? 1 : 0;
-    state.counters["goal_ms"] = 100.0 * n / 1e6;
+    // The program finds the record the scan counts, the only one.
+    state.counters["found"] = found && std::atol(file_bytes(s->dir / "hits.txt").c_str()) == 1 ? 1 : 0;
+    state.counters["prog_ns_per_record"] = median(p.prog) * 1e9 / n;
+    state.counters["base_ns_per_record"] = median(p.base) * 1e9 / n;
 }
 
-void BM_Sort(benchmark::State& state) {
+void sort_design(benchmark::State& state, SortProgram Setup::*which) {
     Setup* s;
     int n;
     if (!prepare(state, s, n)) return;
-    const std::string& data = s->original(n);
+    const SortProgram& sp = s->*which;
+    const std::string file = sp.name + ".DAT";
     Pair p;
     Run prog = [&](const std::vector<std::string>& wrap, const fs::path& out) {
-        write_text(s->dir / "ABC.DAT", data);
-        sh("sync");
-        const Child c = run_in_pty(s->dir, wrapped({"./ABCs"}, wrap, out));
+        s->lay(sp, n, file);
+        const Child c = run_in_pty(s->dir, wrapped({"./" + sp.name + "s"}, wrap, out));
         return c.exit_code == 0 ? c.seconds : -1;
     };
     Run base = [&](const std::vector<std::string>& wrap, const fs::path& out) {
-        write_text(s->dir / "BASE.DAT", data);
-        sh("sync");
-        const Child c = run_plain(s->dir, wrapped({self_path, "--sort", "BASE.DAT", std::to_string(s->layout.size), "0"},
+        s->lay(sp, n, "BASE.DAT");
+        const Child c = run_plain(s->dir, wrapped({"./sort_baseline", "--durable", std::to_string(sp.size),
+                                                   std::to_string(sp.key_at), "BASE.DAT"},
                                                   wrap, out));
         return c.exit_code == 0 ? c.seconds : -1;
     };
@@ -383,8 +484,17 @@ void BM_Sort(benchmark::State& state) {
     prog({}, {});
     base({}, {});
     report_counters(state, p, n);
-    state.counters["identical"] = file_bytes(s->dir / "ABC.DAT") == file_bytes(s->dir / "BASE.DAT") ? 1 : 0;
+    state.counters["identical"] = fs::file_size(s->dir / file) == fs::file_size(s->dir / "BASE.DAT") &&
+                                          file_bytes(s->dir / file) == file_bytes(s->dir / "BASE.DAT")
+                                      ? 1
+                                      : 0;
+    std::error_code ec;
+    fs::remove(s->dir / file, ec);
+    fs::remove(s->dir / "BASE.DAT", ec);
 }
+
+void BM_Sort(benchmark::State& state) { sort_design(state, &Setup::abc); }
+void BM_SortWide(benchmark::State& state) { sort_design(state, &Setup::wide); }
 
 void BM_Backup(benchmark::State& state) {
     Setup* s;
@@ -463,11 +573,6 @@ void sizes(const char* name, void (*fn)(benchmark::State&), bool big) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--sort") == 0)
-        return sort_baseline_main(argv[2], std::strtoul(argv[3], nullptr, 10), std::strtoul(argv[4], nullptr, 10));
-    if (argc == 5 && std::strcmp(argv[1], "--scan") == 0)
-        return scan_main(argv[2], std::strtoul(argv[3], nullptr, 10), argv[4]);
-    self_path = fs::canonical("/proc/self/exe").string();
     bool big = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
@@ -480,6 +585,7 @@ int main(int argc, char** argv) {
     sizes("Report", BM_Report, big);
     sizes("FindUnsorted", BM_FindUnsorted, big);
     sizes("Sort", BM_Sort, big);
+    sizes("SortWide", BM_SortWide, big);
     sizes("Backup", BM_Backup, big);
     benchmark::RegisterBenchmark("Compile", BM_Compile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
     benchmark::Initialize(&count, args.data());

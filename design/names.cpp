@@ -39,13 +39,13 @@ const std::string_view program_table[] = {
     "a", "abort", "act", "add", "ampm", "answer", "arrow", "assign", "attr", "b", "backup",
     "bakname", "bar_color", "base_name", "beep", "black", "blue",
     "boolean", "break", "byte", "c", "c1", "c2", "can", "ch", "change_record", "char",
-    "check", "checknumber", "choice", "choices", "chr", "clear_fields", "clock", "clockon",
+    "check", "checknumber", "choice", "choices", "chr", "claim_record", "clear_fields", "clock", "clockon",
     "close", "clr", "clreol", "clrscr", "cls", "code", "col", "collided", "color_monitor",
     "colours", "compress", "configure", "copy", "copy_file", "count", "counter", "cr", "created_mode", "crt", "cur",
     "current", "customexit", "d", "days", "dd", "dec", "default_cancel", "default_compress",
     "delay", "deleted", "directvideo", "display_choices", "display_data", "display_edit_screen",
     "display_size", "distrust", "done", "dos", "dow", "downkey", "dropped", "e", "edit", "editline",
-    "editln", "empty", "end_screen", "eod", "eof", "err", "esc", "exec",
+    "editln", "empty", "end_screen", "eod", "eof", "err", "error", "esc", "exec",
     "exist", "exit", "exitcode", "exitproc", "expanded", "f", "f1", "f10", "f2", "f3", "f4",
     "f5", "f6", "f7", "f8", "f9", "false", "fc", "file_mode", "filename", "filepos", "filesize", "fillchar",
     "find", "find_name", "firstname", "fname", "foreign_file", "format", "formulas", "forward", "found",
@@ -73,7 +73,7 @@ const std::string_view program_table[] = {
     "the_date", "the_time", "title", "trec", "trecs", "trim_blanks", "true", "ttemp", "ttype", "up",
     "upcase", "upkey", "uppercase", "v", "val", "value", "wb1", "wb2", "wf1", "wf2", "wherex",
     "wherey", "white", "windmin", "window_depth", "windows", "word", "write", "write_settings",
-    "writeln", "x", "y", "year", "yellow", "yes", "yy", "yyes", "zero", "zero1", "zero2",
+    "writefailurewords", "writeln", "x", "y", "year", "yellow", "yes", "yy", "yyes", "zero", "zero1", "zero2",
 };
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }

@@ -91,7 +91,7 @@ void open_records(RecordReader& r, const std::string& name, std::size_t record_s
     r.record_size = record_size;
     // Not blocking: a FIFO put there since the design was read must not
     // keep the command waiting either.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_data_file(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) file_error("cannot open", name, errno);
     struct stat st;
     if (fstat(fd, &st) != 0) {
@@ -124,7 +124,7 @@ bool RecordReader::next() {
     const std::size_t want = std::min<std::size_t>(block.size() / record_size, static_cast<std::size_t>(left));
     const off_t at = static_cast<off_t>(first - 1) * static_cast<off_t>(record_size);
     const std::size_t bytes = want * record_size;
-    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), true);
+    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), true, name);
     std::size_t got = 0;
     int error = EIO;
     while (got < bytes) {
@@ -136,7 +136,7 @@ bool RecordReader::next() {
             break;
         }
     }
-    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), false);
+    if (held_fd >= 0) keep_bytes(held_fd, at, static_cast<off_t>(bytes), false, name);
     if (got != bytes) file_error("cannot read", name, error);
     in_block = want;
     return true;

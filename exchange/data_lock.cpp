@@ -1,12 +1,17 @@
 #include "exchange/data_lock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
+#include "design/shown.h"
 #include "exchange/data_file.h"
 
 namespace t6 {
@@ -28,6 +33,27 @@ bool range_lock(int fd, short kind, off_t at, off_t len, bool wait) {
     for (;;) {
         if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l) == 0) return true;
         if (!wait || errno != EINTR) return false;
+    }
+}
+
+// How long a lock of another program is waited for: an add or a change
+// takes a moment; a lock kept longer is a program that hangs, or one
+// placed on purpose.
+constexpr auto lock_patience = std::chrono::seconds(5);
+
+// A lock another program may hold for its moment; gives up with a message
+// after lock_patience.
+void await_lock(int fd, short kind, off_t at, off_t len, const std::string& name) {
+    if (range_lock(fd, kind, at, len, false)) return;
+    if (errno != EAGAIN && errno != EACCES) return;  // no lock of another in the way: on as before
+    const auto give_up = std::chrono::steady_clock::now() + lock_patience;
+    auto pause = std::chrono::microseconds(20);
+    while (!range_lock(fd, kind, at, len, false)) {
+        if (std::chrono::steady_clock::now() >= give_up)
+            data_error(shown(name) + " is locked by another program that did not let go within " +
+                       std::to_string(lock_patience.count()) + " seconds; gave up");
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(2));
     }
 }
 
@@ -63,14 +89,35 @@ void take_mark(int fd) {
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+std::string user_name(uid_t uid) {
+    if (const struct passwd* pw = ::getpwuid(uid)) return pw->pw_name;
+    return "user " + std::to_string(uid);
+}
+
 }  // namespace
 
-void keep_bytes(int fd, off_t at, off_t len, bool keep) {
-    if (len > 0) range_lock(fd, keep ? F_RDLCK : F_UNLCK, at, len, keep);
+int open_data_file(const std::string& name, int flags) {
+    const int fd = ::open(name.c_str(), flags | O_NOFOLLOW);
+    if (fd >= 0 || errno != ELOOP) return fd;
+    struct stat link;
+    if (::lstat(name.c_str(), &link) != 0) return -1;
+    if (link.st_uid != ::geteuid())
+        data_error(shown(name) + " is a link that is not yours (it belongs to " + user_name(link.st_uid) +
+                   "); it was not followed");
+    return ::open(name.c_str(), flags);
+}
+
+void keep_bytes(int fd, off_t at, off_t len, bool keep, const std::string& name) {
+    if (len <= 0) return;
+    if (keep) await_lock(fd, F_RDLCK, at, len, name);
+    else range_lock(fd, F_UNLCK, at, len, false);
 }
 
 void read_held(RecordReader& r, const DataLock& lock) {
     if (lock.fd < 0 || !r.file) return;
+    struct stat held, opened;
+    if (::fstat(lock.fd, &held) == 0 && ::fstat(fileno(r.file), &opened) == 0 && !same_file(held, opened))
+        data_error(shown(r.name) + " was replaced as it was opened; nothing was read (try again)");
     r.file_size = held_size(lock);  // what the opening saw may have been an add half written
     r.leftover = static_cast<std::size_t>(r.file_size % static_cast<long long>(r.record_size));
     r.held_fd = lock.fd;
@@ -94,7 +141,7 @@ void take_data_lock(DataLock& lock, const std::string& assigned_name, const std:
     const bool alone = hold == Hold::alone;
     for (int tries = 0; tries < 20; ++tries) {
         // Not blocking: a FIFO is refused below instead of waited on.
-        int fd = ::open(existing.c_str(), (alone ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+        int fd = open_data_file(existing, (alone ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
         // Nothing to hold: a new file takes the name only where nothing
         // is there yet (file_replace.h), and nothing is made before.
         if (fd < 0 && errno == ENOENT) return;
@@ -131,7 +178,7 @@ void take_data_lock(DataLock& lock, const std::string& assigned_name, const std:
 
 off_t held_size(const DataLock& lock) {
     if (lock.fd < 0) return 0;
-    range_lock(lock.fd, F_RDLCK, append_at, 1, true);
+    await_lock(lock.fd, F_RDLCK, append_at, 1, lock.name);
     struct stat st;
     const int got = ::fstat(lock.fd, &st);
     const int error = errno;

@@ -34,12 +34,19 @@ struct DataLock {
 void take_data_lock(DataLock& lock, const std::string& assigned_name, const std::string& existing,
                     Hold hold = Hold::alone);
 
+// open(2) of the data file `name`, but a link that another user made
+// there is not followed (its target could be any file of this user's): a
+// DataError says so. -1 and errno as open(2) otherwise.
+int open_data_file(const std::string& name, int flags);
+
 // The bytes of the held file, with no add of another program half done.
 off_t held_size(const DataLock& lock);
 
-// Bytes `at` to `at + len` of the file held on `fd` kept from others'
-// changes (`keep`) while they are read, and let go again.
-void keep_bytes(int fd, off_t at, off_t len, bool keep);
+// Bytes `at` to `at + len` of the file held on `fd` (named `name`) kept
+// from others' changes (`keep`) while they are read, and let go again. A
+// lock of another program is waited for a few seconds at most (then a
+// DataError), as in held_size.
+void keep_bytes(int fd, off_t at, off_t len, bool keep, const std::string& name);
 
 struct RecordReader;
 // `r`, open on the held file, reads whole records only: up to the held

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Set up, build everything and run every test.
+# Set up, build everything and run every test; says how long the build and
+# the tests took.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
+started=$(date +%s.%N)
 cmake -S "$root" -B "$root/build-test" -G Ninja -DT6_TESTS=ON -DT6_BENCH=ON >/dev/null
 cmake --build "$root/build-test"
+built=$(date +%s.%N)
 cd "$root/build-test"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+status=0
+ctest --output-on-failure -j "$(nproc)" --timeout 600 || status=$?
+tested=$(date +%s.%N)
+awk -v s="$started" -v b="$built" -v t="$tested" \
+    'BEGIN { printf "Build time: %.1f s\nTest time: %.1f s\n", b - s, t - b }'
+exit $status

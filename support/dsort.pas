@@ -114,6 +114,7 @@ var
 {$I dsort_memory.inc}
 {$I dsort_runfiles.inc}
 {$I dsort_stretch.inc}
+{$I dsort_keys.inc}
 {$I dsort_merge.inc}
 {$I dsort_spill.inc}
 {$I dsort_plan.inc}

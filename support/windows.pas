@@ -57,9 +57,11 @@ function printer_refusal: string;
 procedure printer_notice(s: string);
 procedure close_printer;
 
+{ windows_share.inc }
+function claim_record(var f: file; recnum: Integer): Boolean;
+
 { windows_end.inc }
 procedure end_screen(message: string);
-function run_error_words(code: Integer): string;
 
 var
   { Said on the restored terminal at the end, after the screen is gone. }

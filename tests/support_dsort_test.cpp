@@ -264,6 +264,64 @@ begin
 end.
 )";
 
+// Sorts in.dat into out.dat by the comparison named by its argument, over
+// records of several fields; each is compared as a sort program compares
+// its key, or by more than one field, or the other way round.
+const char* fields_source = R"(program fields;
+uses Crt, DSort;
+type
+  Rec = packed record
+    Name : String[20];
+    R : Double;
+    C : Char;
+    K : LongInt;
+    Seq : LongInt;
+  end;
+var
+  FIn, FOut : file of Rec;
+  Cur : Rec;
+  Mode : String;
+  Code : Integer;
+{$F+}
+procedure Feed;
+begin
+  while not Eof(FIn) do
+  begin
+    Read(FIn, Cur);
+    DsortRelease(Cur);
+  end;
+end;
+function Lower(var A, B : Rec) : Boolean;
+begin
+  if Mode = 'name' then Lower := A.Name < B.Name
+  else if Mode = 'real' then Lower := A.R < B.R
+  else if Mode = 'char' then Lower := A.C < B.C
+  else if Mode = 'int' then Lower := A.K < B.K
+  else if Mode = 'name+int' then Lower := (A.Name < B.Name) or ((A.Name = B.Name) and (A.K < B.K))
+  else Lower := B.K < A.K;
+end;
+procedure Take;
+begin
+  while not DsortEOS do
+  begin
+    DsortReturn(Cur);
+    Write(FOut, Cur);
+  end;
+end;
+{$F-}
+begin
+  Mode := ParamStr(1);
+  Assign(FIn, 'in.dat');
+  Reset(FIn);
+  Assign(FOut, 'out.dat');
+  Rewrite(FOut);
+  Code := LTurboSort(SizeOf(Rec), @Feed, @Lower, @Take);
+  Close(FOut);
+  Writeln('result ', Code, ' runs ', DsortRunsWritten);
+end.
+)";
+constexpr std::size_t fields_size = 21 + 8 + 1 + 4 + 4;
+
 using t6::test::file_bytes;
 
 void put32(std::string& out, int32_t v) {
@@ -326,11 +384,13 @@ protected:
         t6::test::write_text(build_dir / "drv.pas", driver_source);
         t6::test::write_text(build_dir / "rd.pas", reader_source);
         t6::test::write_text(build_dir / "sizes.pas", sizes_source);
+        t6::test::write_text(build_dir / "fields.pas", fields_source);
         // Built as the generated programs are, with the typed-file layer.
         const std::string compile = "cd '" + build_dir.string() + "' && " + T6_SOURCE_DIR + "/scripts/compile ";
         built = std::system((compile + "drv >compile.log 2>&1").c_str()) == 0 &&
                 std::system((compile + "rd >>compile.log 2>&1").c_str()) == 0 &&
-                std::system((compile + "sizes >>compile.log 2>&1").c_str()) == 0;
+                std::system((compile + "sizes >>compile.log 2>&1").c_str()) == 0 &&
+                std::system((compile + "fields >>compile.log 2>&1").c_str()) == 0;
     }
     static void TearDownTestSuite() { scratch.reset(); }
 
@@ -545,6 +605,88 @@ TEST_F(DsortTest, ItemsOfEverySizeKeepTheirBytesAndOrder) {
         EXPECT_NE(r.output.find("result 0 taken " + std::to_string(c.count) + " bad 0 runs "), std::string::npos)
             << r.output;
         EXPECT_EQ(r.output.find(" runs 0") == std::string::npos, c.spills) << r.output;
+    }
+}
+
+// The sort finds the field a comparison looks at and sorts by it, proving
+// the order with the comparison; one that looks at more, or the other way
+// round, is followed as it stands. Every case comes out as a stable sort by
+// the same comparison, byte for byte: names with long common beginnings
+// and bytes left behind their ends, equal keys, -0 beside 0, enough records
+// for several chunks, and runs on disk.
+TEST_F(DsortTest, AComparisonOfOneFieldOrMoreGivesItsStableOrder) {
+    struct Rec {
+        std::string bytes;  // fields_size bytes as stored
+        std::string name() const { return bytes.substr(1, static_cast<unsigned char>(bytes[0])); }
+        double real() const {
+            double r;
+            std::memcpy(&r, &bytes[21], 8);
+            return r;
+        }
+        unsigned char ch() const { return static_cast<unsigned char>(bytes[29]); }
+        int32_t k() const { return get32(&bytes[30]); }
+    };
+    const std::string beginnings[] = {"", "Department of ", "Smith, ", "ab", "Mc"};
+    std::mt19937 gen(7);
+    auto make = [&](int count, int names, int keys) {
+        std::vector<Rec> recs;
+        for (int i = 0; i < count; ++i) {
+            std::string b(fields_size, '\0');
+            for (char& c : b) c = static_cast<char>(gen());  // what an older record left
+            std::string name = beginnings[gen() % 5];
+            const int extra = static_cast<int>(gen() % 4);
+            for (int j = 0; j < extra; ++j) name += static_cast<char>('a' + gen() % names);
+            if (gen() % 50 == 0) name += '\0';
+            name.resize(std::min<std::size_t>(name.size(), 20));
+            b[0] = static_cast<char>(name.size());
+            std::memcpy(&b[1], name.data(), name.size());
+            const double r = gen() % 9 == 0 ? -0.0 : static_cast<double>(static_cast<int>(gen() % 200) - 100) / 4;
+            std::memcpy(&b[21], &r, 8);
+            b[29] = static_cast<char>('A' + gen() % keys);
+            std::string k;
+            put32(k, static_cast<int32_t>(gen() % keys) - keys / 2);
+            std::memcpy(&b[30], k.data(), 4);
+            std::string seq;
+            put32(seq, i);
+            std::memcpy(&b[34], seq.data(), 4);
+            recs.push_back({b});
+        }
+        return recs;
+    };
+    using Less = bool (*)(const Rec&, const Rec&);
+    const struct {
+        const char* what;
+        const char* mode;
+        Less less;
+        int count, names, keys;
+        const char* memory;
+    } cases[] = {
+        {"a String", "name", [](const Rec& a, const Rec& b) { return a.name() < b.name(); }, 60000, 26, 5, ""},
+        {"a String of few values", "name", [](const Rec& a, const Rec& b) { return a.name() < b.name(); }, 60000, 2, 5, ""},
+        {"a String, runs on disk", "name", [](const Rec& a, const Rec& b) { return a.name() < b.name(); }, 60000, 26, 5, "512K"},
+        {"a Real, -0 beside 0", "real", [](const Rec& a, const Rec& b) { return a.real() < b.real(); }, 40000, 26, 5, ""},
+        {"a Char", "char", [](const Rec& a, const Rec& b) { return a.ch() < b.ch(); }, 40000, 26, 20, ""},
+        {"an Integer", "int", [](const Rec& a, const Rec& b) { return a.k() < b.k(); }, 40000, 26, 100000, ""},
+        {"a String, then an Integer", "name+int",
+         [](const Rec& a, const Rec& b) { return a.name() < b.name() || (a.name() == b.name() && a.k() < b.k()); },
+         40000, 3, 50, ""},
+        {"an Integer the other way round", "desc", [](const Rec& a, const Rec& b) { return b.k() < a.k(); }, 40000, 26, 1000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Rec> recs = make(c.count, c.names, c.keys);
+        std::string in;
+        for (const Rec& r : recs) in += r.bytes;
+        t6::test::write_text(work / "in.dat", in);
+        std::string env = *c.memory ? std::string("DSORT_MEMORY=") + c.memory : std::string("env -u DSORT_MEMORY");
+        DriverRun r = run(env, c.mode, "fields");
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find("result 0 "), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(" runs 0") == std::string::npos, *c.memory != '\0') << r.output;
+        std::stable_sort(recs.begin(), recs.end(), c.less);
+        std::string expected;
+        for (const Rec& rec : recs) expected += rec.bytes;
+        EXPECT_TRUE(file_bytes(work / "out.dat") == expected);
     }
 }
 

@@ -12,17 +12,17 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "design/design_file.h"
 #include "tests/command_output.h"
-#include "tests/support_fixtures.h"
-#include "tests/support_session.h"
+#include "tests/support_team.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 
@@ -30,96 +30,13 @@ namespace t6 {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace team;
 using test::slurp;
 using test::TmuxSession;
 
-// Who runs a program: root or nobody, under a umask.
-struct Who {
-    bool nobody = false;
-    const char* umask = "022";
-};
-const Who root022{false, "022"}, root077{false, "077"}, nobody022{true, "022"}, nobody077{true, "077"};
-
-std::string as(const Who& w) {
-    return std::string("umask ") + w.umask + "; " + (w.nobody ? std::string(test::as_nobody) + " " : "");
-}
-
-int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-int run(const std::string& command) { return exit_code_of(std::system(("bash -c " + test::shell_quoted(command)).c_str())); }
-
 const std::string in_use = "ABC.DAT is in use by another program.";
 
-struct SharingTest : ::testing::Test {
-    test::ScratchDir dir;
-    std::size_t record_size = 0;
-
-    void SetUp() override {
-        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
-        if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
-        // A team folder: every member may make and rename files in it.
-        fs::permissions(dir.dir, fs::perms::all);
-        Design d = test::typical_design();
-        test::write_design_programs(d);
-        test::write_text("abc.var", design_file_text(d));
-        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
-        record_size = test::typical_layout().size;
-        ASSERT_GT(record_size, 21u);
-        test::write_text("in.csv", "name,age\nImported,7\n");
-    }
-
-    // A data file every member may write, holding records of these names.
-    void data_file(const std::vector<std::string>& names) const {
-        std::string data(names.size() * record_size, '\0');
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            data[i * record_size] = static_cast<char>(names[i].size());
-            names[i].copy(&data[i * record_size + 1], names[i].size());
-        }
-        test::write_text("ABC.DAT", data);
-        fs::permissions("ABC.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-    }
-    // The names of ABC.DAT's records in order (blank ones as "").
-    std::vector<std::string> names() const {
-        const std::string data = slurp("ABC.DAT");
-        std::vector<std::string> out;
-        for (std::size_t at = 0; at + record_size <= data.size(); at += record_size)
-            out.push_back(data.substr(at + 1, static_cast<unsigned char>(data[at])));
-        return out;
-    }
-};
-
-// ABC in a terminal, run by w; its exit code goes to NAME.rc.
-test::TmuxRun program(const Who& w, const std::string& name) {
-    return {.command = as(w) + "env LANG=C.UTF-8 ./ABC", .exit_file = name + ".rc"};
-}
-
-bool ended(const TmuxSession& s) {
-    return test::eventually([&] { return fs::exists(s.exit_file) && fs::file_size(s.exit_file) > 0; });
-}
-
-// The program itself, the child of the pane's shell (through setpriv,
-// which becomes it).
-pid_t program_pid(const TmuxSession& s) {
-    return static_cast<pid_t>(std::atol(test::command_output("pgrep -P " + s.display("#{pane_pid}")).c_str()));
-}
-
-bool at_menu(const TmuxSession& s) { return s.shows("EDIT RECORD"); }
-
-// F9 in the menu: the add screen.
-void start_adding(const TmuxSession& s) {
-    s.keys("F9");
-    ASSERT_TRUE(s.shows("Name:")) << s.screen();
-}
-// One record typed and written; `more` answers "Add another record?".
-void add_one(const TmuxSession& s, const std::string& name, bool more) {
-    s.type(name);
-    s.keys("Enter");
-    s.type("30");
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-    s.type(more ? "y" : "n");
-    ASSERT_TRUE(s.gone("Add another record? (Y/N)")) << s.screen();
-}
+struct SharingTest : TeamFolder {};
 
 // A program that holds ABC.DAT alone (as the sort or conversion program
 // does while it works) until a line comes on its input.
@@ -284,6 +201,15 @@ TEST_F(SharingTest, ChangeOverAnotherProgramsChangeIsRefused) {
     change(b, "Clark");
     ASSERT_TRUE(b.shows("Record 2 of ABC.DAT was changed by another program")) << b.screen();
     EXPECT_EQ(names(), (std::vector<std::string>{"Jones", "Baker"}));
+    // behind the message: the record's number and its values as they now stand
+    {
+        std::istringstream screen(b.screen());
+        std::string line;
+        for (int row = 0; row < 3; ++row) std::getline(screen, line);
+        EXPECT_TRUE(std::regex_search(line, std::regex("Record +2\\b"))) << b.screen();
+        EXPECT_NE(b.screen().find("Baker"), std::string::npos) << b.screen();
+        EXPECT_EQ(b.screen().find("Clark"), std::string::npos) << b.screen();
+    }
     b.keys("Enter");
     EXPECT_TRUE(b.shows("Baker")) << b.screen();
     EXPECT_TRUE(b.gone("Clark")) << b.screen();
@@ -412,18 +338,6 @@ struct AddUnderWay {
     ~AddUnderWay() { finish(); }
 };
 
-// Whether a lock on the file is waited for (a line "n: -> OFDLCK ..." of
-// /proc/locks naming its inode).
-bool lock_awaited(const char* file) {
-    struct stat st {};
-    if (::stat(file, &st) != 0) return false;
-    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-    std::istringstream in(slurp("/proc/locks"));
-    for (std::string line; std::getline(in, line);)
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
-    return false;
-}
-
 // Export, check and F7's backup read beside programs that add: an add
 // being written is waited for, never read as a part of a record.
 TEST_F(SharingTest, ReadersSeeWholeRecordsWhileAnotherAdds) {
@@ -451,7 +365,12 @@ TEST_F(SharingTest, ReadersSeeWholeRecordsWhileAnotherAdds) {
                 reader = std::async(std::launch::async, [&] {
                     return run(std::string(T6_BINARY) + c.command + " >out.txt 2>err.txt");
                 });
-            EXPECT_TRUE(test::eventually([] { return lock_awaited("ABC.DAT"); }));
+            // waited for, and said where a user waits
+            if (entry)
+                EXPECT_TRUE(entry->says("Waiting for another program that holds ABC.DAT... Esc stops waiting."))
+                    << entry->screen();
+            else
+                EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
         }
         if (entry) {
             EXPECT_TRUE(entry->shows("Backup written to ABC.BAK.")) << entry->screen();
@@ -518,7 +437,7 @@ TEST_F(SharingTest, AnotherUsersFileIsSaidInALine) {
              {"mode 644", r | w | fs::perms::group_read | fs::perms::others_read, "2\n",
               "ABC: ABC.DAT cannot be written by you (it belongs to root, mode 644)"},
              {"mode 600", r | w, "2\n", "ABC: ABC.DAT cannot be read or written by you (it belongs to root, mode 600)"},
-             {"a folder", fs::perms::none, "5\n", "ABC: Runtime error 5 (access denied) at creating ABC.DAT"},
+             {"a folder", fs::perms::none, "2\n", "ABC: ABC.DAT is a folder, not a file of records; it was not used."},
          }) {
         SCOPED_TRACE(c.what);
         fs::remove_all("ABC.DAT");
