@@ -163,6 +163,8 @@ public:
     // never held up. A tone asked for within a tone's length of the last
     // one rings no bell of its own: a burst of refused keys (a paste)
     // sounds once.
+    bool left_sends_backspace() const override { return terminal_keys_.left_sends_backspace(); }
+
     void tone() override {
         if (!active_) return;
         const auto now = std::chrono::steady_clock::now();

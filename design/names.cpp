@@ -54,7 +54,7 @@ const std::string_view program_table[] = {
     "hh", "hi", "hivid", "holdalone", "hs", "i", "id", "idlehook", "inc", "init", "init_windows", "input",
     "integer", "ioresult", "issued", "kept", "key", "key_personal_data", "key_search",
     "keyfile", "keyfilename", "keypressed", "keys1", "keys2", "l", "lastname", "lbg",
-    "legalchars", "length", "lf", "lfg", "line", "lname", "lo", "loadprn", "lowvid", "lst",
+    "left_sends_backspace", "legalchars", "length", "lf", "lfg", "line", "lname", "lo", "loadprn", "lowvid", "lst",
     "main", "main_menu", "make_window", "match", "menu", "menu_clock_tick", "message", "mid",
     "mm", "mo", "modified", "months", "n", "normal", "num", "number", "ok", "old", "open_file", "open_placed_text",
     "open_printer", "ord", "p", "page", "pattern", "pointer", "pos", "pr", "pred", "preset",

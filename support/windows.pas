@@ -24,6 +24,9 @@ function window_depth: Integer;
 procedure cls;
 function Color_Monitor: Boolean;
 function input_width(x, y: Integer): Integer;
+{ Where the terminal's Left key sends ^H (wy50, adm5, tvi912...), a screen
+  that edits no text takes that byte, Backspace's, as Left. }
+function left_sends_backspace: Boolean;
 
 { windows_answers.inc }
 procedure beep;
@@ -69,7 +72,7 @@ var
 
 implementation
 
-uses Dos, Printer, BaseUnix, Unix, FileLayer;
+uses Dos, Printer, BaseUnix, Unix, FileLayer, TermKeys;
 
 { The printer ends its job when the window it was printed from closes. }
 procedure print_window_closed; forward;
