@@ -175,7 +175,7 @@ void write_all_files(Design& d, const std::string& records) {
 // not there.
 void write_files(Design& d, const std::string& records) {
     const std::string program = upper_copy(d.name);
-    const std::string after = "; " + program + ".var and " + program + ".DAT were not made";
+    const std::string after = "\n" + program + ".var and " + program + ".DAT were not made.";
     try {
         write_all_files(d, records);
     } catch (const DataError& e) {

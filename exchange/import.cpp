@@ -194,7 +194,9 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
             if (held_size(lock) > 0) data_error(dd.data_name + " was made meanwhile by another program, which added records to it");
         });
     } catch (DataError& e) {
-        e.message += "; nothing was imported";
+        // After the name is taken only the folder's sync can fail: the
+        // records are in, but a crash may yet undo it.
+        e.message += data.in_place ? "; the records were imported, but may not outlast a crash" : "; nothing was imported";
         throw;
     }
     if (made && (layout.found.state != LayoutFound::known || layout.found.fingerprint != layout.design_fp ||

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int longest_value = 80;  // the longest String of the type table
 constexpr int integer_type = 19, real_type = 20, first_offer = 11;
+// A column with no value gives way to the others where the screen is full.
+constexpr int narrow_offer = 7;
 constexpr int title_typed_max = 70, prompt_typed_max = 40;
 constexpr int key_most = 20;  // the sort key selection takes the first 20 fields
 
@@ -218,6 +220,7 @@ ColumnType column_type(const std::vector<std::string>& values, bool decimal_comm
         result.whole_chars = std::max(result.whole_chars, static_cast<int>(n.whole.size() + n.negative + n.whole.empty()));
         result.decimals = std::max(result.decimals, static_cast<int>(n.fraction.size()));
     }
+    result.any_value = any;
     if (!any) result.type = first_offer;
     else if (integers) result.type = integer_type;
     else if (numbers) result.type = real_type;
@@ -294,7 +297,18 @@ Design design_from_table(CsvTable& t, const TableDesignOptions& o) {
         data_error("--title has " + std::to_string(d.title.size()) + " characters; a title has at most " +
                    std::to_string(title_typed_max));
     if (static_cast<int>(d.title.size()) > title_typed_max) d.title.resize(title_typed_max);
-    if (const std::string problem = lay_out_form(d); !problem.empty()) data_error(t.file + ": " + problem);
+    std::string problem = lay_out_form(d);
+    bool narrowed = false;
+    for (int i = 1; i <= d.field_count(); ++i)
+        if (!problem.empty() && types[static_cast<std::size_t>(i - 1)].type == first_offer &&
+            !types[static_cast<std::size_t>(i - 1)].any_value) {
+            const std::string name(d.fields[i].declaration.name());
+            d.fields[i].declaration = name + std::string(type_table[narrow_offer].suffix);
+            d.fields[i].length = type_table[narrow_offer].length;
+            narrowed = true;
+        }
+    if (narrowed) problem = lay_out_form(d);
+    if (!problem.empty()) data_error(t.file + ": " + problem);
     return d;
 }
 

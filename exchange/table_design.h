@@ -42,11 +42,13 @@ Design design_from_table(CsvTable& t, const TableDesignOptions& o);
 std::string records_from_table(const Design& d, const CsvTable& t, char separator);
 
 // Which type table entry the values of a column call for: Integer, real,
-// or the shortest String that holds the longest (its length in code page
-// 437 characters, given with `longest`); a column with no value at all
-// takes the dialogue's first offer. With `decimal_comma`, "2,5" is a number.
+// or the shortest String that holds the longest (its length counted in
+// code page 437 characters); a column with no value at all takes the
+// dialogue's first offer (String25; String10 where the screen would not
+// hold the fields otherwise). With `decimal_comma`, "2,5" is a number.
 struct ColumnType {
     int type = 11;
+    bool any_value = false;
     int whole_chars = 0;  // of the widest number before its point, the sign counted
     int decimals = 0;     // the most digits after a point
 };

@@ -69,6 +69,12 @@ TEST(TableDesign, WhatCannotBeADesignIsRefusedWithWhereAndWhy) {
     EXPECT_EQ(refusal(table(fifty_one, {})), "t.csv has 51 columns; a design holds at most 50 fields");
     fifty_one.pop_back();
     EXPECT_EQ(refusal(table(fifty_one, {std::vector<std::string>(50, "1")})), "");
+    // Headings alone: fifty columns of String25 hold no screen, of String10 they do.
+    CsvTable headings = table(fifty_one, {});
+    const Design d = design_from_table(headings, {"inv"});
+    EXPECT_EQ(d.fields[50].declaration.text(), "c50 : String10;");
+    CsvTable few = table({"a", "c"}, {});
+    EXPECT_EQ(design_from_table(few, {"inv"}).fields[2].declaration.text(), "c : String25;");
 
     const CsvTable long_value = table({"Key", "Text"}, {{"1", "short"}, {"2", std::string(100, 'x')}});
     EXPECT_EQ(refusal(long_value),
