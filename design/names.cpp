@@ -57,8 +57,8 @@ const std::string_view program_table[] = {
     "left_sends_backspace", "legalchars", "length", "lf", "lfg", "line", "lname", "lo", "loadprn", "lowvid", "lst",
     "main", "main_menu", "make_window", "match", "menu", "menu_clock_tick", "message", "mid",
     "mm", "mo", "modified", "months", "n", "normal", "num", "number", "ok", "old", "open_file", "open_placed_text",
-    "open_printer", "ord", "p", "page", "pattern", "pointer", "pos", "pr", "pred", "preset",
-    "print_record", "printer", "printer_defaults", "printer_notice", "printer_refusal", "prn_cancel", "prn_compress", "prn_target",
+    "open_print_file", "open_printer", "ord", "own_print_file", "p", "page", "pattern", "pointer", "pos", "pr", "pred", "preset",
+    "print_record", "printer", "printer_defaults", "printer_name", "printer_notice", "printer_refusal", "prn_cancel", "prn_compress", "prn_said", "prn_target",
     "prnfile", "put_setting", "q", "query", "quit", "read", "read_code", "read_settings", "readchar",
     "readkey", "readln", "real", "rec", "rec_count", "rec_num", "recid", "recnum", "recs",
     "red", "remove_window", "report", "requireterminal", "reset", "ret", "rewrite",
@@ -71,8 +71,8 @@ const std::string_view program_table[] = {
     "succ", "syspath", "t", "tab", "tamount", "target", "tc", "tday", "temp", "temp_commit", "temp_drop", "temp_open", "temp_write", "tempfile",
     "temptime", "term", "text", "textbackground", "textcolor", "textfile",
     "the_date", "the_time", "title", "trec", "trecs", "trim_blanks", "true", "ttemp", "ttype", "up",
-    "upcase", "upkey", "uppercase", "v", "val", "value", "wb1", "wb2", "wf1", "wf2", "wherex",
-    "wherey", "white", "windmin", "window_depth", "windows", "word", "write", "write_settings",
+    "upcase", "upkey", "uppercase", "use_print_file", "use_printer", "v", "val", "value", "wb1", "wb2", "wf1", "wf2", "wherex",
+    "wherey", "white", "why", "windmin", "window_depth", "windows", "word", "write", "write_settings",
     "writefailurewords", "writeln", "x", "y", "year", "yellow", "yes", "yy", "yyes", "zero", "zero1", "zero2",
 };
 

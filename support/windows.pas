@@ -56,6 +56,13 @@ function open_placed_text(const name: string; var t: Text; var why: string): Boo
 
 { windows_printer.inc }
 function open_printer(target: string; fg, bg: Integer): Boolean;
+{ The print file of the user's own: target when it is theirs or not there,
+  else target's name with the user's (ABC-bob.PRN), and why then says why
+  target was passed over.  Only a file of the user's own is printed to; one
+  it makes has no more access than the file guide (the data file). }
+function own_print_file(const target: string; var why: string): string;
+function open_print_file(target, guide: string; fg, bg: Integer; var why: string): Boolean;
+function printer_name: string;
 function printer_refusal: string;
 procedure printer_notice(s: string);
 procedure close_printer;

@@ -245,7 +245,7 @@ TEST_F(SharingTest, RewritesWaitUntilTheProgramIsAlone) {
         a.keys("F5");
         ASSERT_TRUE(a.shows("Sort? (Y/N)")) << a.screen();
         a.type("y");
-        EXPECT_TRUE(a.shows("ABCs failed (exit code 2): ABC.DAT is in use by another")) << a.screen();
+        EXPECT_TRUE(a.says(" ABC.DAT is in use by another program; the sort was not started.")) << a.screen();
         a.keys("Enter");
         ASSERT_TRUE(a.gone("Press any key.")) << a.screen();
         EXPECT_EQ(try_second(Second::import, root022).code, 1);
