@@ -1,6 +1,7 @@
-// What tolvan6 says about itself on the command line. The subcommands on the
-// data file (export, import, check) have their own entry, which main tries
-// first; they are listed here so that one usage covers the whole command.
+// What tolvan6 says about itself on the command line. The subcommands (new,
+// and export, import and check on the data file) have their own entries,
+// which main tries first; they are listed here so that one usage covers
+// the whole command.
 #include "app/command_line.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@ namespace t6 {
 namespace {
 
 constexpr const char* synopsis = R"(Usage: tolvan6
+       tolvan6 new NAME --from FILE.csv [--key FIELD] [--title TEXT] [--separator C] [--cut]
        tolvan6 export NAME [--csv FILE | --sqlite FILE] [--separator C] [--lenient]
        tolvan6 import NAME FILE.csv [--append | --replace] [--separator C]
        tolvan6 check NAME
@@ -22,6 +24,8 @@ name a program, define the fields of its record and place them on the screen;
 it then writes a menu-driven data-entry program in Pascal. Build it with
 compile NAME, then start it with ./NAME.
 
+  new      makes the whole program NAME from a CSV table: the design, its
+           screen, the programs, and NAME.DAT holding the table's rows
   export   writes the records of NAME.DAT as CSV (standard output by default)
            or into an SQLite file
   import   reads a CSV file into NAME.DAT

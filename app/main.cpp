@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/main_flow.h"
+#include "app/new_program.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "design/run_end.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     // A file grown to the size limit (ulimit -f) is a failed write, said as
     // any other, not the end of the run with the terminal left raw.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The data subcommands (export, import, check) first, then the options.
+    // The subcommands (new, export, import, check) first, then the options.
+    if (const int code = t6::run_new_command(argc, argv); code >= 0) return code;
     if (const int code = t6::run_data_command(argc, argv); code >= 0) return code;
     if (const int code = t6::answer_command_line(argc, argv); code >= 0) return code;
     auto terminal = t6::open_curses_terminal();

@@ -87,6 +87,9 @@ void draw_frame(int x1, int y1, int x2, int y2, int f, int b);
 // One key without echo as its key code (see console/keys.h).
 int read_plain_key();
 int get_key();  // read_plain_key, but Ctrl-C ends the run
+// read_plain_key on a screen that edits no text: where the terminal's Left
+// sends ^H, that byte is Left.
+int read_pointing_key();
 [[noreturn]] void halt_with_message(std::string_view message);
 void EditLine(std::string& s, int maxlen, int x, int y, const CharSet& legal,
               const KeySet& term, int& tc);

@@ -173,6 +173,7 @@ const std::vector<std::string_view>& TerminalKeys::capabilities() {
 }
 
 void TerminalKeys::learn(std::string_view name, std::string_view bytes) {
+    if (name == "kcub1" && bytes == "\b") left_sends_backspace_ = true;
     if (keeps_its_own_meaning(bytes)) return;
     if (std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.bytes == bytes; })) return;
     DecodedKey k = key_of_capability(name);

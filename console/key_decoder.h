@@ -35,9 +35,12 @@ public:
         DecodedKey key;  // consumed is the length of bytes
     };
     const std::vector<Entry>& entries() const { return entries_; }
+    // kcub1 is ^H: Backspace (learnt first) takes the byte.
+    bool left_sends_backspace() const { return left_sends_backspace_; }
 
 private:
     std::vector<Entry> entries_;
+    bool left_sends_backspace_ = false;
 };
 
 // Decodes the first key of `input`. With `more_may_follow` a lone Esc or a

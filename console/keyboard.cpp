@@ -33,6 +33,12 @@ PcKey read_pc_key() {
 
 int read_plain_key() { return key_code(read_pc_key()); }
 
+int read_pointing_key() {
+    const int k = read_plain_key();
+    if (k == key::backspace && console().terminal && console().terminal->left_sends_backspace()) return key::left;
+    return k;
+}
+
 int get_key() {
     const int k = read_plain_key();
     if (k == key::ctrl_c) halt_with_message(terminated_by_user);

@@ -13,10 +13,12 @@ public:
     std::deque<int> keys;   // PC key bytes
     int tones = 0;
     int presents = 0;
+    bool left_is_backspace = false;  // as a terminal whose Left sends ^H
     int read_byte() override;
     bool byte_waiting() override { return !keys.empty(); }
     void present(const ScreenView&) override { ++presents; }
     void tone() override { ++tones; }
+    bool left_sends_backspace() const override { return left_is_backspace; }
 
     // Queue typed text, and extended keys by scan code.
     void type(std::string_view text);

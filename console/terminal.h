@@ -37,6 +37,9 @@ public:
     // Bring the terminal up to date with the cells (only what changed).
     virtual void present(const ScreenView& view) = 0;
     virtual void tone() = 0;
+    // The terminal's Left key sends ^H, the byte Backspace gives too (wy50,
+    // adm5, tvi912...): a screen that edits no text takes it as Left.
+    virtual bool left_sends_backspace() const { return false; }
 };
 
 }  // namespace t6

@@ -66,7 +66,7 @@ void cursor_placement(const Design& d, int16_t& col, int16_t& row) {
     int k;
     do {
         setcurs(7);
-        k = read_plain_key();
+        k = read_pointing_key();
         if (k == key::up || k == key::down || k == key::left || k == key::right) {
             erase_cell(col, row);
             if (k == key::up) row = wrapped(row - 1);

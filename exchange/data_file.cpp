@@ -174,6 +174,7 @@ void AtomicOut::commit(const std::function<void()>& made_meanwhile) {
             if (f.error) file_error("cannot replace", name, f.error);
             break;
         case ReplaceStep::sync_folder:
+            in_place = true;
             if (f.error) file_error("cannot sync the folder of", name, f.error);
             break;
     }

@@ -66,6 +66,7 @@ struct AtomicOut {
     std::string name;
     FileReplacement file;
     std::string pending;
+    bool in_place = false;  // the new file has the name (its folder's sync may still fail)
 
     void write(const char* data, std::size_t n);
     void write(const std::string& s) { write(s.data(), s.size()); }

@@ -24,16 +24,14 @@ constexpr off_t append_at = hold_at + 1;
 constexpr off_t mark_at = hold_at + 16;
 constexpr int mark_count = 64;
 
-bool range_lock(int fd, short kind, off_t at, off_t len, bool wait) {
+// Never waits: a lock of another program is waited for by await_lock.
+bool range_lock(int fd, short kind, off_t at, off_t len) {
     struct flock l {};
     l.l_type = kind;
     l.l_whence = SEEK_SET;
     l.l_start = at;
     l.l_len = len;
-    for (;;) {
-        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l) == 0) return true;
-        if (!wait || errno != EINTR) return false;
-    }
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
 }
 
 // How long a lock of another program is waited for: an add or a change
@@ -44,11 +42,11 @@ constexpr auto lock_patience = std::chrono::seconds(5);
 // A lock another program may hold for its moment; gives up with a message
 // after lock_patience.
 void await_lock(int fd, short kind, off_t at, off_t len, const std::string& name) {
-    if (range_lock(fd, kind, at, len, false)) return;
+    if (range_lock(fd, kind, at, len)) return;
     if (errno != EAGAIN && errno != EACCES) return;  // no lock of another in the way: on as before
     const auto give_up = std::chrono::steady_clock::now() + lock_patience;
     auto pause = std::chrono::microseconds(20);
-    while (!range_lock(fd, kind, at, len, false)) {
+    while (!range_lock(fd, kind, at, len)) {
         if (std::chrono::steady_clock::now() >= give_up)
             data_error(shown(name) + " is locked by another program that did not let go within " +
                        std::to_string(lock_patience.count()) + " seconds; gave up");
@@ -75,8 +73,8 @@ int others_in(int fd) {
 
 void take_mark(int fd) {
     for (int k = 0; k < mark_count; ++k) {
-        if (range_lock(fd, F_WRLCK, mark_at + k, 1, false)) return;
-        if (errno == EBADF && !other_holds(fd, mark_at + k) && range_lock(fd, F_RDLCK, mark_at + k, 1, false))
+        if (range_lock(fd, F_WRLCK, mark_at + k, 1)) return;
+        if (errno == EBADF && !other_holds(fd, mark_at + k) && range_lock(fd, F_RDLCK, mark_at + k, 1))
             return;
     }
 }
@@ -110,7 +108,7 @@ int open_data_file(const std::string& name, int flags) {
 void keep_bytes(int fd, off_t at, off_t len, bool keep, const std::string& name) {
     if (len <= 0) return;
     if (keep) await_lock(fd, F_RDLCK, at, len, name);
-    else range_lock(fd, F_UNLCK, at, len, false);
+    else range_lock(fd, F_UNLCK, at, len);
 }
 
 void read_held(RecordReader& r, const DataLock& lock) {
@@ -156,7 +154,7 @@ void take_data_lock(DataLock& lock, const std::string& assigned_name, const std:
             ::close(fd);
             data_error(existing + " is " + kind + ", not a file of records");
         }
-        if (!range_lock(fd, alone ? F_WRLCK : F_RDLCK, hold_at, 1, false)) {
+        if (!range_lock(fd, alone ? F_WRLCK : F_RDLCK, hold_at, 1)) {
             const int error = errno;
             const int others = (error == EAGAIN || error == EACCES) ? others_in(fd) : 0;
             ::close(fd);
@@ -182,7 +180,7 @@ off_t held_size(const DataLock& lock) {
     struct stat st;
     const int got = ::fstat(lock.fd, &st);
     const int error = errno;
-    range_lock(lock.fd, F_UNLCK, append_at, 1, false);
+    range_lock(lock.fd, F_UNLCK, append_at, 1);
     if (got != 0) file_error("cannot read", lock.name, error);
     return st.st_size;
 }

@@ -1,13 +1,12 @@
 #include "exchange/records.h"
 
+#include "exchange/layout_record.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace t6 {
-namespace {
-
-// a < b in the sort program's order: "<" on the key field.
 bool key_less(const char* a, const char* b, const FieldLayout& f) {
     switch (f.kind) {
         case FieldKind::Integer: return integer_value(a, f) < integer_value(b, f);
@@ -21,8 +20,6 @@ bool key_less(const char* a, const char* b, const FieldLayout& f) {
     const int c = std::memcmp(a + f.offset + 1, b + f.offset + 1, std::min(la, lb));
     return c < 0 || (c == 0 && la < lb);
 }
-
-}  // namespace
 
 void KeyOrder::see(long long number, const char* rec) {
     if (any && key_less(rec, previous.data(), key) && unordered++ == 0) first_unordered = number;
@@ -51,6 +48,7 @@ WalkResult walk_records(const DataDesign& dd, bool lenient,
                         const DataLock* lock) {
     WalkResult w;
     if (!dd.data_exists) return w;
+    require_design_layout(dd, "nothing exported");
     RecordReader r;
     open_records(r, dd.data_name, dd.layout.size);
     if (lock) read_held(r, *lock);

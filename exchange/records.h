@@ -25,6 +25,9 @@ WalkResult walk_records(const DataDesign& dd, bool lenient,
                         const std::function<void(long long number, const char* rec)>& each,
                         const DataLock* lock = nullptr);
 
+// a < b in the sort program's order: "<" on the key field.
+bool key_less(const char* a, const char* b, const FieldLayout& f);
+
 // Whether records come in the sort program's order ("<" on the key field),
 // each record seen after the one before it.
 struct KeyOrder {

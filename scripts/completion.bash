@@ -37,11 +37,12 @@ _tolvan6() {
     local cur="${COMP_WORDS[COMP_CWORD]}" prev="${COMP_WORDS[COMP_CWORD-1]}"
     COMPREPLY=()
     if ((COMP_CWORD == 1)); then
-        _tolvan6_reply < <(compgen -W 'export import check -h --help -V --version' -- "$cur")
+        _tolvan6_reply < <(compgen -W 'new export import check -h --help -V --version' -- "$cur")
         return 0
     fi
     local options
     case "${COMP_WORDS[1]}" in
+        new) options='--from --key --title --separator --cut --help' ;;
         export) options='--csv --sqlite --separator --lenient --help' ;;
         import) options='--append --replace --separator --help' ;;
         check) options='--help' ;;
@@ -52,7 +53,8 @@ _tolvan6() {
     if [[ $prev == = ]] && ((COMP_CWORD > 2)); then option="${COMP_WORDS[COMP_CWORD-2]}"; fi
     case "$option" in
         --csv | --sqlite) _tolvan6_reply < <(_tolvan6_files "$cur"); return 0 ;;
-        --separator) return 0 ;;
+        --from) _tolvan6_reply < <(_tolvan6_files "$cur" csv); return 0 ;;
+        --separator | --key | --title) return 0 ;;
     esac
     # The operands before this word: NAME, then (import) FILE.csv.
     local i word operands=0 options_end=0
@@ -62,14 +64,16 @@ _tolvan6() {
             [[ $word == = ]] || ((operands++))
         elif [[ $word == -- ]]; then
             options_end=1
-        elif [[ $word == --csv || $word == --sqlite || $word == --separator ]]; then
+        elif [[ $word == --csv || $word == --sqlite || $word == --separator || $word == --from || $word == --key ||
+                $word == --title ]]; then
             [[ ${COMP_WORDS[i+1]-} == = ]] && ((i++))
             ((i++))
         fi
     done
     if ((!options_end)) && [[ $cur == -* ]]; then
         _tolvan6_reply < <(compgen -W "$options" -- "$cur")
-    elif ((operands == 0)); then
+    elif ((operands == 0)) && [[ ${COMP_WORDS[1]} != new ]]; then
+        # A new program's NAME is one that has no design yet.
         _tolvan6_reply < <(_tolvan6_names var "$cur")
     elif [[ ${COMP_WORDS[1]} == import ]] && ((operands == 1)); then
         _tolvan6_reply < <(_tolvan6_files "$cur" csv)

@@ -3,7 +3,7 @@
 # the tests took.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" --tests
 started=$(date +%s.%N)
 cmake -S "$root" -B "$root/build-test" -G Ninja -DT6_TESTS=ON -DT6_BENCH=ON >/dev/null
 cmake --build "$root/build-test"

@@ -410,12 +410,13 @@ end;
 var
   SavedCrtExit: Pointer;
 
-{ The last exit procedure: the runtime prints its error report after it,
-  and that belongs on the restored terminal. }
+{ The last exit procedure: a run-time error no unit has said yet is said
+  in one line on the restored terminal (what failed with which file, and
+  why), not as the runtime's report with its code addresses. }
 procedure CrtExit;
 begin
   ExitProc := SavedCrtExit;
-  if ErrorAddr <> nil then RestoreTerminal;
+  SayRunError('');
 end;
 
 { Output to the cells, as on the terminal. }
@@ -432,8 +433,6 @@ begin
   if OnTerminal or Accounting then exit;
   TermCharset := LocaleCharset;
   Accounting := True;
-  SavedCrtExit := ExitProc;
-  ExitProc := @CrtExit;   { the account before a run-time error's report }
   TakeTextFiles;
 end;
 
@@ -481,10 +480,10 @@ initialization
     StartTerminal;
     OnTerminal := Started;
   end;
+  SavedCrtExit := ExitProc;
+  ExitProc := @CrtExit;
   if OnTerminal then
   begin
-    SavedCrtExit := ExitProc;
-    ExitProc := @CrtExit;
     Latin1Keys := TermCharset = csLatin1;
     CatchEnd(SIGTERM);
     CatchEnd(SIGHUP);

@@ -24,6 +24,17 @@ var
 
 function ProgramName: string;           { the program's file name: its lines begin with it }
 
+{ filelayer_errors.inc: what errors mean; a run-time error said in one
+  line ("ABCs: Runtime error 101 (disk write error) at writing ABC.DAT:
+  the disk is full" and Tail), without the runtime's code addresses. }
+function errno_words(e: LongInt): string;
+function run_error_words(code: Integer): string;
+function RunErrorReport(Code: Integer): ShortString;
+procedure SayRunError(const Tail: ShortString);
+{ Why name could not be written or replaced; Err the system's error
+  number, 0 when it is not known. }
+function WriteFailureWords(const Name: ShortString; Err: LongInt): ShortString;
+
 {$I typedfile_interface.inc}
 
 { A file written whole beside target and put in its place (F3's settings,
@@ -88,11 +99,14 @@ end;
 {$I filelayer_faults.inc}
 {$endif}
 
+{$I filelayer_errors.inc}
 {$I typedfile_implementation.inc}
 {$I typedfile_newfile.inc}
 
 initialization
   FilePlace := '';
+  FailurePlace := '';
+  FailureErrno := 0;
   GiveBackTerminal := nil;
   RandomCount := 0;
 

@@ -39,6 +39,11 @@ function KeyCapability(I: Integer): string;     { I from 1 to KeyCapabilities }
 procedure LearnKey(const Name, Bytes: string);
 procedure ForgetKeys;
 
+var
+  { kcub1 is ^H, the byte of Backspace (learnt first): a screen that edits
+    no text takes it as Left. }
+  LeftSendsBackspace: Boolean;
+
 implementation
 
 uses PCChars;
@@ -302,6 +307,7 @@ end;
 procedure LearnKey(const Name, Bytes: string);
 var i: Integer; k: TDecodedKey; b: array[0..31] of Byte;
 begin
+  if (Name = 'kcub1') and (Bytes = #8) then LeftSendsBackspace := True;
   if KeepsItsOwnMeaning(Bytes) or (Length(Bytes) > 31) or (LearnedCount >= KeyCapabilities) then exit;
   for i := 1 to LearnedCount do
     if Learned[i].Bytes = Bytes then exit;
@@ -328,6 +334,7 @@ end;
 procedure ForgetKeys;
 begin
   LearnedCount := 0;
+  LeftSendsBackspace := False;
 end;
 
 function EscapeDelayMS(const Value: string): Integer;

@@ -24,6 +24,9 @@ function window_depth: Integer;
 procedure cls;
 function Color_Monitor: Boolean;
 function input_width(x, y: Integer): Integer;
+{ Where the terminal's Left key sends ^H (wy50, adm5, tvi912...), a screen
+  that edits no text takes that byte, Backspace's, as Left. }
+function left_sends_backspace: Boolean;
 
 { windows_answers.inc }
 procedure beep;
@@ -53,6 +56,13 @@ function open_placed_text(const name: string; var t: Text; var why: string): Boo
 
 { windows_printer.inc }
 function open_printer(target: string; fg, bg: Integer): Boolean;
+{ The print file of the user's own: target when it is theirs or not there,
+  else target's name with the user's (ABC-bob.PRN), and why then says why
+  target was passed over.  Only a file of the user's own is printed to; one
+  it makes has no more access than the file guide (the data file). }
+function own_print_file(const target: string; var why: string): string;
+function open_print_file(target, guide: string; fg, bg: Integer; var why: string): Boolean;
+function printer_name: string;
 function printer_refusal: string;
 procedure printer_notice(s: string);
 procedure close_printer;
@@ -62,7 +72,6 @@ function claim_record(var f: file; recnum: Integer): Boolean;
 
 { windows_end.inc }
 procedure end_screen(message: string);
-function run_error_words(code: Integer): string;
 
 var
   { Said on the restored terminal at the end, after the screen is gone. }
@@ -70,7 +79,7 @@ var
 
 implementation
 
-uses Dos, Printer, BaseUnix, Unix, FileLayer;
+uses Dos, Printer, BaseUnix, Unix, FileLayer, TermKeys;
 
 { The printer ends its job when the window it was printed from closes. }
 procedure print_window_closed; forward;

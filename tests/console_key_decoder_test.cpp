@@ -66,6 +66,16 @@ TEST_F(TerminfoKeys, KeysOfTheTypesAndTheFixedFormsThatStay) {
     EXPECT_TRUE(terminfo_key_strings("no-such-terminal").empty());
 }
 
+// Where Left sends ^H the byte stays Backspace's, and the keys say so for
+// the screens that edit no text.
+TEST_F(TerminfoKeys, LeftThatSendsBackspaceIsKnown) {
+    const TerminalKeys wyse = terminal_keys(terminfo_key_strings("t6-left-bs"));
+    EXPECT_TRUE(wyse.left_sends_backspace());
+    EXPECT_EQ(decode_all("\b", wyse), std::vector<int>{key::backspace});
+    for (const std::string& type : test::terminfo_types)
+        EXPECT_FALSE(terminal_keys(terminfo_key_strings(type.c_str())).left_sends_backspace()) << type;
+}
+
 TEST(EscapeDelay, FromTheEnvironmentOrTwentyFive) {
     EXPECT_EQ(escape_delay_ms(nullptr), 25);
     for (const test::EscDelayCase& c : test::escape_delay_cases) EXPECT_EQ(escape_delay_ms(c.value), c.ms) << c.value;

@@ -86,6 +86,24 @@ TEST_F(Placing, LettersAndOtherKeysDoNotMove) {
     EXPECT_EQ(screen_text(1, 1, 8), " 40   12");
 }
 
+// ^H is Left here where the terminal's Left key sends it; elsewhere it is
+// Backspace, which moves nothing.
+TEST_F(Placing, BackspaceIsLeftWhereTheLeftKeySendsIt) {
+    for (const bool left_is_backspace : {false, true}) {
+        SCOPED_TRACE(left_is_backspace);
+        attach_terminal(term);
+        Init_Windows();
+        term.left_is_backspace = left_is_backspace;
+        term.key(key::backspace);
+        term.key(key::backspace);
+        term.key(key::enter);
+        int16_t col = 40, row = 12;
+        cursor_placement(d, col, row);
+        EXPECT_EQ(col, left_is_backspace ? 38 : 40);
+        EXPECT_EQ(row, 12);
+    }
+}
+
 TEST_F(Placing, DrawsTitleRulesBlockCursorAndClosingText) {
     d.title = "Twenty chars, exact.";  // 20 characters: from column 30
     ASSERT_EQ(d.title.size(), 20u);

@@ -89,7 +89,7 @@ TEST(CommandLine, ArgumentsAreAnsweredWithoutATerminal) {
 TEST(CommandLine, TheUsageHasEachSubcommandsOwnUsageLine) {
     test::ScratchDir dir;
     const std::string usage = run(test::shell_quoted(T6_BINARY) + " --help").out;
-    for (const char* command : {"export", "import", "check"}) {
+    for (const char* command : {"new", "export", "import", "check"}) {
         SCOPED_TRACE(command);
         std::string own = first_line(run(test::shell_quoted(T6_BINARY) + " " + command + " --help").out);
         ASSERT_EQ(own.find("Usage: tolvan6 "), 0u) << own;

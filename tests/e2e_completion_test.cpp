@@ -49,7 +49,7 @@ TEST(Completion, CompletesSubcommandsOptionsDesignsAndPrograms) {
         std::ofstream(file) << "";
     fs::create_directory("old");
     const CompletionCase cases[] = {
-        {"tolvan6 ", "--help\n--version\n-V\n-h\ncheck\nexport\nimport\n"},
+        {"tolvan6 ", "--help\n--version\n-V\n-h\ncheck\nexport\nimport\nnew\n"},
         {"tolvan6 ex", "export\n"},
         {"tolvan6 --", "--help\n--version\n"},
         {"tolvan6 export ", "Items\nSTOCK\ndraft\n"},
@@ -64,6 +64,11 @@ TEST(Completion, CompletesSubcommandsOptionsDesignsAndPrograms) {
         {"tolvan6 import --separator ; STOCK ", "old\nrows.csv\n"},
         {"tolvan6 import STOCK rows.csv --", "--append\n--help\n--replace\n--separator\n"},
         {"tolvan6 check STOCK --", "--help\n"},
+        {"tolvan6 new ", ""},  // a new program's name is no design's
+        {"tolvan6 new STOCK --", "--cut\n--from\n--help\n--key\n--separator\n--title\n"},
+        {"tolvan6 new STOCK --from ", "old\nrows.csv\n"},
+        {"tolvan6 new --from rows.csv --key ", ""},
+        {"tolvan6 new --title T ", ""},
         {"tolvan6 frobnicate ", ""},
         // compile: the programs, not their sort and conversion programs.
         {"compile ", "ITEMS\nSTOCK\n"},

@@ -493,15 +493,14 @@ TEST_F(GeneratedProgram, RunTimeErrorIsShownInWords) {
     EXPECT_EQ(test::slurp("err.txt"), "ABC: Runtime error 106 (invalid numeric format)\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 
-    // While it starts up: a data file that cannot be opened.
+    // While it starts up: a folder at the data file's name is said as one.
     fs::remove("ABC.DAT");
     fs::create_directory("ABC.DAT");
     fs::remove("tty_after.txt");
     Session again(session_run("ABC", "2> err.txt"));
     ASSERT_TRUE(wait_for_file("tty_after.txt"));
-    EXPECT_EQ(test::slurp("rc.txt"), "5\n");
-    // The file's place follows when the file layer has told it.
-    EXPECT_EQ(test::slurp("err.txt").rfind("ABC: Runtime error 5 (access denied)", 0), 0u) << test::slurp("err.txt");
+    EXPECT_EQ(test::slurp("rc.txt"), "2\n");
+    EXPECT_EQ(test::slurp("err.txt"), "ABC: ABC.DAT is a folder, not a file of records; it was not used.\n");
     EXPECT_EQ(test::slurp("tty_after.txt"), test::slurp("tty_before.txt"));
 }
 

@@ -7,6 +7,8 @@
 // help and messages wrap at blanks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,44 @@ TEST_F(Printing, ACommandIsRunOnlyWhenPrintingAndHasPrintedAllWhenTheRecordIsDon
     EXPECT_NE(test::slurp("out.txt").find("Smith"), std::string::npos) << test::slurp("out.txt");
     test::exit_program(s);
     EXPECT_EQ(s.exit_code(), 1);
+}
+
+// The program opens nothing in the system's temporary folder, where any
+// user can have placed a link or a FIFO at a name it would use: not at its
+// start, not to print (lst still prints, to ABC.PRN), not to run the sort
+// program (F5), whose error output it keeps. Every file opened is traced.
+TEST_F(Printing, NothingIsOpenedInTheTemporaryFolder) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    std::filesystem::create_directory("tmp");
+    std::filesystem::permissions("tmp", std::filesystem::perms(01777));
+    write_text("ABC.DAT", test::typical_record("Smith", 42));
+    const std::string tmp = (std::filesystem::current_path() / "tmp").string();
+    TmuxSession s({.command = "TMPDIR=" + tmp + " LANG=C.UTF-8 strace -f -qq -e trace=%file,memfd_create -o trace.txt ./ABC",
+                   .exit_file = "rc.txt"});
+    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    s.type("P");
+    EXPECT_TRUE(test::eventually([] { return test::slurp("ABC.PRN").find("Smith") != std::string::npos; }));
+    ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+    s.keys("F5");
+    ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
+    s.type("y");
+    ASSERT_TRUE(s.shows("Records: 1")) << s.screen();
+    test::exit_program(s);
+    EXPECT_EQ(s.exit_code(), 1);
+    const std::string trace = test::slurp("trace.txt");
+    ASSERT_NE(trace.find("ABC.PRN"), std::string::npos) << trace;
+    // (the test's own folder is in the temporary folder too)
+    const std::string here = std::filesystem::current_path().string();
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::string outside = line;
+        for (auto p = outside.find(here); p != std::string::npos; p = outside.find(here)) outside.erase(p, here.size());
+        EXPECT_EQ(outside.find("\"/tmp"), std::string::npos) << line;
+        EXPECT_EQ(line.find(tmp), std::string::npos) << line;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("tmp"));
 }
 
 // ABC.DAT of `count` records of the typical design (name, then age at

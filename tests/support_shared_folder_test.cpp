@@ -159,8 +159,8 @@ TEST_F(SharedFolder, PlantedNamesAndLinksChangeNothingOfTheUsers) {
         {"for n in ABC.SH$ ABC.BK$ ABC.CN$; do : > $n; chmod 666 $n; done", {"ABC.SH$", "ABC.BK$", "ABC.CN$"}, "", ""},
         {"for n in ABC.SH$ ABC.BK$ ABC.CN$; do ln -s SECRET $n; done", {"ABC.SH$", "ABC.BK$", "ABC.CN$"}, "", ""},
         {"for n in ABC.BAK ABC.CNF ABC.PRN; do ln -s SECRET $n; done", {"ABC.PRN"}, "",
-         " The settings in ABC.CNF are not used: it is a link that is not yours. Cannot print to ABC.PRN: it is a "
-         "link that is not yours. Press any key."},
+         " The settings in ABC.CNF are not used: it is a link that is not yours. Not printed to ABC.PRN: it is a "
+         "link that is not yours; printed to ABC-root.PRN instead. Press any key."},
         {"ln -s SECRET out.txt", {"out.txt"}, "PRINTER=out.txt\n",
          " Cannot print to out.txt: it is a link that is not yours; printed to ABC.PRN instead. Press any key."},
     };
@@ -196,13 +196,13 @@ TEST_F(SharedFolder, PlantedNamesAndLinksChangeNothingOfTheUsers) {
         s.keys("F8");
         ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
         s.type("P");
+        const std::string printed_to = c.said.find("ABC-root.PRN") != std::string::npos ? "ABC-root.PRN" : "ABC.PRN";
         if (!c.said.empty()) {
             EXPECT_TRUE(s.says(c.said)) << s.screen();
             s.type("x");
             ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
-        } else {
-            EXPECT_TRUE(test::eventually([] { return test::slurp("ABC.PRN").find("Smith") != std::string::npos; }));
         }
+        EXPECT_TRUE(test::eventually([&] { return test::slurp(printed_to).find("Smith") != std::string::npos; }));
         ASSERT_TRUE(test::quit_browser(s)) << s.screen();
         test::exit_program(s);
         EXPECT_EQ(s.exit_code(), 1);
@@ -241,8 +241,10 @@ TEST_F(SharedFolder, AFifoAtTheSettingsOrPrintFileHoldsNothingUp) {
     const std::vector<Case> cases = {
         {true, "ABC.CNF", "", false, " The settings in ABC.CNF are not used: it is a FIFO that is not yours. Press",
          true, false},
-        {true, "ABC.PRN", "", false, " Cannot print to ABC.PRN: it is a FIFO that is not yours. Press", false, false},
-        {true, "ABC.PRN", "", true, " Cannot print to ABC.PRN: it is a FIFO that is not yours. Press", false, false},
+        {true, "ABC.PRN", "", false,
+         " Not printed to ABC.PRN: it is a FIFO that is not yours; printed to ABC-root.PRN instead. Press", true, false},
+        {true, "ABC.PRN", "", true,
+         " Not printed to ABC.PRN: it is a FIFO that is not yours; printed to ABC-root.PRN instead. Press", true, false},
         {true, "out.fifo", "PRINTER=out.fifo\n", true,
          " Cannot print to out.fifo: it is a FIFO that is not yours; printed to ABC.PRN instead. Press", true, false},
         {false, "out.fifo", "PRINTER=out.fifo\n", true, "", false, true},
@@ -252,7 +254,7 @@ TEST_F(SharedFolder, AFifoAtTheSettingsOrPrintFileHoldsNothingUp) {
     write_data_file();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fifo + (c.others ? " of the other user" : " of root's") + (c.read ? ", read" : ""));
-        for (const char* name : {"ABC.CNF", "ABC.PRN", "out.fifo"}) fs::remove(name);
+        for (const char* name : {"ABC.CNF", "ABC.PRN", "ABC-root.PRN", "out.fifo"}) fs::remove(name);
         if (c.others) {
             ASSERT_NO_FATAL_FAILURE(as_other_user("mkfifo -m 666 " + c.fifo));
         } else {
@@ -295,7 +297,8 @@ TEST_F(SharedFolder, AFifoAtTheSettingsOrPrintFileHoldsNothingUp) {
         if (reader >= 0) ::close(reader);
         struct stat st {};
         EXPECT_TRUE(::lstat(c.fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
-        const std::string prn = c.fifo == "ABC.PRN" ? "" : test::slurp("ABC.PRN");  // not the FIFO: it would wait
+        // not the FIFO: it would wait; the user's own print file instead
+        const std::string prn = test::slurp(c.fifo == "ABC.PRN" ? "ABC-root.PRN" : "ABC.PRN");
         EXPECT_EQ(prn.find("Smith") != std::string::npos, c.to_prn) << prn;
     }
 }

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -43,6 +44,7 @@ struct SharingTest : TeamFolder {};
 struct Holder {
     std::FILE* pipe = nullptr;
     explicit Holder(const Who& w) {
+        std::remove("held.txt");  // what an earlier holder said is no sign of this one
         pipe = popen((as(w) + "./hold > held.txt").c_str(), "w");
         test::eventually([] { return slurp("held.txt").find("held") != std::string::npos; });
     }
@@ -245,7 +247,7 @@ TEST_F(SharingTest, RewritesWaitUntilTheProgramIsAlone) {
         a.keys("F5");
         ASSERT_TRUE(a.shows("Sort? (Y/N)")) << a.screen();
         a.type("y");
-        EXPECT_TRUE(a.shows("ABCs failed (exit code 2): ABC.DAT is in use by another")) << a.screen();
+        EXPECT_TRUE(a.says(" ABC.DAT is in use by another program; the sort was not started.")) << a.screen();
         a.keys("Enter");
         ASSERT_TRUE(a.gone("Press any key.")) << a.screen();
         EXPECT_EQ(try_second(Second::import, root022).code, 1);
@@ -437,7 +439,7 @@ TEST_F(SharingTest, AnotherUsersFileIsSaidInALine) {
              {"mode 644", r | w | fs::perms::group_read | fs::perms::others_read, "2\n",
               "ABC: ABC.DAT cannot be written by you (it belongs to root, mode 644)"},
              {"mode 600", r | w, "2\n", "ABC: ABC.DAT cannot be read or written by you (it belongs to root, mode 600)"},
-             {"a folder", fs::perms::none, "5\n", "ABC: Runtime error 5 (access denied) at creating ABC.DAT"},
+             {"a folder", fs::perms::none, "2\n", "ABC: ABC.DAT is a folder, not a file of records; it was not used."},
          }) {
         SCOPED_TRACE(c.what);
         fs::remove_all("ABC.DAT");

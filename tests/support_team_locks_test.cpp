@@ -248,10 +248,19 @@ TEST_F(TeamLocks, AnotherUsersLinkAtTheDataFileIsNotFollowed) {
     ASSERT_TRUE(ended(a)) << a.screen();
 }
 
+// C in the browser, answered with y: the record's fields are typed next.
+void begin_change(const TmuxSession& s) {
+    s.type("C");
+    ASSERT_TRUE(s.shows("Change? (Y/N)")) << s.screen();
+    s.type("y");
+    ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
+}
+
 // A backup restored over ABC.DAT (mv) while two users' programs are in: the
-// next add of each goes into the file the name now leads to. After an rm, a
-// program with nothing at the name ends, saying its record was not added; a
-// new ABC.DAT that another program made is followed.
+// next add of each goes into the file the name now leads to, and so does a
+// change; a change of a record the file there does not hold is refused.
+// After an rm, a program with nothing at the name ends, saying its record
+// was not added; a new ABC.DAT that another program made is followed.
 TEST_F(TeamLocks, ProgramsFollowTheNameOfTheDataFile) {
     data_file({"Jones", "Older"});
     ASSERT_EQ(run("cp -p ABC.DAT ABC.BAK"), 0);
@@ -264,11 +273,37 @@ TEST_F(TeamLocks, ProgramsFollowTheNameOfTheDataFile) {
     start_adding(b);
     add_one(b, "Baker", true);
     EXPECT_EQ(names(), (std::vector<std::string>{"Jones", "Older", "Adams", "Baker"}));
-    // a change goes to the file at the name too
     ASSERT_EQ(run("cp -p ABC.DAT ABC.NEW && mv ABC.NEW ABC.DAT"), 0);
     add_one(a, "Clark", false);
     EXPECT_TRUE(a.shows("Records: 5")) << a.screen();
     EXPECT_EQ(names(), (std::vector<std::string>{"Jones", "Older", "Adams", "Baker", "Clark"}));
+    // a change, the file replaced by a copy while it is typed
+    a.keys("F8");
+    ASSERT_TRUE(a.shows("Jones")) << a.screen();
+    begin_change(a);
+    ASSERT_EQ(run("cp -p ABC.DAT ABC.NEW && mv ABC.NEW ABC.DAT"), 0);
+    a.keys("C-y");
+    a.type("Jonas");
+    a.keys("Enter Enter");
+    EXPECT_TRUE(test::eventually([&] { return names().front() == "Jonas"; })) << a.screen();
+    // ...and by a file without the record
+    a.keys("E");
+    ASSERT_TRUE(a.shows("Clark")) << a.screen();
+    begin_change(a);
+    test::write_text("ABC.NEW", test::file_bytes("ABC.DAT").substr(0, 2 * record_size));
+    ASSERT_EQ(run("chmod 666 ABC.NEW && mv ABC.NEW ABC.DAT"), 0);
+    a.keys("C-y");
+    a.type("Lewis");
+    a.keys("Enter Enter");
+    EXPECT_TRUE(a.says("Record 5 is not in ABC.DAT any more (the file was replaced), so this change was not saved."))
+        << a.screen();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Jonas", "Older"}));
+    a.type("x");
+    EXPECT_TRUE(a.shows("Older")) << a.screen();
+    a.keys("Escape");
+    ASSERT_TRUE(a.shows("Quit? (Y/N)")) << a.screen();
+    a.type("y");
+    ASSERT_TRUE(a.shows("Records: 2")) << a.screen();
 
     fs::remove("ABC.DAT");
     b.type("Lost");
@@ -307,12 +342,6 @@ TEST_F(TeamLocks, AChangeBegunInOneProgramIsRefusedAtOnceInAnother) {
         s->keys("+");
         ASSERT_TRUE(s->shows("Adams")) << s->screen();
     }
-    auto begin_change = [](const TmuxSession& s) {
-        s.type("C");
-        ASSERT_TRUE(s.shows("Change? (Y/N)")) << s.screen();
-        s.type("y");
-        ASSERT_TRUE(s.gone("Change? (Y/N)")) << s.screen();
-    };
     begin_change(a);
     begin_change(b);
     EXPECT_TRUE(b.says("Record 2 is being changed in another program. Press any key.")) << b.screen();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "design/design_check.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/program_steps.h"
@@ -164,6 +165,33 @@ TEST_F(ProgramRun, WholeNumberFormulaCompilesAndShowsItsValue) {
     ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
     EXPECT_TRUE(eventually([&] { return row_of(s.screen(), 8).find("   42") != std::string::npos; })) << s.screen();
     EXPECT_TRUE(eventually([&] { return row_of(s.screen(), 10).find("    6") != std::string::npos; })) << s.screen();
+}
+
+// A prompt and an input area that end at column 77, the last the
+// placement takes, stand whole on the entry screen: nothing wraps onto the
+// row below (one column further, the screen's window wraps them).
+TEST_F(ProgramRun, PromptAndInputAreaEndingAtTheLastColumnDoNotWrap) {
+    Design d = test::new_design("edge", "Edge");
+    d.key_field = 1;
+    test::add_field_at(d, "name : String20;", std::string(10, 'P'), 68, 6, 2, 20);  // prompt 68 to 77
+    test::add_field_at(d, "note : String20;", "Note:", 2, 8, 58, 20);                // area 58 to 77
+    ASSERT_TRUE(entry_screen_fault(d, 1).empty() && entry_screen_fault(d, 2).empty());
+    write_program(d);
+    ASSERT_EQ(compile("edge"), 0) << test::slurp("compile.log");
+    test::TmuxSession s(test::program_run("EDGE"));
+    ASSERT_TRUE(s.shows("Records: 0")) << s.screen();
+    s.keys("F9");
+    ASSERT_TRUE(s.shows("Note:")) << s.screen();
+    s.type(std::string(20, 'x'));
+    s.keys("Enter");
+    s.type(std::string(20, 'y'));
+    ASSERT_TRUE(s.shows(std::string(20, 'y'))) << s.screen();
+    const std::string screen = s.screen();
+    const std::string frame = "\u2502";
+    EXPECT_NE(row_of(screen, 6).find(std::string(10, 'P') + frame), std::string::npos) << screen;
+    EXPECT_EQ(row_of(screen, 7).find('P'), std::string::npos) << screen;
+    EXPECT_NE(row_of(screen, 8).find(std::string(20, 'y') + frame), std::string::npos) << screen;
+    EXPECT_EQ(row_of(screen, 9).find('y'), std::string::npos) << screen;
 }
 
 // Esc on the second criterion of a 35-field design leaves every criterion

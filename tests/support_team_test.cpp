@@ -1,0 +1,176 @@
+// A team folder in daily use, as two users (root and nobody): each prints
+// into a print file of their own and is told where the print went; the
+// sort started from the menu while others are in says how many and that
+// it did not start. The typical design's compiled programs in tmux.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/design_file.h"
+#include "tests/command_output.h"
+#include "tests/support_fixtures.h"
+#include "tests/support_session.h"
+#include "tests/test_support.h"
+#include "tests/tmux_session.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::slurp;
+using test::TmuxSession;
+
+struct TeamTest : ::testing::Test {
+    test::ScratchDir dir;
+
+    void SetUp() override {
+        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+        if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+        if (!test::can_run_as_nobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+        fs::permissions(dir.dir, fs::perms(0777));
+        Design d = test::typical_design();
+        test::write_design_programs(d);
+        test::write_text("abc.var", design_file_text(d));
+        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
+    }
+    static void data_file(fs::perms mode) {
+        test::write_text("ABC.DAT", test::typical_record("Smith", 42) + test::typical_record("Adams", 7));
+        fs::permissions("ABC.DAT", mode);
+    }
+    static void as_nobody(const std::string& command) {
+        ASSERT_EQ(std::system((std::string(test::as_nobody) + " sh -c " + test::shell_quoted(command)).c_str()), 0)
+            << command;
+    }
+};
+
+// ABC in a terminal, of nobody or root, under umask 022.
+test::TmuxRun program(bool nobody, const std::string& name) {
+    return {.command = std::string("umask 022; ") + (nobody ? std::string(test::as_nobody) + " " : "") +
+                       "env LANG=C.UTF-8 ./ABC",
+            .exit_file = name + ".rc"};
+}
+
+mode_t mode_of(const char* name) {
+    struct stat st {};
+    return ::lstat(name, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+uid_t owner_of(const char* name) {
+    struct stat st {};
+    return ::lstat(name, &st) == 0 ? st.st_uid : 0;
+}
+
+// P in the browser; what the first print says, "" for nothing, then back
+// to the menu.
+void print_record(const TmuxSession& s, const std::string& said) {
+    s.keys("F8");
+    ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
+    s.type("P");
+    if (!said.empty()) {
+        ASSERT_TRUE(s.says(said)) << s.screen();
+        s.type("x");
+        ASSERT_TRUE(s.gone("Press any key.")) << s.screen();
+    }
+    ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+    ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+}
+
+void leave(const TmuxSession& s) {
+    test::exit_program(s);
+    EXPECT_EQ(s.exit_code(), 1) << s.screen();
+}
+
+// Another user's regular ABC.PRN that anyone may write is not appended
+// to: the print goes to the user's own file beside it, and the first
+// print says so. The one who made ABC.PRN goes on printing into it.
+TEST_F(TeamTest, AnotherUsersPrintFileIsNotAppendedTo) {
+    data_file(fs::perms(0666));
+    ASSERT_NO_FATAL_FAILURE(as_nobody("echo nobody\\'s print > ABC.PRN && chmod 666 ABC.PRN"));
+    {
+        TmuxSession root(program(false, "root"));
+        ASSERT_TRUE(root.shows("Records: 2")) << root.screen();
+        ASSERT_NO_FATAL_FAILURE(print_record(
+            root, " Not printed to ABC.PRN: another user owns it; printed to ABC-root.PRN instead. Press any key."));
+        ASSERT_NO_FATAL_FAILURE(print_record(root, ""));  // said once
+        leave(root);
+    }
+    EXPECT_EQ(slurp("ABC.PRN"), "nobody's print\n");
+    EXPECT_EQ(test::count_of(slurp("ABC-root.PRN"), "Smith"), 2u) << slurp("ABC-root.PRN");
+    EXPECT_EQ(owner_of("ABC-root.PRN"), 0u);
+    {
+        TmuxSession other(program(true, "nobody"));
+        ASSERT_TRUE(other.shows("Records: 2")) << other.screen();
+        ASSERT_NO_FATAL_FAILURE(print_record(other, ""));
+        leave(other);
+    }
+    EXPECT_NE(slurp("ABC.PRN").find("Smith"), std::string::npos) << slurp("ABC.PRN");
+    EXPECT_EQ(test::count_of(slurp("ABC-root.PRN"), "Smith"), 2u);
+}
+
+// Who prints first makes ABC.PRN; it has no more access than the data
+// file, whatever the umask would allow.
+TEST_F(TeamTest, APrintFileMadeHasNoMoreAccessThanTheDataFile) {
+    struct Case {
+        fs::perms data;
+        mode_t print;
+    };
+    for (const Case& c : {Case{fs::perms(0600), 0600}, Case{fs::perms(0640), 0640}, Case{fs::perms(0666), 0644}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.data)));
+        fs::remove("ABC.PRN");
+        data_file(c.data);
+        TmuxSession root(program(false, "root"));
+        ASSERT_TRUE(root.shows("Records: 2")) << root.screen();
+        ASSERT_NO_FATAL_FAILURE(print_record(root, ""));
+        leave(root);
+        EXPECT_NE(slurp("ABC.PRN").find("Smith"), std::string::npos);
+        EXPECT_EQ(mode_of("ABC.PRN"), c.print) << std::oct << mode_of("ABC.PRN");
+    }
+}
+
+// A file the user chose through F2 is printed to, whoever made it: a
+// team's own print file, say.
+TEST_F(TeamTest, AFileChosenThroughF2IsPrintedToWhoeverMadeIt) {
+    data_file(fs::perms(0666));
+    ASSERT_NO_FATAL_FAILURE(as_nobody(": > team.prn && chmod 666 team.prn"));
+    TmuxSession root(program(false, "root"));
+    ASSERT_TRUE(root.shows("Records: 2")) << root.screen();
+    root.keys("F2");
+    ASSERT_TRUE(root.shows("Printer output:")) << root.screen();
+    root.keys("C-y");
+    root.type("team.prn");
+    root.keys("Enter Enter Enter");
+    ASSERT_TRUE(root.gone("Printer output:")) << root.screen();
+    ASSERT_NO_FATAL_FAILURE(print_record(root, ""));
+    leave(root);
+    EXPECT_NE(slurp("team.prn").find("Smith"), std::string::npos);
+    EXPECT_EQ(owner_of("team.prn"), 65534u);
+    EXPECT_FALSE(fs::exists("ABC.PRN"));
+}
+
+// F5 and F6 while two other programs (of both users) are in: each says
+// how many, and the file is as it was.
+TEST_F(TeamTest, RewritesRefusedWhileOthersAreInSayHowMany) {
+    data_file(fs::perms(0666));
+    const std::string before = slurp("ABC.DAT");
+    TmuxSession a(program(false, "a")), b(program(true, "b")), c(program(false, "c"));
+    for (TmuxSession* s : {&a, &b, &c}) ASSERT_TRUE(s->shows("Records: 2")) << s->screen();
+    a.keys("F5");
+    ASSERT_TRUE(a.shows("Sort? (Y/N)")) << a.screen();
+    a.type("y");
+    EXPECT_TRUE(a.says(" ABC.DAT is in use by 2 other programs; the sort was not started. Press any key."))
+        << a.screen();
+    a.keys("Enter");
+    ASSERT_TRUE(a.gone("Press any key.")) << a.screen();
+    a.keys("F6");
+    EXPECT_TRUE(a.says(" ABC.DAT is in use by 2 other programs. Nothing was removed.")) << a.screen();
+    ASSERT_TRUE(a.gone("Nothing was removed.")) << a.screen();
+    EXPECT_EQ(slurp("ABC.DAT"), before);
+    for (TmuxSession* s : {&c, &b, &a}) leave(*s);
+}
+
+}  // namespace
+}  // namespace t6
