@@ -235,7 +235,7 @@ begin
 end;
 
 procedure RealIntStr(V : Int64; Len : SizeInt; var S : OpenString);
-  external name '__real_fpc_shortstr_sint';
+  external name 'FPC_SHORTSTR_SINT';  { the run time's own, not wrapped }
 
 { Str(V:Len, S) of an integer: its digits made here, blanks before them up
   to Len; a result that S cannot hold whole is left to the run time. }
