@@ -1,9 +1,13 @@
 // A team folder in daily use, as two users (root and nobody): each prints
 // into a print file of their own and is told where the print went; the
 // sort started from the menu while others are in says how many and that
-// it did not start. The typical design's compiled programs in tmux.
+// it did not start; whoever compiles next replaces the log, or where only
+// its owner may, gets one of their own. The typical design's compiled
+// programs in tmux.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +174,96 @@ TEST_F(TeamTest, RewritesRefusedWhileOthersAreInSayHowMany) {
     ASSERT_TRUE(a.gone("Nothing was removed.")) << a.screen();
     EXPECT_EQ(slurp("ABC.DAT"), before);
     for (TmuxSession* s : {&c, &b, &a}) leave(*s);
+}
+
+// compile NAME as nobody (a home of their own for the units), its
+// messages in OUT and its exit code returned.
+int compile_as_nobody(const std::string& out) {
+    const std::string command = std::string(test::as_nobody) + " env HOME=" + (fs::current_path() / "home").string() +
+                                " " + T6_SOURCE_DIR + "/scripts/compile abc > " + out + " 2>&1";
+    return WEXITSTATUS(std::system(("sh -c " + test::shell_quoted(command)).c_str()));
+}
+
+gid_t group_of(const char* name) {
+    struct stat st {};
+    return ::lstat(name, &st) == 0 ? st.st_gid : 0;
+}
+
+// The next member's compile: in a group folder (2775, the team's group) or
+// one of mode 777 it replaces the log, which takes the folder's group and
+// the data file's mode; in a folder with the sticky bit the log stays its
+// owner's and the next member gets one of their own, and a program there
+// that only its owner may replace is said in words. Never a shell's raw
+// "Permission denied".
+TEST_F(TeamTest, TheNextMembersCompileReplacesTheLogOrKeepsOneOfTheirOwn) {
+    const struct group* team = ::getgrnam("nogroup");
+    ASSERT_NE(team, nullptr);
+    fs::create_directory("home");
+    fs::permissions("home", fs::perms(0777));
+    struct Case {
+        const char* what;
+        mode_t folder;
+        bool sticky_programs_left;  // the sticky folder with root's programs in it
+        const char* log;            // nobody's log
+        mode_t log_mode;
+    };
+    for (const Case& c : std::vector<Case>{{"group folder", 02775, false, "ABC.log", 0664},
+                                          {"folder of mode 777", 0777, false, "ABC.log", 0664},
+                                          {"sticky folder", 01777, false, "ABC-nobody.log", 0664},
+                                          {"sticky folder, root's programs there", 01777, true, "", 0}}) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"ABC.log", "ABC-nobody.log", "ABC", "ABCs"}) fs::remove(name);
+        ASSERT_EQ(::chown(".", 0, team->gr_gid), 0);
+        ASSERT_EQ(::chmod(".", c.folder), 0);
+        data_file(fs::perms(0664));
+        ASSERT_EQ(::chown("ABC.DAT", 0, team->gr_gid), 0);
+        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
+        EXPECT_EQ(group_of("ABC.log"), team->gr_gid);
+        EXPECT_EQ(mode_of("ABC.log"), 0664u) << std::oct << mode_of("ABC.log");
+        const std::string roots_log = slurp("ABC.log");
+        if ((c.folder & 01000) && !c.sticky_programs_left)
+            for (const char* name : {"ABC", "ABCs"}) fs::remove(name);
+        const int code = compile_as_nobody("home/out.txt");
+        const std::string said = slurp("home/out.txt");
+        EXPECT_EQ(said.find("Permission denied"), std::string::npos) << said;
+        if (!*c.log) {
+            EXPECT_EQ(code, 2) << said;
+            EXPECT_NE(said.find("compile: ./ABC belongs to root, and in this folder only its owner may replace it; "
+                                "see man tolvan6, SHARING A DATA FILE"),
+                      std::string::npos)
+                << said;
+            continue;
+        }
+        EXPECT_EQ(code, 0) << said;
+        EXPECT_NE(said.find("Built ./ABC from ABC.pas"), std::string::npos) << said;
+        EXPECT_EQ(owner_of(c.log), 65534u);
+        EXPECT_EQ(group_of(c.log), team->gr_gid);
+        EXPECT_EQ(mode_of(c.log), c.log_mode) << std::oct << mode_of(c.log);
+        EXPECT_NE(slurp(c.log).find("== fpc ABC.pas"), std::string::npos) << slurp(c.log);
+        if (std::string(c.log) != "ABC.log") {
+            EXPECT_EQ(slurp("ABC.log"), roots_log);
+            EXPECT_EQ(owner_of("ABC.log"), 0u);
+        }
+        // and the member who compiled first (root, the folder's owner) compiles again
+        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
+    }
+}
+
+// A link that another member placed at the log is replaced, not written
+// through: the file it leads to stays as it was.
+TEST_F(TeamTest, ALinkAtTheLogIsNotWrittenThrough) {
+    test::ScratchDir private_dir(test::ScratchDir::stay);
+    const std::string secret = (private_dir.dir / "secret").string();
+    test::write_text(secret, "root's own\n");
+    fs::permissions(secret, fs::perms(0600));
+    fs::permissions(private_dir.dir, fs::perms(0755));
+    fs::remove("ABC.log");
+    ASSERT_NO_FATAL_FAILURE(as_nobody("ln -s " + secret + " ABC.log"));
+    ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
+    EXPECT_EQ(slurp(secret), "root's own\n");
+    EXPECT_FALSE(fs::is_symlink("ABC.log"));
+    EXPECT_EQ(owner_of("ABC.log"), 0u);
+    EXPECT_NE(slurp("ABC.log").find("== fpc ABC.pas"), std::string::npos);
 }
 
 }  // namespace
