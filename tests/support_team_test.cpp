@@ -249,6 +249,58 @@ TEST_F(TeamTest, TheNextMembersCompileReplacesTheLogOrKeepsOneOfTheirOwn) {
     }
 }
 
+// The manual's recipe: a folder of the team's group, mode 2775, and umask
+// 002: the first program to start makes ABC.DAT 664 of the group, and
+// another member adds to it beside the first. A member's data file that
+// the group may not write is refused with a pointer to the manual, which
+// holds the recipe as the README does.
+TEST_F(TeamTest, TheManualsRecipeMakesAFolderTheTeamShares) {
+    const struct group* team = ::getgrnam("nogroup");
+    ASSERT_NE(team, nullptr);
+    ASSERT_EQ(::chown(".", 0, team->gr_gid), 0);
+    ASSERT_EQ(::chmod(".", 02775), 0);
+    fs::remove("ABC.DAT");
+    const auto member = [](bool nobody, const std::string& name) {
+        test::TmuxRun run = program(nobody, name);
+        run.command.replace(0, std::string("umask 022").size(), "umask 002");
+        return run;
+    };
+    {
+        TmuxSession root(member(false, "root"));
+        ASSERT_TRUE(root.shows("Records: 0")) << root.screen();
+        EXPECT_EQ(mode_of("ABC.DAT"), 0664u) << std::oct << mode_of("ABC.DAT");
+        EXPECT_EQ(group_of("ABC.DAT"), team->gr_gid);
+        TmuxSession other(member(true, "nobody"));
+        ASSERT_TRUE(other.shows("Records: 0")) << other.screen();
+        other.keys("F9");
+        ASSERT_TRUE(other.shows("Name:")) << other.screen();
+        other.type("Jones");
+        other.keys("Enter");
+        other.type("30");
+        other.keys("Enter");
+        ASSERT_TRUE(other.shows("Add another record? (Y/N)")) << other.screen();
+        other.type("n");
+        EXPECT_TRUE(other.shows("Records: 1")) << other.screen();
+        EXPECT_TRUE(root.shows("Records: 1")) << root.screen();
+        leave(other);
+        leave(root);
+    }
+    ASSERT_EQ(::chmod("ABC.DAT", 0644), 0);
+    TmuxSession other(member(true, "refused"));
+    EXPECT_TRUE(other.says("see man tolvan6, SHARING A DATA FILE); it was not used.")) << other.screen();
+
+    // the manual's source, its escaped minus signs as they are shown
+    std::string manual = slurp(std::string(T6_SOURCE_DIR) + "/man/tolvan6.1");
+    for (auto p = manual.find("\\-"); p != std::string::npos; p = manual.find("\\-", p)) manual.erase(p, 1);
+    const std::string readme = slurp(std::string(T6_SOURCE_DIR) + "/README.md");
+    ASSERT_NE(manual.find(".SH SHARING A DATA FILE"), std::string::npos);
+    for (const char* step : {"groupadd stock", "usermod -aG stock ann", "chgrp stock /srv/stock",
+                             "chmod 2775 /srv/stock", "umask 002", "chmod 664"}) {
+        EXPECT_NE(manual.find(step), std::string::npos) << step;
+        EXPECT_NE(readme.find(step), std::string::npos) << step;
+    }
+}
+
 // A link that another member placed at the log is replaced, not written
 // through: the file it leads to stays as it was.
 TEST_F(TeamTest, ALinkAtTheLogIsNotWrittenThrough) {
