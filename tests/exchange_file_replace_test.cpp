@@ -80,6 +80,23 @@ TEST_F(FileReplace, TheOldFilesModeIsKept) {
     umask(mask);
 }
 
+// A design saved under another letter case of its file's name replaces
+// that file and keeps its mode (and nothing of the old spelling stays).
+TEST_F(FileReplace, AnotherLetterCaseOfTheNameKeepsTheFilesMode) {
+    const mode_t mask = umask(022);
+    for (mode_t mode : {0600, 0640, 0660}) {
+        SCOPED_TRACE("ABC.var of mode " + std::to_string(mode));
+        for (const std::string& e : dir_entries())
+            if (e.size() > 4 && e.substr(e.size() - 4) == ".var") fs::remove(e);
+        write_text("ABC.var", design_file_text(small_design()));
+        ASSERT_EQ(chmod("ABC.var", mode), 0);
+        save_design_file(small_design(), "abc");
+        EXPECT_EQ(mode_of("abc.var"), mode);
+        EXPECT_FALSE(fs::exists("ABC.var"));
+    }
+    umask(mask);
+}
+
 // The number of a process that has ended.
 pid_t dead_pid() {
     const pid_t child = fork();

@@ -1,9 +1,11 @@
 // The one way files are replaced, tried on the real programs: two data
 // programs that make NAME.DAT at once both keep their records; without
 // /proc the programs and import still work; what killed runs of either
-// language left under a file's temporary names goes at its next write; an
-// import that fails or is killed where there was no NAME.DAT leaves none;
-// a failed fstat of the data file is said, never taken for an empty file.
+// language left under a file's temporary names goes at its next write;
+// names planted where the next runs' temporary files were once named stop
+// nothing; a new file has mode 600 until it is complete; an import that
+// fails or is killed where there was no NAME.DAT leaves none; a failed
+// fstat of the data file is said, never taken for an empty file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -24,6 +26,7 @@
 #include "tests/program_steps.h"
 #include "tests/support_fixtures.h"
 #include "tests/support_session.h"
+#include "tests/support_team.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 
@@ -34,10 +37,7 @@ namespace fs = std::filesystem;
 using test::slurp;
 using test::TmuxSession;
 
-int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-int run(const std::string& command) {
-    return exit_code_of(std::system(("bash -c " + test::shell_quoted(command)).c_str()));
-}
+using team::run;
 bool have(const char* tool) { return run(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
 // Whether this process may make a mount namespace and mount in it.
 bool can_hide_proc() {
@@ -57,26 +57,8 @@ pid_t dead_pid() {
     return child;
 }
 
-struct FileLayer : ::testing::Test {
-    test::ScratchDir dir;
-    std::size_t record_size = 0;
-
-    void SetUp() override {
-        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
-        Design d = test::typical_design();
-        test::write_design_programs(d);
-        test::write_text("abc.var", design_file_text(d));
-        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
-        record_size = test::typical_layout().size;
-        ASSERT_EQ(record_size, 28u);
-    }
-    std::vector<std::string> names() const {
-        const std::string data = slurp("ABC.DAT");
-        std::vector<std::string> out;
-        for (std::size_t at = 0; at + record_size <= data.size(); at += record_size)
-            out.push_back(data.substr(at + 1, static_cast<unsigned char>(data[at])));
-        return out;
-    }
+// The typical design's programs in a team folder (tests/support_team.h).
+struct FileLayer : team::TeamFolder {
     static std::string records(const std::vector<std::string>& names) {
         std::string data;
         for (std::size_t i = 0; i < names.size(); ++i) data += test::typical_record(names[i], static_cast<int>(i));
@@ -91,20 +73,12 @@ struct FileLayer : ::testing::Test {
     }
 };
 
-bool ended(const TmuxSession& s) {
-    return test::eventually([&] { return fs::exists(s.exit_file) && fs::file_size(s.exit_file) > 0; });
-}
+using team::ended;
 
+// F9, one record, and back at the menu.
 void add_one(const TmuxSession& s, const std::string& name) {
-    s.keys("F9");
-    ASSERT_TRUE(s.shows("Name:")) << s.screen();
-    s.type(name);
-    s.keys("Enter");
-    s.type("30");
-    s.keys("Enter");
-    ASSERT_TRUE(s.shows("Add another record? (Y/N)")) << s.screen();
-    s.type("n");
-    ASSERT_TRUE(s.gone("Add another record? (Y/N)")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(team::start_adding(s));
+    ASSERT_NO_FATAL_FAILURE(team::add_one(s, name, false));
 }
 
 // Two data programs started at once where ABC.DAT is not there yet, the
@@ -201,6 +175,61 @@ TEST_F(FileLayer, EitherLanguagesLeftoversGoAtTheNextWrite) {
         for (const std::string& name : left) EXPECT_FALSE(fs::exists(name)) << name;
         for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
     }
+}
+
+// Links and files that another user planted at the temporary names the
+// next runs would have had in the older schemes (".NAME.<pid>-<n>~",
+// "NAME.<pid>-<n>~"): the sort program and import work all the same, and
+// what was planted and what it points at stay.
+TEST_F(FileLayer, PlantedNamesOfTheNextRunsStopNothing) {
+    fs::create_directories("elsewhere");
+    test::write_text("elsewhere/target", "not to be written");
+    std::vector<std::string> planted;
+    for (int next = 1; next <= 64; ++next) {
+        const std::string pid = std::to_string(getpid() + next);
+        for (const std::string& base : {"ABC.DAT", "ABC.TMP", "ABC.LAY"})
+            for (int n = 1; n <= 2; ++n) {
+                planted.push_back(base + "." + pid + "-" + std::to_string(n) + "~");
+                planted.push_back("." + base + "." + pid + "-" + std::to_string(n) + "~");
+            }
+    }
+    for (std::size_t i = 0; i < planted.size(); ++i) fs::create_symlink("elsewhere/target", planted[i]);
+    test::write_text("ABC.DAT", records({"Jones", "Adams", "Smith"}));
+    EXPECT_EQ(run("./ABCs < /dev/null > out.txt 2>&1"), 0) << slurp("out.txt");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "Jones", "Smith"}));
+    test::write_text("in.csv", "name,age\nImported,7\n");
+    EXPECT_EQ(run(std::string(T6_BINARY) + " import abc in.csv --append > out.txt 2>&1"), 0) << slurp("out.txt");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "Jones", "Smith", "Imported"}));
+    for (const std::string& name : planted) EXPECT_TRUE(fs::is_symlink(name)) << name;
+    EXPECT_EQ(slurp("elsewhere/target"), "not to be written");
+}
+
+// The new file of a rewrite under a temporary name (no /proc) has mode 600
+// while it is written (its write held back 1.5 s); complete, it gets the
+// data file's mode.
+TEST_F(FileLayer, ANewFileHasMode600UntilItIsComplete) {
+    if (!can_hide_proc()) GTEST_SKIP() << "no mount namespace";
+    if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+    test::write_text("ABC.DAT", records({"Jones", "Adams"}));
+    fs::permissions("ABC.DAT", fs::perms(0664));
+    std::thread sort([] {
+        run(without_proc("strace -f -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_enter=1500000 "
+                         "./ABCs < /dev/null > out.txt 2>&1"));
+    });
+    std::string temp;
+    test::eventually([&] {
+        for (const std::string& e : test::dir_entries())
+            if (e.rfind(".ABC.DAT.", 0) == 0 && e.back() == '~') temp = e;
+        return !temp.empty();
+    });
+    std::error_code ec;
+    const fs::perms written = fs::status(temp, ec).permissions();
+    sort.join();
+    ASSERT_FALSE(temp.empty()) << "no temporary file seen";
+    EXPECT_EQ(written, fs::perms(0600));
+    EXPECT_EQ(fs::status("ABC.DAT").permissions(), fs::perms(0664));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Adams", "Jones"})) << slurp("out.txt");
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 // The sort program killed again and again while it writes the new data

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -43,6 +44,7 @@ struct SharingTest : TeamFolder {};
 struct Holder {
     std::FILE* pipe = nullptr;
     explicit Holder(const Who& w) {
+        std::remove("held.txt");  // what an earlier holder said is no sign of this one
         pipe = popen((as(w) + "./hold > held.txt").c_str(), "w");
         test::eventually([] { return slurp("held.txt").find("held") != std::string::npos; });
     }
