@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -269,6 +270,54 @@ TEST_F(LayoutTest, NewDataFileGetsItsRecord) {
     EXPECT_EQ(run(tolvan6("import STOCK more.csv --append >/dev/null")), 0);
     EXPECT_EQ(run("./STOCKs </dev/null >/dev/null 2>err.txt"), 0) << slurp("err.txt");
 }
+
+}  // namespace
+}  // namespace t6
+
+namespace t6 {
+namespace {
+
+// The layout fpc gives a design's record is the one the data commands
+// reckon: a file that import makes (its record written by tolvan6) is taken
+// by the compiled sort program, for every golden design with programs.
+struct LayoutOfEveryDesign : ::testing::TestWithParam<std::string> {};
+
+std::vector<std::string> designs_with_programs() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(test::golden_root())) {
+        if (!e.is_directory()) continue;
+        for (const auto& f : fs::directory_iterator(e.path()))
+            if (f.path().extension() == ".pas" && f.path().stem().string().back() == 's')
+                names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(LayoutOfEveryDesign, ImportedFileIsTakenByTheSortProgram) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    const fs::path from = test::golden_root() / GetParam();
+    test::ScratchDir dir;
+    std::string name;
+    for (const auto& f : fs::directory_iterator(from)) {
+        if (!f.is_regular_file() || f.path().filename() == "answers") continue;
+        fs::copy_file(f.path(), f.path().filename());
+        if (f.path().extension() == ".var") name = f.path().stem().string();
+    }
+    ASSERT_EQ(test::compile(name), 0) << slurp("compile.log");
+    // One record, its first field 1 (a string, a number or a char alike).
+    const std::string var = slurp(name + ".var");
+    const auto decl_end = var.find(" :");
+    std::size_t line_start = var.rfind('\n', decl_end) + 1;
+    write_text("one.csv", var.substr(line_start, decl_end - line_start) + "\r\n1\r\n");
+    ASSERT_EQ(run(tolvan6("import " + name + " one.csv >out.txt 2>&1")), 0) << slurp("out.txt");
+    ASSERT_TRUE(fs::exists(name + ".LAY"));
+    EXPECT_EQ(run("./" + name + "s </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    EXPECT_EQ(slurp("err.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, LayoutOfEveryDesign, ::testing::ValuesIn(designs_with_programs()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace t6
