@@ -1,10 +1,10 @@
 // What stops a generated program at its data file is said in one line:
 // what failed, with which file, and why; never the runtime's report with
-// its code addresses. The data file stays as it was. The sort program (also
-// started from the menu) and
-// the conversion program on a full disk (a file size limit), another
-// user's sort in a folder of mode 1777 and in one they cannot write, a
-// folder at the data file's name, and a file cut short under a reader.
+// its code addresses. The data file stays as it was. The sort program
+// (also started from the menu) and the conversion program on a full disk
+// (a file size limit), another user's sort and F6 in a folder of mode 1777
+// and in one they cannot write, a folder at the data file's name, and a
+// file cut short under a reader.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
