@@ -105,6 +105,7 @@ public:
         cursor_style_ = capability("Ss");
         cursor_style_reset_ = capability("Se");
         terminal_keys_ = terminal_keys(current_key_strings());
+        suspend_key_ = curses_tty::suspend_key();
         colour_ = has_colors() && !no_colour_asked();
         if (colour_) {
             start_color();
@@ -204,6 +205,13 @@ private:
                 k = decode_key(raw_, false, terminal_keys_);
             }
             raw_.erase(0, k.consumed);
+            // The tty is raw, so the suspend key comes as a byte: it stops
+            // the run as the terminal would, and curses' own stop handler
+            // gives the terminal back and, after fg, draws it all again.
+            if (k.count == 1 && k.bytes[0] == suspend_key_ && suspend_key_ > 0) {
+                std::raise(SIGTSTP);
+                continue;
+            }
             for (int i = 0; i < k.count; ++i) deliver(k.bytes[i]);
         }
     }
@@ -311,6 +319,7 @@ private:
     FILE* owned_;
     int escdelay_ = 25;
     TerminalKeys terminal_keys_;
+    int suspend_key_ = -1;
     bool colour_ = false;
     bool wide_colours_ = false;
     bool direct_colour_ = false;

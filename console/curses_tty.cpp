@@ -147,6 +147,11 @@ void check_terminal_type(int fd) {
 
 void save_modes(int fd) { emergency.have_saved = tcgetattr(fd, &emergency.saved) == 0; }
 
+int suspend_key() {
+    if (!emergency.have_saved || emergency.saved.c_cc[VSUSP] == _POSIX_VDISABLE) return -1;
+    return emergency.saved.c_cc[VSUSP];
+}
+
 void arm_emergency(int fd, const std::string& style_reset) {
     prepare_emergency(fd, style_reset);
     emergency.armed = 1;

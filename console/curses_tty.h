@@ -21,6 +21,9 @@ std::string capability(const char* name);
 void choose_locale();
 void check_terminal_type(int fd);
 void save_modes(int fd);
+// The byte of the terminal's suspend key (Ctrl-Z) as the saved modes have
+// it; -1 where it has none.
+int suspend_key();
 // With curses set up on fd: what a fatal signal writes and the modes it puts
 // back, made ready; the signal handlers installed.
 void arm_emergency(int fd, const std::string& style_reset);

@@ -1,11 +1,12 @@
 // check NAME: whether NAME.DAT is a whole number of records of this design,
 // every String length byte within its field, every real a number, the
-// records in key order.
+// records in key order, the layout its layout record gives.
 #include "design/design_check.h"
 #include "design/shown.h"
 #include "exchange/data_file.h"
 #include "exchange/data_lock.h"
 #include "exchange/exchange.h"
+#include "exchange/layout_record.h"
 #include "exchange/records.h"
 
 namespace t6 {
@@ -51,6 +52,8 @@ int check_data(const std::string& name, std::FILE* out) {
     if (r.leftover)
         std::fprintf(out, "Left over: %zu byte%s after the last whole record\n", r.leftover,
                      r.leftover == 1 ? "" : "s");
+    const DataLayout layout = data_layout(dd);
+    if (const std::string said = layout_report(layout); !said.empty()) std::fprintf(out, "%s\n", said.c_str());
     const char* headings[2] = {"String length bytes too large", "Reals that are not numbers (NaN, infinity)"};
     for (int k = 0; k < 2; ++k) {
         if (!faults[k].count) continue;
@@ -65,8 +68,10 @@ int check_data(const std::string& name, std::FILE* out) {
         std::fprintf(out, "Out of key order (%s): %lld record%s, the first is record %lld; the sort program %ss sorts them\n",
                      key.name.c_str(), order.unordered, order.unordered == 1 ? "" : "s", order.first_unordered,
                      dd.program.c_str());
-    const bool fits = r.leftover == 0 && faults[0].count == 0 && faults[1].count == 0;
+    const bool fits = r.leftover == 0 && faults[0].count == 0 && faults[1].count == 0 && layout.usable();
     if (fits) std::fprintf(out, "The file fits the design.\n");
+    else if (!layout.usable())
+        std::fprintf(out, "The file does not fit the design: the programs take it only in the layout its layout record gives.\n");
     else if (r.leftover == 0 && faults[0].count == 0)
         std::fprintf(out, "The file does not fit the design: a real that is not a number is no value the programs can enter, sort or export.\n");
     else

@@ -12,6 +12,7 @@
 #include "exchange/data_file.h"
 #include "exchange/data_lock.h"
 #include "exchange/exchange.h"
+#include "exchange/layout_record.h"
 #include "exchange/records.h"
 #include "exchange/values.h"
 
@@ -169,10 +170,23 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
     AtomicOut data;
     long long imported = 0, old_records = 0;
     KeyOrder order(dd.layout.fields[dd.layout.key], dd.layout.size);
+    // A file made or replaced here is in the design's layout from then on;
+    // where its record says another, it says first that it is replaced.
+    const bool made = o.mode == ImportOptions::replace || !dd.data_exists;
+    DataLayout layout;
     try {
         take_data_lock(lock, dd.program + ".DAT", dd.data_name);
+        layout = data_layout(dd);
+        if (!made || layout.found.state == LayoutFound::refused || layout.found.state == LayoutFound::unreadable)
+            require_design_layout(dd, "");
         open_atomic(data, dd.data_name);
         imported = import_rows(o, dd, data, old_records, order);
+        struct stat old_file;
+        if (made && layout.found.state == LayoutFound::known && layout.found.fingerprint != layout.design_fp &&
+            ::stat(dd.data_name.c_str(), &old_file) == 0)
+            write_layout_record(layout.record_name,
+                                pending_layout_line(layout.design_fp, static_cast<long long>(dd.layout.size),
+                                                    layout.found.fingerprint, layout.found.record_size, old_file));
         data.commit([&] {
             // Another program made the data file meanwhile: it is replaced
             // only while nothing is in it and no one holds it.
@@ -185,6 +199,9 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
         e.message += data.in_place ? "; the records were imported, but may not outlast a crash" : "; nothing was imported";
         throw;
     }
+    if (made && (layout.found.state != LayoutFound::known || layout.found.fingerprint != layout.design_fp ||
+                 layout.found.pending))
+        write_layout_record(layout.record_name, layout_line(layout.design_fp, static_cast<long long>(dd.layout.size)));
     std::fprintf(out, "%lld record%s imported into %s, which now holds %lld\n", imported, imported == 1 ? "" : "s",
                  dd.data_name.c_str(), old_records + imported);
     if (order.unordered)

@@ -1,5 +1,7 @@
 #include "exchange/records.h"
 
+#include "exchange/layout_record.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -46,6 +48,7 @@ WalkResult walk_records(const DataDesign& dd, bool lenient,
                         const DataLock* lock) {
     WalkResult w;
     if (!dd.data_exists) return w;
+    require_design_layout(dd, "nothing exported");
     RecordReader r;
     open_records(r, dd.data_name, dd.layout.size);
     if (lock) read_held(r, *lock);

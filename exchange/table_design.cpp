@@ -162,7 +162,6 @@ void check_values(CsvTable& t, bool cut) {
 
 int key_column(const CsvTable& t, const Design& d, const std::string& key) {
     if (key.empty()) return 1;
-    std::string wanted = key;
     for (std::size_t c = 0; c < t.heading.size(); ++c) {
         const int field = static_cast<int>(c) + 1;
         const std::string heading = screen_text(t.heading[c], 255);

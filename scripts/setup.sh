@@ -9,9 +9,10 @@ set -euo pipefail
 # generated programs are built with, and the terminfo library they link.
 programs=(cmake ninja-build g++ libncurses-dev libsqlite3-dev
           fp-compiler fp-units-rtl fp-units-base)
-# The tests' terminals, manual, SQLite and package checks, and what the
-# scale benchmark counts with.
-tests=(libgtest-dev libbenchmark-dev tmux groff-base ncurses-bin sqlite3 lintian strace time)
+# The tests' terminals, manual, SQLite and package checks, the README's
+# pictures (drawn with Pillow), and what the scale benchmark counts with.
+tests=(libgtest-dev libbenchmark-dev tmux groff-base ncurses-bin sqlite3 lintian
+       python3-pil fonts-dejavu-core strace time)
 case "${1-}" in
   "") wanted=("${programs[@]}") ;;
   --tests) wanted=("${programs[@]}" "${tests[@]}") ;;

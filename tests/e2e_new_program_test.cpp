@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "design/design_file.h"
+#include "exchange/cp437.h"
 #include "exchange/csv.h"
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
@@ -112,6 +113,8 @@ const Table tables[] = {
      {"Id : Integer;", "Notes : String75;", "Done_ : String1;"}},
     {"empty cells", "Name,Phone,Age,Remark\nAnn,,34,\nBob,555-1234,,\n\"\",,1,\n", "--key Phone",
      {"Name : String3;", "Phone : String10;", "Age : String2;", "Remark : String25;"}, 2},
+    {"letters beyond ASCII", "Gr\xC3\xB6\xC3\x9F""e,Caf\xC3\xA9 \xE2\x82\xAC\n\xC3\xA9t\xC3\xA9,cr\xC3\xA8me\nabc,br\xC3\xBBl\xC3\xA9""e\n", "",
+     {"Gr__e : String3;", "Caf___ : String6;"}},
     {"a value of 100 characters, cut", "Key,Text\n1," + std::string(100, 'x') + "\n2,y\n", "--cut",
      {"Key_ : Integer;", "Text : String80;"}},
 };
@@ -199,7 +202,9 @@ TEST_P(NewProgram, LoadsCompilesShowsItsPromptsAndExportsTheTable) {
             EXPECT_GE(row, 5) << f.prompt;
             EXPECT_LE(row, 23) << f.prompt;
             const std::u32string& line = lines[row - 1];
-            EXPECT_EQ(line.substr(col - 1, f.prompt.size()), characters(f.prompt)) << f.prompt << "\n" << s.screen();
+            std::string prompt;
+            append_utf8(prompt, f.prompt);  // the design holds code page 437
+            EXPECT_EQ(line.substr(col - 1, f.prompt.size()), characters(prompt)) << prompt << "\n" << s.screen();
             EXPECT_EQ(line[78], U'\uFFFD') << "the frame on row " << row << "\n" << s.screen();
         }
     }  // the program ends with its terminal, before a record is typed
@@ -230,6 +235,7 @@ TEST_P(NewProgram, LoadsCompilesShowsItsPromptsAndExportsTheTable) {
     }
     const Made checked = tolvan6("check inv");
     EXPECT_EQ(checked.exit_code, 0) << checked.out;  // in key order
+    EXPECT_EQ(checked.out.find("Screen:"), std::string::npos) << checked.out;
 }
 
 // Whatever is refused, the folder holds what it held before, and the
@@ -307,7 +313,7 @@ TEST(NewProgramRefused, WrongUsageSaysHowWithExitCodeTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, NewProgram, ::testing::Values(tables[0], tables[1], tables[2], tables[3], tables[4],
-                                                               tables[5], many_columns()),
+                                                               tables[5], tables[6], many_columns()),
                          [](const auto& info) { return test::case_name(info.param.what); });
 
 }  // namespace

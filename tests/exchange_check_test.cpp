@@ -176,6 +176,7 @@ TEST(ExchangeRealNotANumber, CheckNamesItAndExportRefusesIt) {
         SCOPED_TRACE(c.what);
         const std::string data = real_rec("a", 1.5) + real_rec("b", c.value) + real_rec("c", 2);
         write_text("ABC.DAT", data);
+        fs::remove("ABC.LAY");  // made by hand: no layout record (an import below writes one)
         const std::string named = std::string("record 2, field r: it holds ") + c.held + ", which is not a number";
         test::Ran r = run_data({"check", "abc"});
         EXPECT_EQ(r.code, 1);

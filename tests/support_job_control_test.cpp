@@ -2,10 +2,7 @@
 // pane): Ctrl-Z and a stop sent from outside give the terminal back as it
 // was, fg takes it again and draws the whole screen anew.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <regex>
 #include <sstream>
@@ -14,38 +11,12 @@
 #include "app/program_files.h"
 #include "console/scripted_terminal.h"
 #include "tests/support_fixtures.h"
+#include "tests/pane_tty.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 
 namespace t6 {
 namespace {
-
-// The pane's terminal, opened beside the shell to read its modes and its
-// foreground process group.
-struct PaneTty {
-    int fd = -1;
-    explicit PaneTty(const test::TmuxSession& pane) {
-        std::string name = pane.display("#{pane_tty}");
-        while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
-        fd = ::open(name.c_str(), O_RDWR | O_NOCTTY);
-    }
-    ~PaneTty() {
-        if (fd >= 0) ::close(fd);
-    }
-    PaneTty(const PaneTty&) = delete;
-    PaneTty& operator=(const PaneTty&) = delete;
-    termios modes() const {
-        termios t{};
-        tcgetattr(fd, &t);
-        return t;
-    }
-    bool echoes() const { return (modes().c_lflag & (ECHO | ICANON)) != 0; }
-};
-
-bool same_modes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
-}
 
 // The screen without the menu's clock, which may go on meanwhile.
 std::string without_clock(const std::string& screen) {
@@ -65,10 +36,9 @@ struct JobControl : ::testing::Test {
 };
 
 TEST_F(JobControl, StopGivesTheTerminalBackAndFgRedrawsTheWholeScreen) {
-    test::TmuxSession pane({.command = "env -u LANG -u LC_ALL -u LC_CTYPE PS1='shell> ' LANG=C.UTF-8 "
-                                       "bash --norc --noprofile -i"});
+    test::TmuxSession pane(test::job_control_shell());
     ASSERT_TRUE(pane.shows("shell>")) << pane.screen();
-    PaneTty tty(pane);
+    test::PaneTty tty(pane);
     ASSERT_GE(tty.fd, 0);
     const termios shell_modes = tty.modes();
     pane.type("./ABC");
@@ -99,7 +69,7 @@ TEST_F(JobControl, StopGivesTheTerminalBackAndFgRedrawsTheWholeScreen) {
         }
         ASSERT_TRUE(pane.shows("Stopped")) << pane.screen();
         EXPECT_TRUE(pane.gone("EDIT RECORD")) << pane.screen();  // the shell's own screen
-        EXPECT_TRUE(test::eventually([&] { return same_modes(tty.modes(), shell_modes); }));
+        EXPECT_TRUE(test::eventually([&] { return test::same_modes(tty.modes(), shell_modes); }));
         EXPECT_EQ(pane.display("#{alternate_on}").substr(0, 1), "0");
         pane.type("clear; fg");
         pane.keys("Enter");
@@ -123,7 +93,7 @@ TEST_F(JobControl, StopGivesTheTerminalBackAndFgRedrawsTheWholeScreen) {
     ASSERT_TRUE(pane.shows("Record      3")) << pane.screen();
     pane.keys("C-c");
     ASSERT_TRUE(pane.shows("Program terminated by user")) << pane.screen();
-    EXPECT_TRUE(test::eventually([&] { return same_modes(tty.modes(), shell_modes); }));
+    EXPECT_TRUE(test::eventually([&] { return test::same_modes(tty.modes(), shell_modes); }));
 }
 
 }  // namespace
