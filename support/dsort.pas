@@ -116,6 +116,7 @@ var
 {$I dsort_stretch.inc}
 {$I dsort_keys.inc}
 {$I dsort_merge.inc}
+{$I dsort_keymerge.inc}
 {$I dsort_spill.inc}
 {$I dsort_plan.inc}
 {$I dsort_end.inc}
