@@ -159,22 +159,6 @@ bool make_sort_program(t6::Design d, const std::string& key, const std::string& 
     return p.size > 0;
 }
 
-// 35 fields: a two-letter key of few values, twelve String20, eleven
-// String2 and eleven Integer.
-t6::Design wide_design() {
-    t6::Design w = t6::start_design();
-    w.name = "wide";
-    w.new_design = true;
-    int at = 1;
-    w.fields[at++].declaration = "k : String2;";
-    for (int i = 1; i <= 12; ++i) w.fields[at++].declaration = "s" + std::to_string(i) + " : String20;";
-    for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "t" + std::to_string(i) + " : String2;";
-    for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "n" + std::to_string(i) + " : Integer;";
-    w.next_field = static_cast<int16_t>(at);
-    w.key_field = 1;
-    return w;
-}
-
 // The folder of the two baseline sources: T6_BASELINES, else the shared
 // folder beside the project's.
 fs::path baseline_sources() {
