@@ -104,7 +104,8 @@ std::string harness_of(std::string program) {
     program.erase(main);
     program += harness_main;
     // The backup's message stays for a second: not part of the copy.
-    program.insert(at, "type TBenchTime = record sec, nsec: Int64 end;\r\nprocedure delay(ms: Integer); begin end;\r\n");
+    program.insert(at, "type TBenchTime = record sec, nsec: Int64 end;\r\nprocedure delay(ms: Integer); begin end;\r\n"
+                       "procedure show_result(ms: Integer); begin end;\r\n");
     return program;
 }
 
