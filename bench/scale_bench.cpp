@@ -174,6 +174,7 @@ struct Setup {
     std::string error;
     SortProgram abc, wide;
     std::vector<std::string> fpc_runs[2];  // compile's own fpc commands
+    fs::path fpc_kept[2];                  // what compile wrote in each one's objects folder
 
     Setup() {
         const fs::path old = fs::current_path();
@@ -237,9 +238,7 @@ struct Setup {
             std::string old;
             for (const std::string& a : argv)
                 if (a.rfind("-FU", 0) == 0) old = a.substr(3);
-            fs::create_directories(objects);
-            std::error_code ec;
-            fs::copy(dir / "kept" / fs::path(old).filename(), objects, ec);
+            fpc_kept[found] = dir / "kept" / fs::path(old).filename();
             for (std::string& a : argv)
                 if (a == "-FU" + old || a == "-Fu" + old) a = a.substr(0, 3) + objects.string();
             fpc_runs[found++] = argv;
@@ -518,8 +517,16 @@ void BM_Backup(benchmark::State& state) {
     state.counters["identical"] = file_bytes(s->dir / "ABC.BAK") == file_bytes(s->dir / "ABC.DAT") ? 1 : 0;
 }
 
-// Both of compile's fpc commands at once, as compile runs them.
+// Both of compile's fpc commands at once, as compile runs them, each in
+// an objects folder that holds what compile put there, as compile's does.
 Child fpc_side_by_side(Setup& s, const std::vector<std::string>& wrap, const fs::path& out) {
+    for (int i = 0; i < 2; ++i) {
+        const fs::path objects = s.dir / "objects" / std::to_string(i);
+        std::error_code ec;
+        fs::remove_all(objects, ec);
+        fs::create_directories(objects);
+        fs::copy(s.fpc_kept[i], objects, ec);
+    }
     const double start = now_seconds();
     pid_t pids[2];
     for (int i = 0; i < 2; ++i) {
