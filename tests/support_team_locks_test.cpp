@@ -491,8 +491,11 @@ TEST_F(TeamLocks, ARefusedEntryWithACharFirstReadsNoKey) {
     a.keys("Enter");
     ASSERT_TRUE(test::eventually([] { return slurp("TICK.DAT").find("Smith") != std::string::npos; }))
         << a.screen();
-    b.keys("-");
-    ASSERT_TRUE(b.shows("Smith")) << b.screen();
+    // (what was read ahead is trusted for 20 ms: '-' again until b reads a's)
+    ASSERT_TRUE(test::eventually([&] {
+        b.keys("-");
+        return b.screen().find("Smith") != std::string::npos;
+    })) << b.screen();
     begin_change(b);
     // (the entry may end after the char, as the last one ended: with Esc)
     b.type("n");
