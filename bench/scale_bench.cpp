@@ -216,30 +216,49 @@ struct Setup {
     }
 
     // The fpc commands compile abc runs (from strace), to run them alone;
-    // their object folders are made again under objects/.
+    // their object folders are made again under objects/, with the units
+    // compile writes there for the program (a stand-in fpc on PATH keeps
+    // them: compile removes its folders at the end).
     bool find_fpc_runs() {
-        if (sh("strace -f -qq -s 4096 -e trace=execve -e signal=none -o exec.trace " T6_SOURCE_DIR
+        fs::create_directories(dir / "keep");
+        std::string real_path;  // the folder of the real fpc
+        for (const char* p = std::getenv("PATH"); p && *p;) {
+            const char* colon = std::strchr(p, ':');
+            real_path.assign(p, colon ? colon : p + std::strlen(p));
+            if (fs::exists(fs::path(real_path) / "fpc")) break;
+            p = colon ? colon + 1 : "";
+        }
+        write_text("keep/fpc", "#!/bin/sh\nfor a; do case $a in -FU*) cp -r \"${a#-FU}\" \"" + (dir / "kept").string() +
+                                   "/\" 2>/dev/null;; esac; done\nexec '" + real_path + "/fpc' \"$@\"\n");
+        fs::create_directories(dir / "kept");
+        fs::permissions("keep/fpc", fs::perms::owner_all);
+        if (sh("PATH='" + (dir / "keep").string() + ":" + real_path +
+               "' strace -f -qq -s 4096 -e trace=execve -e signal=none -o exec.trace " T6_SOURCE_DIR
                "/scripts/compile abc > /dev/null 2>&1") != 0)
             return false;
         std::ifstream in("exec.trace");
-        const std::regex call(R"re(execve\("[^"]*/(fpc|ppcx64)", \[(.*)\], )re");
+        const std::regex call(R"re(execve\("[^"]*/fpc", \[(.*)\], )re");
         const std::regex word(R"re("((?:[^"\\]|\\.)*)")re");
         int found = 0;
         for (std::string line; std::getline(in, line) && found < 2;) {
             std::smatch m;
-            if (!std::regex_search(line, m, call)) continue;
+            if (!std::regex_search(line, m, call) || line.find("/keep/fpc") != std::string::npos) continue;
             std::vector<std::string> argv;
-            const std::string list = m[2];
+            const std::string list = m[1];
             for (auto w = std::sregex_iterator(list.begin(), list.end(), word); w != std::sregex_iterator(); ++w)
                 argv.push_back((*w)[1]);
             if (argv.empty() || (argv.back() != "ABC.pas" && argv.back() != "ABCs.pas")) continue;
-            argv[0] = "fpc";  // fpc itself, whatever compile starts
+            const fs::path objects = dir / "objects" / std::to_string(found);
+            std::string old;
+            for (const std::string& a : argv)
+                if (a.rfind("-FU", 0) == 0) old = a.substr(3);
+            fs::create_directories(objects);
+            std::error_code ec;
+            fs::copy(dir / "kept" / fs::path(old).filename(), objects, ec);
             for (std::string& a : argv)
-                if (a.rfind("-FU", 0) == 0) a = "-FU" + (dir / "objects" / std::to_string(found)).string();
+                if (a == "-FU" + old || a == "-Fu" + old) a = a.substr(0, 3) + objects.string();
             fpc_runs[found++] = argv;
         }
-        fs::create_directories(dir / "objects" / "0");
-        fs::create_directories(dir / "objects" / "1");
         return found == 2;
     }
 

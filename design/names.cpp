@@ -68,7 +68,7 @@ const std::string_view program_table[] = {
     "sort", "spaces", "ss", "startup", "str", "string1", "string10", "string12",
     "string15", "string2", "string20", "string25", "string3", "string30", "string4", "string40",
     "string5", "string50", "string6", "string60", "string65", "string75", "string80", "strings",
-    "succ", "syspath", "t", "tab", "tamount", "target", "tc", "tday", "temp", "temp_commit", "temp_drop", "temp_open", "temp_write", "tempfile",
+    "succ", "syspath", "t", "tab", "tamount", "target", "tc", "tday", "temp", "temp_commit", "temp_drop", "temp_in_place", "temp_open", "temp_write", "tempfile",
     "temptime", "term", "text", "textbackground", "textcolor", "textfile",
     "the_date", "the_time", "title", "trec", "trecs", "trim_blanks", "true", "ttemp", "ttype", "up",
     "upcase", "upkey", "uppercase", "use_print_file", "use_printer", "v", "val", "value", "wb1", "wb2", "wf1", "wf2", "wherex",

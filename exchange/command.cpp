@@ -73,8 +73,10 @@ constexpr const char* check_usage =
     R"(Usage: tolvan6 check NAME
 Tells whether NAME.DAT fits the design NAME.var: the record size, the number
 of records, bytes left over after the last whole record, String fields whose
-length byte is too large, and records out of key order (the sort program
-puts those in order). Run it in the folder of the design.
+length byte is too large, records out of key order (the sort program
+puts those in order), and which record layout the layout record NAME.LAY
+gives (the programs of a changed design refuse an old one; ./conv carries it
+over). Run it in the folder of the design.
   --help           show this text
 Exit code: 0 the file fits the design, 1 it does not (or cannot be read),
 2 wrong usage or no design NAME.var here.

@@ -143,6 +143,7 @@ var
   KeyHead, KeyCount: Integer;
   LastPollEnd: Int64;    { when the last KeyPressed that found nothing returned }
   TightPolls: Integer;   { how many came straight after the one before }
+  PollReads: LongWord;   { RecordsRead (FileLayer) at the last KeyPressed }
   LastPoll: Int64;       { when KeyPressed last asked the terminal }
   LastBell: Int64;
 

@@ -17,7 +17,10 @@ unit DSort;
   program ends.
 
   In memory the items are sorted in chunks small enough for the processor's
-  cache, and the chunks are merged as the items are given back.
+  cache, and the chunks are merged as the items are given back. Where the
+  comparison looks at one field (as a generated sort program's does), the
+  chunks are sorted and merged by that field's bytes, and the order is
+  proven with the comparison before it is given back.
 
   A sort that fails ends the program with its result code as the exit code
   and a line on the restored terminal; an input procedure that reads the
@@ -116,6 +119,7 @@ var
 {$I dsort_stretch.inc}
 {$I dsort_keys.inc}
 {$I dsort_merge.inc}
+{$I dsort_keymerge.inc}
 {$I dsort_spill.inc}
 {$I dsort_plan.inc}
 {$I dsort_end.inc}

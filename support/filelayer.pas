@@ -57,6 +57,13 @@ function temp_write(var t: TTemp; const data; count: LongInt): Boolean;
   takes where this user may give it ('' none). }
 function temp_commit(var t: TTemp; mode: LongInt; const owner_of: ShortString): Boolean;
 procedure temp_drop(var t: TTemp);
+
+var
+  { After a rewrite that failed only once its new file had the name (the
+    sync of the folder, the close of the file: temp_commit, copy_file, a
+    typed file's Close or Rename): the new contents are in place. }
+  temp_in_place: Boolean;
+
 { The permission bits of name; fallback when it is not there, or when
   only the user's own file counts and it is not a regular file of the
   user's. }
@@ -109,9 +116,5 @@ initialization
   FailureErrno := 0;
   GiveBackTerminal := nil;
   RandomCount := 0;
-
-{$ifdef T6_FILE_FAULTS}
-finalization
-  WriteCallCounts;
-{$endif}
+  temp_in_place := False;
 end.

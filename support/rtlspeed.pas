@@ -1,9 +1,10 @@
 {$MODE FPC}
 unit RtlSpeed;
-{ Quicker forms of two run-time routines that the compiled programs call
+{ Quicker forms of run-time routines that the compiled programs call
   all the time: the comparison of two short strings (the sort program's
-  order) and the Write of an integer to a text file (its counters),
-  which a device may take at once (see QuickTextWrite).
+  order), the Write of an integer to a text file (its counters), which a
+  device may take at once (see QuickTextWrite), the assignment of a short
+  string (a report's or a search's every record) and Str of an integer.
   compile loads this unit into every program and links the program's
   calls of the run time's routines to these (the linker's --wrap). Their
   results are the run time's own, byte for byte. }
@@ -198,6 +199,67 @@ begin
   LastValue := V;
   if (QuickTextWrite = nil) or not QuickTextWrite(Len, T, LastText) then
     WriteShort(Len, T, LastText);
+end;
+
+{ Res := S, cut to Res's room: a word at a time where the two do not
+  overlap (as a string assigned to itself does not), the run time's Move
+  otherwise. }
+procedure QuickAssign(var Res : OpenString; const S : ShortString);
+  [public, alias: '__wrap_fpc_shortstr_to_shortstr'];
+var
+  L, I : SizeInt;
+  D, F : PByte;
+begin
+  L := Length(S);
+  if L > High(Res) then
+    L := High(Res);
+  D := @Res[0];
+  F := @S[0];
+  if (D > F) and (D <= F + L) then
+    Move(F^, D^, L + 1)
+  else
+  begin
+    I := 0;
+    while I + 8 <= L + 1 do
+    begin
+      PQWord(D + I)^ := PQWord(F + I)^;
+      Inc(I, 8);
+    end;
+    while I <= L do
+    begin
+      D[I] := F[I];
+      Inc(I);
+    end;
+  end;
+  Res[0] := Chr(L);
+end;
+
+procedure RealIntStr(V : Int64; Len : SizeInt; var S : OpenString);
+  external name 'FPC_SHORTSTR_SINT';  { the run time's own, not wrapped }
+
+{ Str(V:Len, S) of an integer: its digits made here, blanks before them up
+  to Len; a result that S cannot hold whole is left to the run time. }
+procedure QuickIntStr(V : Int64; Len : SizeInt; var S : OpenString);
+  [public, alias: '__wrap_fpc_shortstr_sint'];
+var
+  Digits : ShortString;
+  N, Pad, I : SizeInt;
+begin
+  MakeDigits(V, Digits);
+  N := Length(Digits);
+  Pad := 0;
+  if Len > N then
+    Pad := Len - N;
+  if (Len > 255) or (Pad + N > High(S)) then
+  begin
+    RealIntStr(V, Len, S);
+    Exit;
+  end;
+  for I := 1 to Pad do
+    S[I] := ' ';
+  for I := 1 to N do
+    S[Pad + I] := Digits[I];
+  S[0] := Chr(Pad + N);
 end;
 
 end.

@@ -65,12 +65,19 @@ struct Pty {
         s.swap(out);
         return s;
     }
+    // Quiet means no new bytes for 30 ms and none waiting to be read: on a
+    // busy machine the reader can be late for longer than that.
     void settle() {
         long before = -1;
-        while (bytes_seen.load() != before) {
+        while (bytes_seen.load() != before || pending()) {
             before = bytes_seen.load();
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
+    }
+    bool pending() const {
+        if (!reader.joinable()) return false;
+        pollfd p{master, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
     }
     void read_loop() {
         char buf[4096];

@@ -19,6 +19,7 @@
 #include "tests/support_fixtures.h"
 #include "tests/support_session.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 
 namespace t6 {
 namespace {
@@ -53,11 +54,8 @@ Ran run(const std::string& command, const std::string& call, int n) {
 std::map<std::string, int> counted() {
     std::map<std::string, int> made;
     std::istringstream in(slurp("calls.txt"));
-    std::string item;
-    while (in >> item) {
-        const auto eq = item.find('=');
-        if (eq != std::string::npos) made[item.substr(0, eq)] += std::atoi(item.c_str() + eq + 1);
-    }
+    std::string call;
+    while (in >> call) ++made[call];
     return made;
 }
 
@@ -122,6 +120,7 @@ TEST_F(ProgramFaults, EachFailedCallIsSaidAndLosesAndLeavesNothing) {
                     ++quiet;
                 } else {
                     EXPECT_NE(r.code, 0) << "the failure is not said: " << r.said;
+                    if (now != old_data) EXPECT_EQ(r.said.find("not changed"), std::string::npos) << r.said;
                     EXPECT_TRUE(r.said.find("Runtime error") != std::string::npos ||
                                 r.said.find("ABC") != std::string::npos)
                         << r.said;
@@ -140,6 +139,83 @@ TEST_F(ProgramFaults, EachFailedCallIsSaidAndLosesAndLeavesNothing) {
     }
     EXPECT_GT(failures, 10);
     EXPECT_LT(quiet, failures / 3);
+}
+
+// The rewrites of the data program's menu keys, in a terminal: F6 (the
+// data file without its blank records), F7 (the backup) and F3 (the
+// settings). The calls from the key to the answer on the screen are
+// counted, then each failed in turn.
+struct MenuRewrite {
+    const char* key;
+    const char* file;      // the file it writes
+    const char* done;      // what the screen says when it is done
+    const char* failed;    // ... when it failed
+    const char* in_place;  // ... when only the folder's sync failed, after the name was taken
+};
+
+const MenuRewrite menu_rewrites[] = {
+    {"F6", "ABC.DAT", "blank records removed", "Could not rewrite ABC.DAT; it is unchanged.",
+     "Blank records removed; folder of ABC.DAT not synced."},
+    {"F7", "ABC.BAK", "Backup written to ABC.BAK.", "Backup failed: ABC.BAK unchanged.",
+     "Backup written to ABC.BAK; its folder was not synced."},
+    {"F3", "ABC.CNF", "", "The settings file could not be written.", "The settings file could not be written."},
+};
+
+TEST_F(ProgramFaults, EachFailedCallOfTheMenusRewritesIsSaid) {
+    if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string data = test::typical_record("Jones", 40) + test::typical_record("", 0) +
+                             test::typical_record("Adams", 30);
+    // One run of the program: the key pressed with the n-th call of `call`
+    // failing (none when n is 0); the screen's answer.
+    auto press = [&](const MenuRewrite& m, const std::string& call, int n, std::map<std::string, int>* before) {
+        test::write_text("ABC.DAT", data);
+        test::write_text("ABC.BAK", "old backup");
+        test::write_text("ABC.CNF", "HB=3\n");
+        for (const char* own : {"calls.txt", "ABC.LAY", "rc.txt"}) fs::remove(own);
+        std::string env = "T6_FILE_CALLS=calls.txt ";
+        if (n > 0) env += "T6_FILE_FAULTS=" + call + ":" + std::to_string(n) + ":" + std::to_string(error_of(call)) + " ";
+        test::TmuxSession s({.command = "env LANG=C.UTF-8 " + env + "./ABC", .exit_file = "rc.txt"});
+        EXPECT_TRUE(s.shows("Records: 3")) << s.screen();
+        if (before) *before = counted();
+        s.keys(m.key);
+        if (std::string(m.key) == "F3") {
+            EXPECT_TRUE(s.shows("Up/Down picks a colour")) << s.screen();
+            s.keys("Enter");
+        }
+        std::string answer;
+        test::eventually([&] {
+            const std::string screen = s.screen();
+            for (const char* said : {m.failed, m.done, m.in_place})
+                if (*said && screen.find(said) != std::string::npos) answer = said;
+            return !answer.empty() || (std::string(m.key) == "F3" && screen.find("Up/Down") == std::string::npos);
+        });
+        return answer;
+    };
+    int failures = 0;
+    for (const MenuRewrite& m : menu_rewrites) {
+        SCOPED_TRACE(m.key);
+        std::map<std::string, int> at_key;
+        ASSERT_EQ(press(m, "", 0, &at_key), m.done);
+        const std::string new_bytes = slurp(m.file);
+        const std::map<std::string, int> at_answer = counted();
+        for (const char* call : calls) {
+            const int first = at_key.count(call) ? at_key.at(call) : 0;
+            const int last = at_answer.count(call) ? at_answer.at(call) : 0;
+            for (int n = first + 1; n <= last; ++n) {
+                SCOPED_TRACE(std::string(call) + " call " + std::to_string(n - first) + " of " +
+                             std::to_string(last - first));
+                const std::string old_bytes = std::string(m.file) == "ABC.DAT" ? data
+                                              : std::string(m.file) == "ABC.BAK" ? "old backup" : "HB=3\n";
+                const std::string answer = press(m, call, n, nullptr);
+                ++failures;
+                const std::string now = slurp(m.file);
+                EXPECT_TRUE(now == old_bytes || now == new_bytes) << "the file is lost";
+                EXPECT_EQ(answer, now == old_bytes ? m.failed : m.in_place) << "the failure is not said as it is";
+                for (const std::string& e : test::dir_entries()) EXPECT_EQ(e.find('~'), std::string::npos) << e;
+            }
+        }
+    }
+    EXPECT_GT(failures, 10);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // What stops a generated program at its data file is said in one line:
 // what failed, with which file, and why; never the runtime's report with
-// its code addresses. The data file stays as it was. The sort program and
-// the conversion program on a full disk (a file size limit), another
-// user's sort in a folder of mode 1777 and in one they cannot write, a
-// folder at the data file's name, and a file cut short under a reader.
+// its code addresses. The data file stays as it was. The sort program
+// (also started from the menu) and the conversion program on a full disk
+// (a file size limit), another user's sort and F6 in a folder of mode 1777
+// and in one they cannot write, a folder at the data file's name, and a
+// file cut short under a reader.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -142,6 +143,23 @@ end.
               "cut: Runtime error 100 (disk read error) at reading ABC.DAT: the file ended before the record (another "
               "program cut it short)\n");
     EXPECT_EQ(slurp("cut.log").find("$0"), std::string::npos) << slurp("cut.log");
+}
+
+// The sort started from the menu (F5) on a full disk: the window says its
+// line, not a code address.
+TEST_F(ProgramFailures, SortFromTheMenuOnAFullDiskSaysWhy) {
+    if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_NO_FATAL_FAILURE(build());
+    test::TmuxSession s({.command = "ulimit -f 8; env LANG=C.UTF-8 ./ABC", .exit_file = "rc.txt"});
+    ASSERT_TRUE(s.shows("Records: 900")) << s.screen();
+    s.keys("F5");
+    ASSERT_TRUE(s.shows("Sort? (Y/N)")) << s.screen();
+    s.type("y");
+    EXPECT_TRUE(s.says("ABCs failed (exit code 101): Runtime error 101 (disk write error) at writing ABC.DAT: the "
+                       "file is too large; the data file was not changed."))
+        << s.screen();
+    EXPECT_EQ(s.screen().find("$0"), std::string::npos) << s.screen();
+    EXPECT_TRUE(data_unchanged());
 }
 
 // F6 of another user in a folder of mode 1777 and in one they cannot

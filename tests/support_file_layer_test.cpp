@@ -177,6 +177,25 @@ TEST_F(FileLayer, EitherLanguagesLeftoversGoAtTheNextWrite) {
     }
 }
 
+// F7 writes ABC.BAK: what killed backups left under its temporary names,
+// in the old form of F3, F6 and F7 and in the one of now, goes with it.
+TEST_F(FileLayer, TheBackupRemovesWhatKilledBackupsLeft) {
+    const std::string dead = std::to_string(dead_pid());
+    const std::vector<std::string> left = {".ABC.BAK." + dead + "-0123456789abcdef~",
+                                           "ABC.BAK." + dead + "-fedcba9876543210~"};
+    for (const std::string& name : left) test::write_text(name, "left by a killed backup");
+    test::write_text("ABC.DAT", records({"Jones", "Adams"}));
+    TmuxSession s(team::program(team::root022, "first"));
+    ASSERT_TRUE(s.shows("Records: 2")) << s.screen();
+    s.keys("F7");
+    EXPECT_TRUE(s.shows("Backup written to ABC.BAK.")) << s.screen();
+    EXPECT_TRUE(s.gone("Backup written")) << s.screen();
+    test::exit_program(s);
+    ASSERT_TRUE(ended(s)) << s.screen();
+    EXPECT_EQ(slurp("ABC.BAK"), records({"Jones", "Adams"}));
+    for (const std::string& name : left) EXPECT_FALSE(fs::exists(name)) << name;
+}
+
 // Links and files that another user planted at the temporary names the
 // next runs would have had in the older schemes (".NAME.<pid>-<n>~",
 // "NAME.<pid>-<n>~"): the sort program and import work all the same, and

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -201,11 +202,13 @@ TEST_F(LayoutTest, LayoutRecordIsNotTakenAsItStands) {
     ASSERT_EQ(run("./conv </dev/null >/dev/null 2>&1"), 0);
     const std::string new_record = slurp("STOCK.LAY");
     const auto fp = [](const std::string& rec) { return rec.substr(15, 16); };
-    struct stat st;
-    ASSERT_EQ(stat("STOCK.DAT", &st), 0);
-    const std::string identity = std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
-    const std::string second_form =
-        "tolvan6 layout " + fp(new_record) + " 96 from " + fp(old_record) + " 112 unless " + identity + "\n";
+    // (naming the data file as it is now: the sort program replaces it)
+    const auto second_form = [&] {
+        struct stat st;
+        stat("STOCK.DAT", &st);
+        return "tolvan6 layout " + fp(new_record) + " 96 from " + fp(old_record) + " 112 unless " +
+               std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+    };
 
     struct Case {
         const char* what;
@@ -224,11 +227,18 @@ TEST_F(LayoutTest, LayoutRecordIsNotTakenAsItStands) {
          "is not used: it is not a layout record"},
         {"a second line", [&] { write_text("STOCK.LAY", new_record + new_record); },
          "is not used: it is not a layout record"},
-        {"the second form, the data file not yet replaced", [&] { write_text("STOCK.LAY", second_form); },
+        {"another user's, where others may write the data file too",
+         [&] {
+             write_text("STOCK.LAY", new_record);
+             chown("STOCK.LAY", 65534, 65534);
+             chmod("STOCK.DAT", 0666);
+         },
+         ""},
+        {"the second form, the data file not yet replaced", [&] { write_text("STOCK.LAY", second_form()); },
          other_layout},
         {"the second form, the data file replaced",
          [&] {
-             write_text("STOCK.LAY", second_form);
+             write_text("STOCK.LAY", second_form());
              fs::copy_file("STOCK.DAT", "copy.dat");
              fs::rename("copy.dat", "STOCK.DAT");
          },
@@ -238,6 +248,7 @@ TEST_F(LayoutTest, LayoutRecordIsNotTakenAsItStands) {
         SCOPED_TRACE(c.what);
         fs::remove("STOCK.LAY");
         fs::remove("real.lay");
+        chmod("STOCK.DAT", 0644);
         c.place();
         if (*c.said) {
             expect_both_refuse(c.said);
@@ -247,6 +258,33 @@ TEST_F(LayoutTest, LayoutRecordIsNotTakenAsItStands) {
             EXPECT_EQ(slurp("STOCK.LAY"), new_record) << "the plain form again";
         }
     }
+}
+
+// In a folder anybody may write to, as /tmp: another user plants a layout
+// record beside root's data file, which has none, then one that says the
+// layout root's programs have. Both are refused, and the data file kept;
+// a conversion that user runs on their own data file there is taken by
+// root's programs.
+TEST_F(LayoutTest, AnotherUsersRecordInASharedFolder) {
+    if (!test::can_run_as_nobody()) GTEST_SKIP() << "needs root and setpriv";
+    fs::permissions(".", fs::perms(01777));
+    place_old(42, false);
+    const std::string nobody = std::string(test::as_nobody) + " ";
+    ASSERT_EQ(run(nobody + "sh -c 'printf \"tolvan6 layout 0000000000000001 112\\n\" > STOCK.LAY'"), 0);
+    expect_both_refuse("STOCK.LAY, the layout record of STOCK.DAT, is not used: it belongs to nobody");
+    fs::remove("STOCK.LAY");
+    // nobody's own data file, converted by nobody: their record is theirs.
+    fs::remove("STOCK.DAT");
+    write_text("old.dat", old_data(42, false));
+    ASSERT_EQ(run("chown nobody old.dat && " + nobody + "cp old.dat STOCK.DAT"), 0);
+    ASSERT_EQ(run(nobody + "./conv </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    struct stat st;
+    ASSERT_EQ(stat("STOCK.LAY", &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(run(nobody + "./conv </dev/null >out.txt 2>err.txt"), 0);
+    EXPECT_NE(slurp("err.txt").find(already), std::string::npos) << slurp("err.txt");
+    EXPECT_EQ(run("./conv </dev/null >out.txt 2>err.txt"), 0);
+    EXPECT_NE(slurp("err.txt").find(already), std::string::npos) << slurp("err.txt");
 }
 
 // A new data file takes the layout record of the program that makes it,
@@ -269,6 +307,54 @@ TEST_F(LayoutTest, NewDataFileGetsItsRecord) {
     EXPECT_EQ(run(tolvan6("import STOCK more.csv --append >/dev/null")), 0);
     EXPECT_EQ(run("./STOCKs </dev/null >/dev/null 2>err.txt"), 0) << slurp("err.txt");
 }
+
+}  // namespace
+}  // namespace t6
+
+namespace t6 {
+namespace {
+
+// The layout fpc gives a design's record is the one the data commands
+// reckon: a file that import makes (its record written by tolvan6) is taken
+// by the compiled sort program, for every golden design with programs.
+struct LayoutOfEveryDesign : ::testing::TestWithParam<std::string> {};
+
+std::vector<std::string> designs_with_programs() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(test::golden_root())) {
+        if (!e.is_directory()) continue;
+        for (const auto& f : fs::directory_iterator(e.path()))
+            if (f.path().extension() == ".pas" && f.path().stem().string().back() == 's')
+                names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(LayoutOfEveryDesign, ImportedFileIsTakenByTheSortProgram) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    const fs::path from = test::golden_root() / GetParam();
+    test::ScratchDir dir;
+    std::string name;
+    for (const auto& f : fs::directory_iterator(from)) {
+        if (!f.is_regular_file() || f.path().filename() == "answers") continue;
+        fs::copy_file(f.path(), f.path().filename());
+        if (f.path().extension() == ".var") name = f.path().stem().string();
+    }
+    ASSERT_EQ(test::compile(name), 0) << slurp("compile.log");
+    // One record, its first field 1 (a string, a number or a char alike).
+    const std::string var = slurp(name + ".var");
+    const auto decl_end = var.find(" :");
+    std::size_t line_start = var.rfind('\n', decl_end) + 1;
+    write_text("one.csv", var.substr(line_start, decl_end - line_start) + "\r\n1\r\n");
+    ASSERT_EQ(run(tolvan6("import " + name + " one.csv >out.txt 2>&1")), 0) << slurp("out.txt");
+    ASSERT_TRUE(fs::exists(name + ".LAY"));
+    EXPECT_EQ(run("./" + name + "s </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    EXPECT_EQ(slurp("err.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, LayoutOfEveryDesign, ::testing::ValuesIn(designs_with_programs()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace t6

@@ -126,9 +126,9 @@ void write_records(int count) {
 }
 
 // A print command that does not end, or does not read, holds nothing up:
-// after a moment a window says what the program waits for, other keys get
-// the tone, and Esc stops the wait at once (long before the command would
-// end: it ends when the test lets it, once the program is gone).
+// after a moment a window says what the program waits for, other keys are
+// kept for later, and Esc stops the wait at once (long before the command
+// would end: it ends when the test lets it, once the program is gone).
 TEST_F(Printing, ACommandThatHangsIsWaitedForInAWindowThatEscLeaves) {
     struct Case {
         int records;
@@ -169,7 +169,13 @@ TEST_F(Printing, ACommandThatHangsIsWaitedForInAWindowThatEscLeaves) {
             s.type("x");
             s.keys("Escape");
             ASSERT_TRUE(s.gone("Waiting for the print command")) << s.screen();
-            if (!c.report) { ASSERT_TRUE(test::quit_browser(s)) << s.screen(); }
+            if (c.report) {
+                // the key typed while it waited, kept: the report asks at its next record
+                ASSERT_TRUE(s.shows("Stop the report? (Y/N)")) << s.screen();
+                s.type("y");
+            } else {
+                ASSERT_TRUE(test::quit_browser(s)) << s.screen();
+            }
             ASSERT_TRUE(s.shows(count)) << s.screen();
             EXPECT_FALSE(std::filesystem::exists("stop"));  // the command has not ended
             test::exit_program(s);

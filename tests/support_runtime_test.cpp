@@ -41,11 +41,70 @@ var
 
 function RunTime(const L, R : ShortString) : LongInt; external name 'FPC_SHORTSTR_COMPARE';
 function Quick(const L, R : ShortString) : LongInt; external name '__wrap_fpc_shortstr_compare';
+procedure RunTimeStr(V : Int64; Len : SizeInt; var S : OpenString); external name 'FPC_SHORTSTR_SINT';
+procedure RunTimeAssign(var Res : OpenString; const S : ShortString); external name 'FPC_SHORTSTR_TO_SHORTSTR';
 
 function Next(N : LongWord) : LongWord;
 begin
   Seed := Seed * 1103515245 + 12345;
   Next := (Seed shr 8) mod N;
+end;
+
+{ Every length of source into Strings of several sizes, each assigned as
+  the program does and by the run time over the same old bytes: the
+  number of targets whose bytes differ. }
+function AssignsDiffer : LongInt;
+var
+  Src : ShortString;
+  S1, R1 : String[1];
+  S7, R7 : String[7];
+  S8, R8 : String[8];
+  S9, R9 : String[9];
+  S20, R20 : String[20];
+  S255, R255 : ShortString;
+  L, J, Differ : LongInt;
+begin
+  Differ := 0;
+  for L := 0 to 255 do
+  begin
+    Src[0] := Chr(L);
+    for J := 1 to L do Src[J] := Chr(Next(256));
+    FillChar(S1, SizeOf(S1), L); FillChar(R1, SizeOf(R1), L);
+    FillChar(S7, SizeOf(S7), L); FillChar(R7, SizeOf(R7), L);
+    FillChar(S8, SizeOf(S8), L); FillChar(R8, SizeOf(R8), L);
+    FillChar(S9, SizeOf(S9), L); FillChar(R9, SizeOf(R9), L);
+    FillChar(S20, SizeOf(S20), L); FillChar(R20, SizeOf(R20), L);
+    FillChar(S255, SizeOf(S255), L); FillChar(R255, SizeOf(R255), L);
+    S1 := Src; RunTimeAssign(R1, Src);
+    S7 := Src; RunTimeAssign(R7, Src);
+    S8 := Src; RunTimeAssign(R8, Src);
+    S9 := Src; RunTimeAssign(R9, Src);
+    S20 := Src; RunTimeAssign(R20, Src);
+    S255 := Src; RunTimeAssign(R255, Src);
+    if CompareByte(S1, R1, SizeOf(S1)) <> 0 then Inc(Differ);
+    if CompareByte(S7, R7, SizeOf(S7)) <> 0 then Inc(Differ);
+    if CompareByte(S8, R8, SizeOf(S8)) <> 0 then Inc(Differ);
+    if CompareByte(S9, R9, SizeOf(S9)) <> 0 then Inc(Differ);
+    if CompareByte(S20, R20, SizeOf(S20)) <> 0 then Inc(Differ);
+    if CompareByte(S255, R255, SizeOf(S255)) <> 0 then Inc(Differ);
+    { a String assigned to itself, and to a shorter one of its own bytes }
+    S255 := Src;
+    S255 := S255;
+    if S255 <> Src then Inc(Differ);
+  end;
+  AssignsDiffer := Differ;
+end;
+
+{ Str of an integer into a String of 5 as the program does and by the run
+  time: differs when the bytes do. }
+function StrDiffers(V : Int64; Len : LongInt) : Boolean;
+var S5, R5 : String[5];
+begin
+  FillChar(S5, SizeOf(S5), 7);
+  FillChar(R5, SizeOf(R5), 7);
+  Str(V:Len, S5);
+  RunTimeStr(V, Len, R5);
+  StrDiffers := CompareByte(S5, R5, SizeOf(S5)) <> 0;
 end;
 
 procedure Fill(P : PShort; Kind : LongInt; Len : LongInt);
@@ -126,6 +185,7 @@ begin
     Check(B, A);
   end;
   Writeln('compare ', Bad, ' differ');
+  Bad := 0;
 
   Values[0] := 0; Values[1] := 1; Values[2] := -1; Values[3] := 9; Values[4] := 10;
   Values[5] := -10; Values[6] := 99; Values[7] := 100; Values[8] := 12345;
@@ -143,12 +203,22 @@ begin
       Write(Got, Values[V]:Widths[W], '|');
       Write(Got, LongInt(Values[V]):Widths[W], '|');
       Writeln(Got, Values[V]);
-      Str(Values[V]:Widths[W], S);
+      RunTimeStr(Values[V], Widths[W], S);
       Write(Want, S, '|');
-      Str(LongInt(Values[V]):Widths[W], S);
+      RunTimeStr(LongInt(Values[V]), Widths[W], S);
       Write(Want, S, '|');
-      Str(Values[V], S);
+      RunTimeStr(Values[V], -1, S);
       Writeln(Want, S);
+      { Str as the program calls it, against the run time's }
+      Str(Values[V]:Widths[W], S);
+      Write(Got, S, '|');
+      Str(Values[V], S);
+      Writeln(Got, S);
+      RunTimeStr(Values[V], Widths[W], S);
+      Write(Want, S, '|');
+      RunTimeStr(Values[V], -1, S);
+      Writeln(Want, S);
+      if StrDiffers(Values[V], Widths[W]) then Inc(Bad);
     end;
   { a counter: each number one more than the last, across every carry }
   for V := 1 to 120000 do
@@ -162,6 +232,8 @@ begin
       Writeln(Want);
     end;
   end;
+  Bad := Bad + AssignsDiffer;
+  Writeln('assign and str ', Bad, ' differ');
   Write(Got, -1, 0, 1, 2, 2, 3);
   Write(Want, '-10122', '3');
   Close(Got);
@@ -175,7 +247,7 @@ TEST(RtlSpeed, GivesTheRunTimesResults) {
     write_text("probe.pas", probe_source);
     ASSERT_EQ(t6::test::compile("probe"), 0) << file_bytes("compile.log") << file_bytes("probe.log");
     ASSERT_EQ(std::system("./probe > out.txt 2>&1"), 0) << file_bytes("out.txt");
-    EXPECT_EQ(file_bytes("out.txt"), "compare 0 differ\n");
+    EXPECT_EQ(file_bytes("out.txt"), "compare 0 differ\nassign and str 0 differ\n");
     const std::string got = file_bytes("got.txt");
     EXPECT_FALSE(got.empty());
     EXPECT_EQ(got, file_bytes("want.txt"));

@@ -1,9 +1,13 @@
 // A team folder in daily use, as two users (root and nobody): each prints
 // into a print file of their own and is told where the print went; the
 // sort started from the menu while others are in says how many and that
-// it did not start. The typical design's compiled programs in tmux.
+// it did not start; whoever compiles next replaces the log, or where only
+// its owner may, gets one of their own. The typical design's compiled
+// programs in tmux.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +174,148 @@ TEST_F(TeamTest, RewritesRefusedWhileOthersAreInSayHowMany) {
     ASSERT_TRUE(a.gone("Nothing was removed.")) << a.screen();
     EXPECT_EQ(slurp("ABC.DAT"), before);
     for (TmuxSession* s : {&c, &b, &a}) leave(*s);
+}
+
+// compile NAME as nobody (a home of their own for the units), its
+// messages in OUT and its exit code returned.
+int compile_as_nobody(const std::string& out) {
+    const std::string command = std::string(test::as_nobody) + " env HOME=" + (fs::current_path() / "home").string() +
+                                " " + T6_SOURCE_DIR + "/scripts/compile abc > " + out + " 2>&1";
+    return WEXITSTATUS(std::system(("sh -c " + test::shell_quoted(command)).c_str()));
+}
+
+gid_t group_of(const char* name) {
+    struct stat st {};
+    return ::lstat(name, &st) == 0 ? st.st_gid : 0;
+}
+
+// The next member's compile: in a group folder (2775, the team's group) or
+// one of mode 777 it replaces the log, which takes the folder's group and
+// the data file's mode; in a folder with the sticky bit the log stays its
+// owner's and the next member gets one of their own, and a program there
+// that only its owner may replace is said in words. Never a shell's raw
+// "Permission denied".
+TEST_F(TeamTest, TheNextMembersCompileReplacesTheLogOrKeepsOneOfTheirOwn) {
+    const struct group* team = ::getgrnam("nogroup");
+    ASSERT_NE(team, nullptr);
+    fs::create_directory("home");
+    fs::permissions("home", fs::perms(0777));
+    struct Case {
+        const char* what;
+        mode_t folder;
+        bool sticky_programs_left;  // the sticky folder with root's programs in it
+        const char* log;            // nobody's log
+        mode_t log_mode;
+    };
+    for (const Case& c : std::vector<Case>{{"group folder", 02775, false, "ABC.log", 0664},
+                                          {"folder of mode 777", 0777, false, "ABC.log", 0664},
+                                          {"sticky folder", 01777, false, "ABC-nobody.log", 0664},
+                                          {"sticky folder, root's programs there", 01777, true, "", 0}}) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"ABC.log", "ABC-nobody.log", "ABC", "ABCs"}) fs::remove(name);
+        ASSERT_EQ(::chown(".", 0, team->gr_gid), 0);
+        ASSERT_EQ(::chmod(".", c.folder), 0);
+        data_file(fs::perms(0664));
+        ASSERT_EQ(::chown("ABC.DAT", 0, team->gr_gid), 0);
+        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
+        EXPECT_EQ(group_of("ABC.log"), team->gr_gid);
+        EXPECT_EQ(mode_of("ABC.log"), 0664u) << std::oct << mode_of("ABC.log");
+        const std::string roots_log = slurp("ABC.log");
+        if ((c.folder & 01000) && !c.sticky_programs_left)
+            for (const char* name : {"ABC", "ABCs"}) fs::remove(name);
+        const int code = compile_as_nobody("home/out.txt");
+        const std::string said = slurp("home/out.txt");
+        EXPECT_EQ(said.find("Permission denied"), std::string::npos) << said;
+        if (!*c.log) {
+            EXPECT_EQ(code, 2) << said;
+            EXPECT_NE(said.find("compile: ./ABC belongs to root, and in this folder only its owner may replace it; "
+                                "see man tolvan6, SHARING A DATA FILE"),
+                      std::string::npos)
+                << said;
+            continue;
+        }
+        EXPECT_EQ(code, 0) << said;
+        EXPECT_NE(said.find("Built ./ABC from ABC.pas"), std::string::npos) << said;
+        EXPECT_EQ(owner_of(c.log), 65534u);
+        EXPECT_EQ(group_of(c.log), team->gr_gid);
+        EXPECT_EQ(mode_of(c.log), c.log_mode) << std::oct << mode_of(c.log);
+        EXPECT_NE(slurp(c.log).find("== fpc ABC.pas"), std::string::npos) << slurp(c.log);
+        if (std::string(c.log) != "ABC.log") {
+            EXPECT_EQ(slurp("ABC.log"), roots_log);
+            EXPECT_EQ(owner_of("ABC.log"), 0u);
+        }
+        // and the member who compiled first (root, the folder's owner) compiles again
+        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
+    }
+}
+
+// The manual's recipe: a folder of the team's group, mode 2775, and umask
+// 002: the first program to start makes ABC.DAT 664 of the group, and
+// another member adds to it beside the first. A member's data file that
+// the group may not write is refused with a pointer to the manual, which
+// holds the recipe as the README does.
+TEST_F(TeamTest, TheManualsRecipeMakesAFolderTheTeamShares) {
+    const struct group* team = ::getgrnam("nogroup");
+    ASSERT_NE(team, nullptr);
+    ASSERT_EQ(::chown(".", 0, team->gr_gid), 0);
+    ASSERT_EQ(::chmod(".", 02775), 0);
+    fs::remove("ABC.DAT");
+    const auto member = [](bool nobody, const std::string& name) {
+        test::TmuxRun run = program(nobody, name);
+        run.command.replace(0, std::string("umask 022").size(), "umask 002");
+        return run;
+    };
+    {
+        TmuxSession root(member(false, "root"));
+        ASSERT_TRUE(root.shows("Records: 0")) << root.screen();
+        EXPECT_EQ(mode_of("ABC.DAT"), 0664u) << std::oct << mode_of("ABC.DAT");
+        EXPECT_EQ(group_of("ABC.DAT"), team->gr_gid);
+        TmuxSession other(member(true, "nobody"));
+        ASSERT_TRUE(other.shows("Records: 0")) << other.screen();
+        other.keys("F9");
+        ASSERT_TRUE(other.shows("Name:")) << other.screen();
+        other.type("Jones");
+        other.keys("Enter");
+        other.type("30");
+        other.keys("Enter");
+        ASSERT_TRUE(other.shows("Add another record? (Y/N)")) << other.screen();
+        other.type("n");
+        EXPECT_TRUE(other.shows("Records: 1")) << other.screen();
+        EXPECT_TRUE(root.shows("Records: 1")) << root.screen();
+        leave(other);
+        leave(root);
+    }
+    ASSERT_EQ(::chmod("ABC.DAT", 0644), 0);
+    TmuxSession other(member(true, "refused"));
+    EXPECT_TRUE(other.says("see man tolvan6, SHARING A DATA FILE); it was not used.")) << other.screen();
+
+    // the manual's source, its escaped minus signs as they are shown
+    std::string manual = slurp(std::string(T6_SOURCE_DIR) + "/man/tolvan6.1");
+    for (auto p = manual.find("\\-"); p != std::string::npos; p = manual.find("\\-", p)) manual.erase(p, 1);
+    const std::string readme = slurp(std::string(T6_SOURCE_DIR) + "/README.md");
+    ASSERT_NE(manual.find(".SH SHARING A DATA FILE"), std::string::npos);
+    for (const char* step : {"groupadd stock", "usermod -aG stock ann", "chgrp stock /srv/stock",
+                             "chmod 2775 /srv/stock", "umask 002", "chmod 664"}) {
+        EXPECT_NE(manual.find(step), std::string::npos) << step;
+        EXPECT_NE(readme.find(step), std::string::npos) << step;
+    }
+}
+
+// A link that another member placed at the log is replaced, not written
+// through: the file it leads to stays as it was.
+TEST_F(TeamTest, ALinkAtTheLogIsNotWrittenThrough) {
+    test::ScratchDir private_dir(test::ScratchDir::stay);
+    const std::string secret = (private_dir.dir / "secret").string();
+    test::write_text(secret, "root's own\n");
+    fs::permissions(secret, fs::perms(0600));
+    fs::permissions(private_dir.dir, fs::perms(0755));
+    fs::remove("ABC.log");
+    ASSERT_NO_FATAL_FAILURE(as_nobody("ln -s " + secret + " ABC.log"));
+    ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
+    EXPECT_EQ(slurp(secret), "root's own\n");
+    EXPECT_FALSE(fs::is_symlink("ABC.log"));
+    EXPECT_EQ(owner_of("ABC.log"), 0u);
+    EXPECT_NE(slurp("ABC.log").find("== fpc ABC.pas"), std::string::npos);
 }
 
 }  // namespace

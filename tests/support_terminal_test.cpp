@@ -648,5 +648,45 @@ TEST_F(ProgramInTerminal, WaitingForAKeyInALoopIsIdle) {
     EXPECT_TRUE(pane.shows("Name: Smith")) << pane.screen();
 }
 
+// A loop that reads a record between two questions of KeyPressed works,
+// however quickly it comes back (a report, a search): it never waits the
+// idle loop's wait for a key (a select with 30 ms).
+TEST_F(ProgramInTerminal, ALoopThatReadsBetweenItsQuestionsDoesNotWait) {
+    write_text("scan.pas", R"(program scan;
+uses Crt;
+type Rec = record N : LongInt; end;
+var F : file of Rec; R : Rec; I, Seen : LongInt;
+begin
+  Assign(F, 'SCAN.DAT');
+  Rewrite(F);
+  for I := 1 to 20000 do begin R.N := I; Write(F, R); end;
+  Close(F);
+  Reset(F);
+  Seen := 0;
+  while not Eof(F) do
+  begin
+    Read(F, R);
+    if KeyPressed then ReadKey;
+    Inc(Seen);
+  end;
+  Close(F);
+  if Seen <> 20000 then Halt(3);
+end.
+)");
+    ASSERT_EQ(compile("scan"), 0) << slurp("compile.log") << slurp("scan.log");
+    test::Pty pty(80, 25);
+    test::PtyProgram p(pty, fs::current_path().string(),
+                       {"strace", "-qq", "-e", "trace=select,pselect6", "-o", "calls.txt", "./scan"}, {{"TERM", "xterm"}});
+    ASSERT_GT(p.pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(p.pid, &status, 0), p.pid);
+    p.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string calls = slurp("calls.txt");
+    EXPECT_FALSE(calls.empty());
+    EXPECT_EQ(calls.find("tv_usec=30000"), std::string::npos) << calls.substr(0, 2000);
+}
+
 }  // namespace
 }  // namespace t6
+

@@ -12,12 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "design/design_file.h"
 #include "tests/command_output.h"
-#include "tests/support_fixtures.h"
-#include "tests/support_session.h"
-#include "tests/test_support.h"
-#include "tests/tmux_session.h"
+#include "tests/support_team.h"
 
 namespace t6 {
 namespace {
@@ -26,37 +22,16 @@ namespace fs = std::filesystem;
 using test::slurp;
 using test::TmuxSession;
 
-struct TypeaheadTest : ::testing::Test {
-    test::ScratchDir dir;
-    std::size_t record_size = 0;
-
+struct TypeaheadTest : team::TeamFolder {
     void SetUp() override {
-        if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
-        if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
-        fs::permissions(dir.dir, fs::perms::all);
-        Design d = test::typical_design();
-        test::write_design_programs(d);
-        test::write_text("abc.var", design_file_text(d));
-        ASSERT_EQ(test::compile("ABC"), 0) << slurp("compile.log");
-        record_size = test::typical_layout().size;
-        ASSERT_GT(record_size, 21u);
-        test::write_text("ABC.DAT", "");
-        fs::permissions("ABC.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-    }
-    std::vector<std::string> names() const {
-        const std::string data = slurp("ABC.DAT");
-        std::vector<std::string> out;
-        for (std::size_t at = 0; at + record_size <= data.size(); at += record_size)
-            out.push_back(data.substr(at + 1, static_cast<unsigned char>(data[at])));
-        return out;
+        team::TeamFolder::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) data_file({});
     }
 };
 
 // ABC run by nobody where the tests may, else by root.
 test::TmuxRun program() {
-    const std::string who = test::can_run_as_nobody() ? std::string(test::as_nobody) + " " : "";
-    return {.command = who + "env LANG=C.UTF-8 ./ABC", .exit_file = "rc.txt"};
+    return team::program(test::can_run_as_nobody() ? team::nobody022 : team::root022, "rc");
 }
 
 // Records from..to-1 as typed on the add screen: name, Enter, age, Enter,
@@ -126,7 +101,7 @@ TEST_F(TypeaheadTest, EscTakenFromTheKeysTypedAheadLeavesTheOthers) {
                      "  if TakeEscape then got := got + ' and another';\n"
                      "  Assign(t, 'keys.txt'); Rewrite(t); Writeln(t, got); Close(t);\nend.\n");
     ASSERT_EQ(test::compile("esc"), 0) << slurp("compile.log");
-    TmuxSession s({.command = "./esc", .exit_file = "rc.txt"});
+    TmuxSession s({.command = "./esc", .exit_file = "esc.rc"});
     ASSERT_TRUE(s.shows("ready")) << s.screen();
     paste(s, "a\x1b[Ab\x1b" "c");  // a, Up, b, Esc, c in one write
     ASSERT_EQ(s.exit_code(), 0);

@@ -1,0 +1,106 @@
+// The data commands and the layout record NAME.LAY: check says which layout
+// it gives, export and an added import refuse another layout, an import
+// that replaces the file leaves the design's layout recorded; the second
+// form tells the old layout only while NAME.DAT is the file it names.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "exchange/layout.h"
+#include "exchange/layout_record.h"
+#include "tests/exchange_fixtures.h"
+
+namespace t6 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::run_data;
+using test::write_text;
+
+struct LayoutRecordTest : ::testing::Test {
+    test::ScratchDir dir;
+    Design design = test::design_of("abc", {"code : String3;", "n : Integer;"});
+    std::string ours, other;
+
+    void SetUp() override {
+        test::write_design(design);
+        RecordLayout layout;
+        std::string error;
+        ASSERT_TRUE(record_layout(design, layout, error)) << error;
+        ours = layout_line(layout_fingerprint(design, layout), 8) + "\n";
+        other = layout_line(layout_fingerprint(design, layout) ^ 1, 8) + "\n";
+        write_text("in.csv", "code,n\r\nab,1\r\nxy,2\r\n");
+        ASSERT_EQ(run_data({"import", "abc", "in.csv"}).code, 0);
+        ASSERT_EQ(test::slurp("ABC.LAY"), ours) << "a file import made is the design's";
+    }
+    std::string checked() { return run_data({"check", "abc"}).out; }
+};
+
+TEST_F(LayoutRecordTest, CheckSaysWhichLayout) {
+    EXPECT_NE(checked().find("Layout: this design's, as ABC.LAY records\n"), std::string::npos) << checked();
+    struct stat st;
+    ASSERT_EQ(stat("ABC.DAT", &st), 0);
+    const std::string fp = ours.substr(15, 16), other_fp = other.substr(15, 16);
+    struct Case {
+        const char* what;
+        std::string record;
+        int code;
+        const char* said;
+    } cases[] = {
+        {"another layout", other, 1, "Layout: another layout of the design, not this one's, as ABC.LAY records"},
+        {"the second form, ABC.DAT not yet replaced",
+         "tolvan6 layout " + fp + " 8 from " + other_fp + " 8 unless " + std::to_string(st.st_dev) + " " +
+             std::to_string(st.st_ino) + "\n",
+         1, "Layout: another layout"},
+        {"the second form, ABC.DAT replaced since",
+         "tolvan6 layout " + fp + " 8 from " + other_fp + " 8 unless " + std::to_string(st.st_dev) + " " +
+             std::to_string(st.st_ino + 1) + "\n",
+         0, "Layout: this design's"},
+        {"no line end", ours.substr(0, ours.size() - 1), 1, "Layout: not known: ABC.LAY is not used, it is not a layout record"},
+        {"upper-case digits", "tolvan6 layout " + std::string(16, 'A') + " 8\n", 1, "it is not a layout record"},
+        {"no record", "", 0, "Records: 2\nThe file fits the design."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("ABC.LAY");
+        if (!c.record.empty()) write_text("ABC.LAY", c.record);
+        const test::Ran r = run_data({"check", "abc"});
+        EXPECT_EQ(r.code, c.code) << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    }
+    fs::remove("ABC.LAY");
+    write_text("ABC.LAY", ours);
+    chmod("ABC.LAY", 0666);
+    EXPECT_NE(checked().find("Layout: not known: ABC.LAY is not used, others can write it"), std::string::npos)
+        << checked();
+}
+
+TEST_F(LayoutRecordTest, DataCommandsKeepToTheLayout) {
+    write_text("ABC.LAY", other);
+    const std::string data = test::slurp("ABC.DAT");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"export", "abc"}, {"export", "abc", "--sqlite", "out.db"}, {"import", "abc", "in.csv", "--append"}}) {
+        SCOPED_TRACE(args[0] + (args.size() > 3 ? " " + args[3] : ""));
+        const test::Ran r = run_data(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("ABC.DAT holds records of another layout of the design (ABC.LAY): ./conv carries "
+                             "them over to this one"),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(test::slurp("ABC.DAT"), data);
+    EXPECT_EQ(test::slurp("ABC.LAY"), other);
+    // A replaced file is in the design's layout, and says so.
+    const test::Ran r = run_data({"import", "abc", "in.csv", "--replace"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(test::slurp("ABC.LAY"), ours);
+    EXPECT_EQ(run_data({"export", "abc"}).code, 0);
+}
+
+}  // namespace
+}  // namespace t6
