@@ -143,3 +143,5 @@ wait_for "Output to printer? (Y/N)"
 type_text n
 wait_for "Bolt"
 snap program-report none
+# What changed, to review and commit with the change of the screens.
+git -C "$root" status --short -- docs 2>/dev/null || true
