@@ -8,9 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/program_files.h"
-#include "console/scripted_terminal.h"
 #include "tests/support_fixtures.h"
+#include "tests/support_session.h"
 #include "tests/pane_tty.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
@@ -27,10 +26,8 @@ struct JobControl : ::testing::Test {
     test::ScratchDir dir;
     void SetUp() override {
         if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
-        ScriptedTerminal term;
-        attach_terminal(term);
         Design d = test::typical_design();
-        write_program_files(d);
+        test::write_design_programs(d);
         ASSERT_EQ(test::compile("abc"), 0) << test::slurp("compile.log");
     }
 };

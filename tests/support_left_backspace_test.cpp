@@ -5,10 +5,9 @@
 
 #include <string>
 
-#include "app/program_files.h"
-#include "console/scripted_terminal.h"
 #include "tests/key_cases.h"
 #include "tests/support_fixtures.h"
+#include "tests/support_session.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 
@@ -19,10 +18,8 @@ TEST(LeftSendsBackspace, TheColourScreenTakesTheByteAsLeft) {
     if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     ASSERT_TRUE(test::compile_terminfo_types((dir.dir / "terminfo").string()));
-    ScriptedTerminal term;
-    attach_terminal(term);
     Design d = test::typical_design();
-    write_program_files(d);
+    test::write_design_programs(d);
     ASSERT_EQ(test::compile("abc"), 0) << test::slurp("compile.log");
     struct Case {
         const char* term;
