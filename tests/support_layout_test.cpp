@@ -3,8 +3,9 @@
 // ones after). 42 old records (4704 bytes) are also 49 new ones, and
 // converted (4032 bytes) also 36 old ones: sizes alone cannot tell the
 // layouts apart. The conversion runs once, killed or not; the new programs
-// refuse the old file; a layout record that another user can have placed
-// is not trusted.
+// refuse the old file, but not one whose fields are only named otherwise
+// (its bytes laid out the same); a layout record that another user can
+// have placed is not trusted.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/main_flow.h"
+#include "console/console.h"
 #include "tests/command_output.h"
 #include "tests/golden_support.h"
 #include "tests/support_fixtures.h"
@@ -314,10 +317,12 @@ TEST(LayoutSameShape, OtherNamesAreTakenAndConvertedOnce) {
     }
     const auto replace_word = [](std::string text, const std::string& from, const std::string& to) {
         for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;) {
-            const auto word = [&](std::size_t i) { return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'); };
-            if ((at > 0 && word(at - 1)) || word(at + from.size())) { at += from.size(); continue; }
-            text.replace(at, from.size(), to);
-            at += to.size();
+            const auto word = [&](std::size_t i) {
+                return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_');
+            };
+            const bool whole = !(at > 0 && word(at - 1)) && !word(at + from.size());
+            if (whole) text.replace(at, from.size(), to);
+            at += whole ? to.size() : from.size();
         }
         return text;
     };
@@ -352,7 +357,9 @@ TEST(LayoutSameShape, OtherNamesAreTakenAndConvertedOnce) {
         // conv.pas as the writer lays it out, each field copied by its old name.
         std::string conv = "program conv;\r\nUses\r\n   Crt;\r\n   { Convert Data Base }\r\n   {$I TYPES.INC}\r\n\r\n"
                            "recs = record\r\n";
-        for (const auto& f : cases[0].fields) conv += "   " + replace_word(f.first, "vendr", "vendor") + "\r\n";
+        for (const char* f : {"item : String30;", "code : String10;", "price : real;", "qty : Integer;",
+                              "vendor : String25;", "rating : real;"})
+            conv += "   " + std::string(f) + "\r\n";
         conv += "End;\r\nrecout = record\r\n";
         for (const auto& f : c.fields) conv += "   " + f.first + "\r\n";
         conv += "End;\r\n\r\nvar\r\n   i : Integer;\r\n   filein : file of recs;\r\n   fileout : file of recout;\r\n"
@@ -396,6 +403,70 @@ TEST(LayoutSameShape, OtherNamesAreTakenAndConvertedOnce) {
         EXPECT_EQ(slurp("STOCK.LAY"), converted_record);
         EXPECT_EQ(run("./STOCKs </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
     }
+}
+
+// A field renamed with the field editor's Change (its type kept), the
+// conversion declined: the new programs take the records as they are, and
+// check says only the names differ. The conversion of that rename, written
+// after all, converts once.
+TEST(LayoutSameShape, FieldRenamedInTheEditor) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    fs::copy_file(golden / "STOCK.var", "STOCK.var");
+    write_text("in.csv", "item,code,price,qty,vendor,rating\r\nbolt,b2,2.5,9,acme,3\r\nnut,n1,1.5,4,acme,2\r\n");
+    ASSERT_EQ(run(tolvan6("import STOCK in.csv >/dev/null")), 0);
+    const std::string design = slurp("STOCK.var"), data = slurp("STOCK.DAT"), record = slurp("STOCK.LAY");
+    const auto rename_vendor = [](bool conv) {
+        ScriptedTerminal term;
+        attach_terminal(term);
+        test::type_script(term, std::string("stock<Enter>n\n"
+                                            "C5<Enter>vendr<Enter>11<Enter>\n"
+                                            "<Enter>Vendor:<Enter>\n"
+                                            "<Right><Enter>n\n"
+                                            "Qy<Enter>n\n"
+                                            "y") + (conv ? "y" : "n"));
+        const RunEnd end = run_generator();
+        ASSERT_EQ(end.exit_code, 0) << end.message << "\n" << test::screen_dump();
+        ASSERT_TRUE(term.keys.empty()) << test::screen_dump();
+        ASSERT_NE(slurp("STOCK.pas").find("      vendr : String25;"), std::string::npos);
+        ASSERT_EQ(fs::exists("conv.pas"), conv);
+        ASSERT_EQ(test::compile("STOCK"), 0) << slurp("compile.log");
+    };
+    rename_vendor(false);
+    EXPECT_EQ(run("./STOCKs </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    EXPECT_EQ(slurp("err.txt"), "");
+    if (test::have_tmux()) {
+        fs::remove("rc.txt");
+        test::TmuxSession s(test::program_run("STOCK", "2>err.txt"));
+        EXPECT_TRUE(s.shows("Records: 2")) << s.screen() << slurp("err.txt");
+        s.keys("Escape");
+        ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+        s.type("y");
+        EXPECT_EQ(s.exit_code(), 1) << slurp("err.txt");
+    }
+    EXPECT_EQ(slurp("STOCK.DAT"), data);
+    EXPECT_EQ(slurp("STOCK.LAY"), record);
+    const std::string checked = command_output(tolvan6("check STOCK"));
+    EXPECT_NE(checked.find("Layout: this design's, its fields named otherwise"), std::string::npos) << checked;
+    EXPECT_EQ(run(tolvan6("check STOCK >/dev/null")), 0);
+    EXPECT_EQ(command_output(tolvan6("export STOCK")),
+              "item,code,price,qty,vendr,rating\r\nbolt,b2,2.5,9,acme,3\r\nnut,n1,1.5,4,acme,2\r\n");
+
+    // The same rename, its conversion written: it runs once (the renamed
+    // field, changed, starts empty).
+    write_text("STOCK.var", design);
+    rename_vendor(true);
+    ASSERT_EQ(run("./conv </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    const std::string converted = slurp("STOCK.DAT"), converted_record = slurp("STOCK.LAY");
+    EXPECT_NE(converted_record, record);
+    EXPECT_EQ(command_output(tolvan6("export STOCK")),
+              "item,code,price,qty,vendr,rating\r\nbolt,b2,2.5,9,,3\r\nnut,n1,1.5,4,,2\r\n");
+    EXPECT_EQ(run("./conv </dev/null >out.txt 2>err.txt"), 0);
+    EXPECT_NE(slurp("err.txt").find(already), std::string::npos) << slurp("err.txt");
+    EXPECT_EQ(slurp("STOCK.DAT"), converted);
+    EXPECT_EQ(slurp("STOCK.LAY"), converted_record);
+    EXPECT_NE(command_output(tolvan6("check STOCK")).find("Layout: this design's, as STOCK.LAY records\n"),
+              std::string::npos);
 }
 
 // A new data file takes the layout record of the program that makes it,
