@@ -124,6 +124,24 @@ inline double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// ---- the designs measured ----
+
+// 35 fields: a two-letter key of few values, twelve String20, eleven
+// String2 and eleven Integer: 332 bytes.
+inline Design wide_design() {
+    Design w = start_design();
+    w.name = "wide";
+    w.new_design = true;
+    int at = 1;
+    w.fields[at++].declaration = "k : String2;";
+    for (int i = 1; i <= 12; ++i) w.fields[at++].declaration = "s" + std::to_string(i) + " : String20;";
+    for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "t" + std::to_string(i) + " : String2;";
+    for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "n" + std::to_string(i) + " : Integer;";
+    w.next_field = static_cast<int16_t>(at);
+    w.key_field = 1;
+    return w;
+}
+
 // ---- the C++ sort that the sort program is measured against ----
 
 // A Pascal short string at offset: the bytes up to the shorter length, then the length.

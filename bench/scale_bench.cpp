@@ -104,7 +104,8 @@ std::string harness_of(std::string program) {
     program.erase(main);
     program += harness_main;
     // The backup's message stays for a second: not part of the copy.
-    program.insert(at, "type TBenchTime = record sec, nsec: Int64 end;\r\nprocedure delay(ms: Integer); begin end;\r\n");
+    program.insert(at, "type TBenchTime = record sec, nsec: Int64 end;\r\nprocedure delay(ms: Integer); begin end;\r\n"
+                       "procedure show_result(ms: Integer); begin end;\r\n");
     return program;
 }
 
@@ -159,22 +160,6 @@ bool make_sort_program(t6::Design d, const std::string& key, const std::string& 
     return p.size > 0;
 }
 
-// 35 fields: a two-letter key of few values, twelve String20, eleven
-// String2 and eleven Integer.
-t6::Design wide_design() {
-    t6::Design w = t6::start_design();
-    w.name = "wide";
-    w.new_design = true;
-    int at = 1;
-    w.fields[at++].declaration = "k : String2;";
-    for (int i = 1; i <= 12; ++i) w.fields[at++].declaration = "s" + std::to_string(i) + " : String20;";
-    for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "t" + std::to_string(i) + " : String2;";
-    for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "n" + std::to_string(i) + " : Integer;";
-    w.next_field = static_cast<int16_t>(at);
-    w.key_field = 1;
-    return w;
-}
-
 // The folder of the two baseline sources: T6_BASELINES, else the shared
 // folder beside the project's.
 fs::path baseline_sources() {
@@ -189,6 +174,7 @@ struct Setup {
     std::string error;
     SortProgram abc, wide;
     std::vector<std::string> fpc_runs[2];  // compile's own fpc commands
+    fs::path fpc_kept[2];                  // what compile wrote in each one's objects folder
 
     Setup() {
         const fs::path old = fs::current_path();
@@ -252,9 +238,7 @@ struct Setup {
             std::string old;
             for (const std::string& a : argv)
                 if (a.rfind("-FU", 0) == 0) old = a.substr(3);
-            fs::create_directories(objects);
-            std::error_code ec;
-            fs::copy(dir / "kept" / fs::path(old).filename(), objects, ec);
+            fpc_kept[found] = dir / "kept" / fs::path(old).filename();
             for (std::string& a : argv)
                 if (a == "-FU" + old || a == "-Fu" + old) a = a.substr(0, 3) + objects.string();
             fpc_runs[found++] = argv;
@@ -533,8 +517,16 @@ void BM_Backup(benchmark::State& state) {
     state.counters["identical"] = file_bytes(s->dir / "ABC.BAK") == file_bytes(s->dir / "ABC.DAT") ? 1 : 0;
 }
 
-// Both of compile's fpc commands at once, as compile runs them.
+// Both of compile's fpc commands at once, as compile runs them, each in
+// an objects folder that holds what compile put there, as compile's does.
 Child fpc_side_by_side(Setup& s, const std::vector<std::string>& wrap, const fs::path& out) {
+    for (int i = 0; i < 2; ++i) {
+        const fs::path objects = s.dir / "objects" / std::to_string(i);
+        std::error_code ec;
+        fs::remove_all(objects, ec);
+        fs::create_directories(objects);
+        fs::copy(s.fpc_kept[i], objects, ec);
+    }
     const double start = now_seconds();
     pid_t pids[2];
     for (int i = 0; i < 2; ++i) {

@@ -98,18 +98,7 @@ struct Setup {
         d.next_field = 3;
         d.key_field = 1;
 
-        // 35 fields: a two-letter key of few values, twelve String20, eleven
-        // String2 and eleven Integer: 332 bytes.
-        t6::Design w = t6::start_design();
-        w.name = "wide";
-        w.new_design = true;
-        int at = 1;
-        w.fields[at++].declaration = "k : String2;";
-        for (int i = 1; i <= 12; ++i) w.fields[at++].declaration = "s" + std::to_string(i) + " : String20;";
-        for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "t" + std::to_string(i) + " : String2;";
-        for (int i = 1; i <= 11; ++i) w.fields[at++].declaration = "n" + std::to_string(i) + " : Integer;";
-        w.next_field = static_cast<int16_t>(at);
-        w.key_field = 1;
+        const t6::Design w = wide_design();
 
         write_text("floor.pas", floor_source);
         write_text("core.pas", core_source);

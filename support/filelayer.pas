@@ -59,8 +59,9 @@ function temp_commit(var t: TTemp; mode: LongInt; const owner_of: ShortString): 
 procedure temp_drop(var t: TTemp);
 
 var
-  { After a temp_commit (or copy_file) that failed only at the sync of the
-    folder: the new file has the name all the same. }
+  { After a rewrite that failed only once its new file had the name (the
+    sync of the folder, the close of the file: temp_commit, copy_file, a
+    typed file's Close or Rename): the new contents are in place. }
   temp_in_place: Boolean;
 
 { The permission bits of name; fallback when it is not there, or when

@@ -120,6 +120,7 @@ TEST_F(ProgramFaults, EachFailedCallIsSaidAndLosesAndLeavesNothing) {
                     ++quiet;
                 } else {
                     EXPECT_NE(r.code, 0) << "the failure is not said: " << r.said;
+                    if (now != old_data) EXPECT_EQ(r.said.find("not changed"), std::string::npos) << r.said;
                     EXPECT_TRUE(r.said.find("Runtime error") != std::string::npos ||
                                 r.said.find("ABC") != std::string::npos)
                         << r.said;

@@ -3,6 +3,7 @@
 // of the same records by key.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -493,6 +494,28 @@ TEST_F(DsortTest, TemporaryFilesGoWhenTheProgramStopsHalfway) {
     DriverRun r = run("DSORT_MEMORY=2048 DSORT_TMPDIR=tmp", "halt");
     EXPECT_EQ(r.exit_code, 7) << r.output;
     EXPECT_TRUE(fs::is_empty(work / "tmp"));
+}
+
+// Names planted in the temporary folder (here links at the names a run of
+// the next pids would once have taken) neither stop a spilling sort nor get
+// written through; the sort leaves nothing of its own there.
+TEST_F(DsortTest, NamesPlantedInTheTemporaryFolderStopNothing) {
+    std::vector<Item> items = make_items(3000, Keys::Random, 7);
+    t6::test::write_text(work / "in.dat", encode(items));
+    fs::create_directories(work / "tmp");
+    t6::test::write_text(work / "victim", "kept");
+    const int first_pid = static_cast<int>(getpid());
+    std::size_t planted = 0;
+    for (int pid = first_pid; pid < first_pid + 40; ++pid)
+        for (int n = 1; n <= 100; ++n, ++planted)
+            fs::create_symlink(work / "victim", work / "tmp" / ("dsort" + std::to_string(pid) + "_" + std::to_string(n) + ".tmp"));
+    DriverRun r = run("DSORT_MEMORY=2048 DSORT_TMPDIR=tmp", "");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    std::vector<Item> expected = items;
+    std::stable_sort(expected.begin(), expected.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    EXPECT_TRUE(same(decode(file_bytes(work / "out.dat")), expected));
+    EXPECT_EQ(t6::test::slurp((work / "victim").string()), "kept");
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(work / "tmp"), fs::directory_iterator())), planted);
 }
 
 TEST_F(DsortTest, MemoryLimitFromTheEnvironment) {
