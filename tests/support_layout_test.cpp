@@ -294,6 +294,21 @@ TEST_F(LayoutTest, AnotherUsersRecordInASharedFolder) {
     EXPECT_NE(slurp("err.txt").find(already), std::string::npos) << slurp("err.txt");
 }
 
+// The sort program and the data-entry program take STOCK.DAT and its
+// `records`, saying nothing.
+void expect_both_take(const std::string& records) {
+    EXPECT_EQ(run("./STOCKs </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    EXPECT_EQ(slurp("err.txt"), "");
+    if (!test::have_tmux()) return;
+    fs::remove("rc.txt");
+    test::TmuxSession s(test::program_run("STOCK", "2>err.txt"));
+    EXPECT_TRUE(s.shows("Records: " + records)) << s.screen() << slurp("err.txt");
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.type("y");
+    EXPECT_EQ(s.exit_code(), 1) << slurp("err.txt");
+}
+
 // The programs of a design whose record is laid out as the data file's, only
 // a name or the order of two fields of one type changed (no conv run): they
 // take the records and leave the record as it is; a conv of that change then
@@ -376,17 +391,7 @@ TEST(LayoutSameShape, OtherNamesAreTakenAndConvertedOnce) {
         write_text("STOCK.DAT", data);
         write_text("STOCK.LAY", record);
 
-        EXPECT_EQ(run("./STOCKs </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
-        EXPECT_EQ(slurp("err.txt"), "");
-        if (test::have_tmux()) {
-            fs::remove("rc.txt");
-            test::TmuxSession s(test::program_run("STOCK", "2>err.txt"));
-            EXPECT_TRUE(s.shows("Records: 5")) << s.screen() << slurp("err.txt");
-            s.keys("Escape");
-            ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-            s.type("y");
-            EXPECT_EQ(s.exit_code(), 1) << slurp("err.txt");
-        }
+        expect_both_take("5");
         EXPECT_EQ(slurp("STOCK.DAT"), data);
         EXPECT_EQ(slurp("STOCK.LAY"), record) << "left for the conversion";
 
@@ -433,17 +438,7 @@ TEST(LayoutSameShape, FieldRenamedInTheEditor) {
         ASSERT_EQ(test::compile("STOCK"), 0) << slurp("compile.log");
     };
     rename_vendor(false);
-    EXPECT_EQ(run("./STOCKs </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
-    EXPECT_EQ(slurp("err.txt"), "");
-    if (test::have_tmux()) {
-        fs::remove("rc.txt");
-        test::TmuxSession s(test::program_run("STOCK", "2>err.txt"));
-        EXPECT_TRUE(s.shows("Records: 2")) << s.screen() << slurp("err.txt");
-        s.keys("Escape");
-        ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
-        s.type("y");
-        EXPECT_EQ(s.exit_code(), 1) << slurp("err.txt");
-    }
+    expect_both_take("2");
     EXPECT_EQ(slurp("STOCK.DAT"), data);
     EXPECT_EQ(slurp("STOCK.LAY"), record);
     const std::string checked = command_output(tolvan6("check STOCK"));
