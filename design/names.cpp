@@ -39,7 +39,7 @@ const std::string_view program_table[] = {
     "a", "abort", "act", "add", "ampm", "answer", "arrow", "assign", "attr", "b", "backup",
     "bakname", "bar_color", "base_name", "beep", "black", "blue",
     "boolean", "break", "byte", "c", "c1", "c2", "can", "ch", "change_record", "char",
-    "check", "checknumber", "choice", "choices", "chr", "claim_record", "clear_fields", "clock", "clockon",
+    "check", "checknumber", "choice", "choices", "chr", "clear_fields", "clock", "clockon",
     "close", "clr", "clreol", "clrscr", "cls", "code", "col", "collided", "color_monitor",
     "colours", "compress", "configure", "copy", "copy_file", "count", "counter", "cr", "created_mode", "crt", "cur",
     "current", "customexit", "d", "days", "dd", "dec", "default_cancel", "default_compress",

@@ -67,9 +67,6 @@ function printer_refusal: string;
 procedure printer_notice(s: string);
 procedure close_printer;
 
-{ windows_share.inc }
-function claim_record(var f: file; recnum: Integer): Boolean;
-
 { windows_end.inc }
 procedure end_screen(message: string);
 
@@ -83,6 +80,8 @@ uses Dos, Printer, BaseUnix, Unix, FileLayer, TermKeys;
 
 { The printer ends its job when the window it was printed from closes. }
 procedure print_window_closed; forward;
+{ The entry of a record's fields begins (windows_share.inc). }
+procedure entry_begins; forward;
 
 { The parts of the unit: each uses the parts above it and the interface. }
 {$I windows_screen.inc}

@@ -4,7 +4,8 @@
 // stops the wait and nothing is changed, and the data commands give up; a
 // link another user put at the data file is not followed; a data file
 // renamed over or removed is noticed at the next add or change; a change
-// begun in one program is refused at once in another. The other user is
+// begun in one program is refused at once in another, and only the entry of
+// a record in the browser claims it. The other user is
 // nobody (setpriv); root runs the programs.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -374,6 +375,133 @@ TEST_F(TeamLocks, AChangeBegunInOneProgramIsRefusedAtOnceInAnother) {
     b.keys("Enter Enter");
     EXPECT_TRUE(b.says("Record 2 of ABC.DAT was changed by another program")) << b.screen();
     EXPECT_EQ(names(), (std::vector<std::string>{"Jones", "Baker"}));
+}
+
+// Only the entry of a record in the browser claims it. An add's entry (at
+// the end, just past the record it wrote), a report's criteria and the
+// browser's find (each just after a record was read or written) leave
+// every record free for another program to change meanwhile.
+TEST_F(TeamLocks, AddsReportsAndFindsNeverClaimARecord) {
+    data_file({"Jones", "Adams", "Cole"});
+    TmuxSession a(program(root022, "a")), b(program(nobody022, "b"));
+    for (TmuxSession* s : {&a, &b}) ASSERT_TRUE(s->shows("Records: 3")) << s->screen();
+    // b changes record `at` (from 0) from `from` to `to`, unhindered
+    const auto change_in_b = [&](std::size_t at, const std::string& from, const std::string& to) {
+        b.keys("F8");
+        for (std::size_t i = 0; i < at; ++i) b.keys("+");
+        ASSERT_TRUE(b.shows(from)) << b.screen();
+        begin_change(b);
+        b.keys("C-y");
+        b.type(to);
+        b.keys("Enter Enter");
+        ASSERT_TRUE(test::eventually([&] { return names().size() > at && names()[at] == to; })) << b.screen();
+        EXPECT_EQ(b.screen().find("being changed"), std::string::npos) << b.screen();
+        b.keys("Escape");
+        ASSERT_TRUE(b.shows("Quit? (Y/N)")) << b.screen();
+        b.type("y");
+        ASSERT_TRUE(b.gone("Quit? (Y/N)")) << b.screen();
+    };
+
+    // a's find, typed while just past the record it shows
+    a.keys("F8");
+    a.keys("+");
+    ASSERT_TRUE(a.shows("Adams")) << a.screen();
+    a.type("F");
+    ASSERT_TRUE(a.shows("\u2502Name: ")) << a.screen();
+    a.type("Jones");
+    change_in_b(1, "Adams", "Adams2");
+    a.keys("Enter");
+    ASSERT_TRUE(a.shows("Jones")) << a.screen();
+    a.keys("Escape");
+    ASSERT_TRUE(a.shows("Quit? (Y/N)")) << a.screen();
+    a.type("y");
+    ASSERT_TRUE(a.gone("Quit? (Y/N)")) << a.screen();
+
+    // a's report criterion, typed after the browser read record 1
+    a.keys("Down Down Enter");
+    ASSERT_TRUE(a.shows("Key in search info")) << a.screen();
+    a.type("J");
+    change_in_b(0, "Jones", "Jones2");
+    a.keys("Enter Enter");
+    ASSERT_TRUE(a.shows("Output to printer? (Y/N)")) << a.screen();
+    a.type("n");
+    ASSERT_TRUE(a.gone("Output to printer? (Y/N)")) << a.screen();
+    a.type("x");
+    ASSERT_TRUE(a.shows("Records: 3")) << a.screen();
+
+    // a's add, the entry of the next record just past the one it wrote
+    start_adding(a);
+    add_one(a, "Dunn", true);
+    ASSERT_TRUE(test::eventually([&] { return names().size() == 4; })) << a.screen();
+    change_in_b(3, "Dunn", "Dunn2");
+    change_in_b(2, "Cole", "Cole2");
+    add_one(a, "Evans", false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Jones2", "Adams2", "Cole2", "Dunn2", "Evans"}));
+}
+
+// A refused entry reads no key whatever its first field: with a char
+// there (read by a bare key, no line to leave), the keys typed after the
+// message go to the browser, nothing is written, and the record is shown
+// as it stands.
+TEST_F(TeamLocks, ARefusedEntryWithACharFirstReadsNoKey) {
+    Design d = test::new_design("tick", "Ticks");
+    test::add_field_at(d, "mark : Char;", "Mark:", 5, 6, 11, 1);
+    test::add_field_at(d, "note : String20;", "Note:", 5, 8, 11, 20);
+    d.key_field = 2;
+    test::write_design_programs(d);
+    ASSERT_EQ(test::compile("TICK"), 0) << slurp("compile.log");
+    const auto tick = [](const Who& w, const std::string& name) {
+        return test::TmuxRun{.command = as(w) + "env LANG=C.UTF-8 ./TICK", .exit_file = name + ".rc"};
+    };
+    TmuxSession a(tick(root022, "a"));
+    ASSERT_TRUE(a.shows("Records: 0")) << a.screen();
+    a.keys("F9");
+    ASSERT_TRUE(a.shows("Note:")) << a.screen();
+    a.type("k");
+    a.type("Jones");
+    a.keys("Enter");
+    ASSERT_TRUE(a.shows("Add another record? (Y/N)")) << a.screen();
+    a.type("n");
+    ASSERT_TRUE(a.shows("Records: 1")) << a.screen();
+    fs::permissions("TICK.DAT", fs::perms(0666));
+    const std::string before = slurp("TICK.DAT");
+
+    TmuxSession b(tick(nobody022, "b"));
+    for (TmuxSession* s : {&a, &b}) {
+        ASSERT_TRUE(s->shows("Records: 1")) << s->screen();
+        s->keys("F8");
+        ASSERT_TRUE(s->shows("Jones")) << s->screen();
+    }
+    begin_change(a);
+    begin_change(b);
+    ASSERT_TRUE(b.says("Record 1 is being changed in another program. Press any key.")) << b.screen();
+    b.type("x");
+    ASSERT_TRUE(b.gone("being changed")) << b.screen();
+    // the browser's keys: P prints the record as it stands
+    b.type("P");
+    ASSERT_TRUE(test::eventually([] { return slurp("TICK.PRN").find("Jones") != std::string::npos; }))
+        << b.screen();
+    EXPECT_NE(slurp("TICK.PRN").find("k"), std::string::npos) << slurp("TICK.PRN");
+    EXPECT_EQ(slurp("TICK.PRN").find('\x1b'), std::string::npos) << slurp("TICK.PRN");
+    EXPECT_EQ(slurp("TICK.DAT"), before);
+    // a's entry goes on and is saved; then b may change it
+    a.type("m");
+    a.keys("C-y");
+    a.type("Smith");
+    a.keys("Enter");
+    ASSERT_TRUE(test::eventually([] { return slurp("TICK.DAT").find("Smith") != std::string::npos; }))
+        << a.screen();
+    // (what was read ahead is trusted for 20 ms: '-' again until b reads a's)
+    ASSERT_TRUE(test::eventually([&] {
+        b.keys("-");
+        return b.screen().find("Smith") != std::string::npos;
+    })) << b.screen();
+    begin_change(b);
+    // (the entry may end after the char, as the last one ended: with Esc)
+    b.type("n");
+    b.keys("Enter");
+    ASSERT_TRUE(test::eventually([] { return slurp("TICK.DAT").substr(0, 7) == "n\x05Smith"; })) << b.screen();
+    EXPECT_EQ(b.screen().find("being changed"), std::string::npos) << b.screen();
 }
 
 }  // namespace

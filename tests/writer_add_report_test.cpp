@@ -324,7 +324,6 @@ procedure beep; begin end;
 procedure fwrite(col,row,attr:Integer; s:String); begin end;
 function yes:boolean; begin yes := true end;
 function yyes:boolean; begin yyes := true end;
-function claim_record(var f:file; recnum:Integer):boolean; begin claim_record := true end;
 procedure help(n:Integer); begin end;
 function match(c,v:String):boolean; begin match := true end;
 function abort:boolean; begin abort := true end;

@@ -180,7 +180,6 @@ function spaces(n:Integer):String; begin spaces := '' end;
 procedure beep; begin end;
 procedure fwrite(col,row,attr:Integer; s:String); begin end;
 function yyes:boolean; begin yyes := true end;
-function claim_record(var f:file; recnum:Integer):boolean; begin claim_record := true end;
 procedure help(n:Integer); begin end;
 Procedure Init; begin rec.n := 0 end;
 procedure display_edit_screen; begin end;

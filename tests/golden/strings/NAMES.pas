@@ -492,7 +492,7 @@ begin
               ch := upcase(ch);
            until ch in ['Y','N'];
            remove_window;
-           if (ch = 'Y') and claim_record(d,recnum) then
+           if ch = 'Y' then
            begin
               modified := true;
               change_record(' ','C',modified);
