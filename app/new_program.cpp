@@ -17,6 +17,7 @@
 #include "design/shown.h"
 #include "design/workplace.h"
 #include "exchange/data_file.h"
+#include "exchange/layout_record.h"
 #include "exchange/table_design.h"
 #include "writer/writer.h"
 
@@ -156,7 +157,15 @@ void write_all_files(Design& d, const std::string& records) {
     open_atomic(data, data_name);
     data.write(records);
     data.commit([&] { refuse(data_name + " was made meanwhile by another program; it was left as it is"); });
+    // NAME.LAY says which layout the records are in, as the programs write
+    // it for a data file they make: after a change of the design the new
+    // programs then refuse the old records and name ./conv.
+    const std::string layout_name = layout_record_name(data_name);
     try {
+        RecordLayout layout;
+        std::string why;
+        if (!record_layout(d, layout, why)) refuse(why);
+        write_layout_record(layout_name, layout_line(layout_fingerprint(d, layout), static_cast<long long>(layout.size)));
         write_program_record_include(d);
         write_rcd_inc(d);
         assign_limited(d.name, upper_copy(d.name), name_max);
@@ -166,6 +175,7 @@ void write_all_files(Design& d, const std::string& records) {
         save_design_file(d, d.name);
     } catch (...) {
         ::unlink(data_name.c_str());
+        ::unlink(layout_name.c_str());
         throw;
     }
 }

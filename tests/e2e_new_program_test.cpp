@@ -236,6 +236,9 @@ TEST_P(NewProgram, LoadsCompilesShowsItsPromptsAndExportsTheTable) {
     const Made checked = tolvan6("check inv");
     EXPECT_EQ(checked.exit_code, 0) << checked.out;  // in key order
     EXPECT_EQ(checked.out.find("Screen:"), std::string::npos) << checked.out;
+    // INV.LAY beside INV.DAT says the records are in this design's layout,
+    // so that a changed design's programs refuse them until ./conv.
+    EXPECT_NE(checked.out.find("Layout: this design's, as INV.LAY records"), std::string::npos) << checked.out;
 }
 
 // Whatever is refused, the folder holds what it held before, and the
