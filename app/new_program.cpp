@@ -165,7 +165,7 @@ void write_all_files(Design& d, const std::string& records) {
         RecordLayout layout;
         std::string why;
         if (!record_layout(d, layout, why)) refuse(why);
-        write_layout_record(layout_name, layout_line(layout_fingerprint(d, layout), static_cast<long long>(layout.size)));
+        write_layout_record(layout_name, layout_line(layout_fingerprint(d, layout)));
         write_program_record_include(d);
         write_rcd_inc(d);
         assign_limited(d.name, upper_copy(d.name), name_max);

@@ -182,11 +182,9 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
         open_atomic(data, dd.data_name);
         imported = import_rows(o, dd, data, old_records, order);
         struct stat old_file;
-        if (made && layout.found.state == LayoutFound::known && layout.found.fingerprint != layout.design_fp &&
+        if (made && layout.found.state == LayoutFound::known && !layout.exact() &&
             ::stat(dd.data_name.c_str(), &old_file) == 0)
-            write_layout_record(layout.record_name,
-                                pending_layout_line(layout.design_fp, static_cast<long long>(dd.layout.size),
-                                                    layout.found.fingerprint, layout.found.record_size, old_file));
+            write_layout_record(layout.record_name, pending_layout_line(layout.design, layout.found.layout, old_file));
         data.commit([&] {
             // Another program made the data file meanwhile: it is replaced
             // only while nothing is in it and no one holds it.
@@ -199,9 +197,8 @@ int import_csv(const ImportOptions& o, std::FILE* out, std::FILE* err) {
         e.message += data.in_place ? "; the records were imported, but may not outlast a crash" : "; nothing was imported";
         throw;
     }
-    if (made && (layout.found.state != LayoutFound::known || layout.found.fingerprint != layout.design_fp ||
-                 layout.found.pending))
-        write_layout_record(layout.record_name, layout_line(layout.design_fp, static_cast<long long>(dd.layout.size)));
+    if (made && (!layout.exact() || layout.found.pending))
+        write_layout_record(layout.record_name, layout_line(layout.design));
     std::fprintf(out, "%lld record%s imported into %s, which now holds %lld\n", imported, imported == 1 ? "" : "s",
                  dd.data_name.c_str(), old_records + imported);
     if (order.unordered)

@@ -98,17 +98,18 @@ std::string hex(std::uint64_t v) {
 
 }  // namespace
 
-std::uint64_t layout_fingerprint(const Design& d, const RecordLayout& layout) {
-    std::uint64_t h = fnv_basis;
+LayoutPrint layout_fingerprint(const Design& d, const RecordLayout& layout) {
+    LayoutPrint p{fnv_basis, fnv_basis, static_cast<long long>(layout.size)};
     for (std::size_t i = 0; i < layout.fields.size(); ++i) {
         const FieldLayout& f = layout.fields[i];
         const std::string& text = d.fields[static_cast<int>(i) + 1].declaration.text();
         const auto colon = text.find(':');
         const std::string type = colon == std::string::npos ? std::string() : trimmed(std::string_view(text).substr(colon + 1));
-        hash_text(h, upper(f.name) + ":" + upper(type) + "@" + std::to_string(f.offset) + "+" + std::to_string(f.size) + ";");
+        hash_text(p.shape, upper(type) + "@" + std::to_string(f.offset) + "+" + std::to_string(f.size) + ";");
+        hash_text(p.names, upper(f.name) + ";");
     }
-    hash_text(h, "=" + std::to_string(layout.size));
-    return h;
+    hash_text(p.shape, "=" + std::to_string(layout.size));
+    return p;
 }
 
 std::string layout_record_name(const std::string& data_name) {
@@ -128,7 +129,7 @@ LayoutFound read_layout_record(const std::string& record_name, const struct stat
         if (e == ENOENT) found.state = LayoutFound::none;
         else if (e == ELOOP) found.why = "it is a link";
         else if (e == EACCES || e == EPERM) found.why = "you may not read it";
-        else found = {LayoutFound::unreadable, 0, 0, false, error_text(e)};
+        else found = {LayoutFound::unreadable, {}, false, error_text(e)};
         return found;
     }
     struct stat st;
@@ -137,7 +138,7 @@ LayoutFound read_layout_record(const std::string& record_name, const struct stat
     if (fstat(fd, &st) == 0) found.why = distrust(st, data);
     if (found.why.empty()) {
         n = ::read(fd, buf, sizeof buf);
-        if (n < 0) found = {LayoutFound::unreadable, 0, 0, false, error_text(errno)};
+        if (n < 0) found = {LayoutFound::unreadable, {}, false, error_text(errno)};
     }
     ::close(fd);
     if (!found.why.empty()) return found;
@@ -146,19 +147,20 @@ LayoutFound read_layout_record(const std::string& record_name, const struct stat
     const std::string_view line(buf, static_cast<std::size_t>(n - 1));
     if (line.substr(0, head.size()) != head) return found;
     const std::vector<std::string_view> w = words(line.substr(head.size()));
-    std::uint64_t size = 0;
-    bool ok = (w.size() == 2 || (w.size() == 8 && w[2] == "from" && w[5] == "unless")) &&
-              number(w[0], true, found.fingerprint) && number(w[1], false, size);
-    found.record_size = static_cast<long long>(size);
-    if (ok && w.size() == 8) {
+    const auto layout_of = [&](std::size_t i, LayoutPrint& l) {
+        std::uint64_t size = 0;
+        const bool ok = number(w[i], true, l.shape) && number(w[i + 1], true, l.names) && number(w[i + 2], false, size);
+        l.size = static_cast<long long>(size);
+        return ok;
+    };
+    bool ok = (w.size() == 3 || (w.size() == 10 && w[3] == "from" && w[7] == "unless")) && layout_of(0, found.layout);
+    if (ok && w.size() == 10) {
         found.pending = true;
-        std::uint64_t old_fp = 0, old_size = 0, dev = 0, ino = 0;
-        ok = number(w[3], true, old_fp) && number(w[4], false, old_size) && number(w[6], false, dev) &&
-             number(w[7], false, ino);
-        if (ok && static_cast<std::uint64_t>(data.st_dev) == dev && static_cast<std::uint64_t>(data.st_ino) == ino) {
-            found.fingerprint = old_fp;
-            found.record_size = static_cast<long long>(old_size);
-        }
+        LayoutPrint old_layout;
+        std::uint64_t dev = 0, ino = 0;
+        ok = layout_of(4, old_layout) && number(w[8], false, dev) && number(w[9], false, ino);
+        if (ok && static_cast<std::uint64_t>(data.st_dev) == dev && static_cast<std::uint64_t>(data.st_ino) == ino)
+            found.layout = old_layout;
     }
     if (!ok) return found;
     found.why.clear();
@@ -166,13 +168,16 @@ LayoutFound read_layout_record(const std::string& record_name, const struct stat
     return found;
 }
 
-std::string layout_line(std::uint64_t fingerprint, long long record_size) {
-    return std::string(head) + hex(fingerprint) + " " + std::to_string(record_size);
+namespace {
+std::string layout_words(const LayoutPrint& l) {
+    return hex(l.shape) + " " + hex(l.names) + " " + std::to_string(l.size);
 }
+}  // namespace
 
-std::string pending_layout_line(std::uint64_t new_fp, long long new_size, std::uint64_t old_fp, long long old_size,
-                                const struct stat& data) {
-    return layout_line(new_fp, new_size) + " from " + hex(old_fp) + " " + std::to_string(old_size) + " unless " +
+std::string layout_line(const LayoutPrint& layout) { return std::string(head) + layout_words(layout); }
+
+std::string pending_layout_line(const LayoutPrint& new_layout, const LayoutPrint& old_layout, const struct stat& data) {
+    return layout_line(new_layout) + " from " + layout_words(old_layout) + " unless " +
            std::to_string(static_cast<std::uint64_t>(data.st_dev)) + " " +
            std::to_string(static_cast<std::uint64_t>(data.st_ino));
 }
@@ -191,7 +196,7 @@ namespace t6 {
 DataLayout data_layout(const DataDesign& dd) {
     DataLayout l;
     l.record_name = layout_record_name(dd.data_name);  // as the programs name it
-    l.design_fp = layout_fingerprint(dd.design, dd.layout);
+    l.design = layout_fingerprint(dd.design, dd.layout);
     struct stat data;
     if (!dd.data_exists || ::stat(dd.data_name.c_str(), &data) != 0) return l;
     l.found = read_layout_record(l.record_name, data);
@@ -202,7 +207,10 @@ std::string layout_report(const DataLayout& l) {
     switch (l.found.state) {
         case LayoutFound::none: return {};
         case LayoutFound::known:
-            if (l.found.fingerprint == l.design_fp) return "Layout: this design's, as " + l.record_name + " records";
+            if (l.found.layout == l.design) return "Layout: this design's, as " + l.record_name + " records";
+            if (l.found.layout.same_shape(l.design))
+                return "Layout: this design's, its fields named otherwise, as " + l.record_name +
+                       " records: the programs take the records as they are";
             return "Layout: another layout of the design, not this one's, as " + l.record_name +
                    " records: ./conv carries the records over to this one";
         case LayoutFound::refused: return "Layout: not known: " + l.record_name + " is not used, " + l.found.why;

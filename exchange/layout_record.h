@@ -1,10 +1,12 @@
 // The layout record beside NAME.DAT (NAME.LAY): which record layout the
 // data file is in, as the generated programs keep it (the support
 // library's typedfile_layout.inc holds the same rules). One line:
-//   tolvan6 layout <fingerprint> <record size>
-//   tolvan6 layout <new> <size> from <old> <size> unless <dev> <inode>
+//   tolvan6 layout <shape> <names> <record size>
+//   tolvan6 layout <new shape> <names> <size> from <old shape> <names> <size> unless <dev> <inode>
 // the second written by a conversion before it replaces the data file: the
 // old layout while the data file is still that file, else the new one.
+// The shape decides whether the records can be read; names that differ
+// alone (a field renamed) do not keep a file from the programs.
 #pragma once
 #include <sys/stat.h>
 
@@ -16,16 +18,22 @@
 
 namespace t6 {
 
-// FNV-1a over "NAME:TYPE@offset+size;" for each field and "=size".
-std::uint64_t layout_fingerprint(const Design& d, const RecordLayout& layout);
+// A record layout: FNV-1a over "TYPE@offset+size;" for each field and
+// "=size" (its shape), and over "NAME;" for each field; the record size.
+struct LayoutPrint {
+    std::uint64_t shape = 0, names = 0;
+    long long size = 0;
+    bool operator==(const LayoutPrint&) const = default;
+    bool same_shape(const LayoutPrint& o) const { return shape == o.shape && size == o.size; }
+};
+LayoutPrint layout_fingerprint(const Design& d, const RecordLayout& layout);
 
 // NAME.LAY for NAME.DAT (any case of .DAT), else the name and .LAY.
 std::string layout_record_name(const std::string& data_name);
 
 struct LayoutFound {
     enum State { none, known, refused, unreadable } state = none;
-    std::uint64_t fingerprint = 0;
-    long long record_size = 0;
+    LayoutPrint layout;
     bool pending = false;  // in its second form
     std::string why;       // refused, unreadable
 };
@@ -35,11 +43,10 @@ struct LayoutFound {
 // written it who may not write the data file.
 LayoutFound read_layout_record(const std::string& record_name, const struct stat& data);
 
-std::string layout_line(std::uint64_t fingerprint, long long record_size);
+std::string layout_line(const LayoutPrint& layout);
 // The second form, for a data file `data` about to be replaced by one in
 // the new layout.
-std::string pending_layout_line(std::uint64_t new_fp, long long new_size, std::uint64_t old_fp, long long old_size,
-                                const struct stat& data);
+std::string pending_layout_line(const LayoutPrint& new_layout, const LayoutPrint& old_layout, const struct stat& data);
 // Written through the file layer's replacement; a DataError on failure.
 void write_layout_record(const std::string& record_name, const std::string& line);
 
@@ -53,8 +60,11 @@ struct DataDesign;
 struct DataLayout {
     std::string record_name;
     LayoutFound found;
-    std::uint64_t design_fp = 0;
-    bool usable() const { return found.state == LayoutFound::none || (found.state == LayoutFound::known && found.fingerprint == design_fp); }
+    LayoutPrint design;
+    bool usable() const {
+        return found.state == LayoutFound::none || (found.state == LayoutFound::known && found.layout.same_shape(design));
+    }
+    bool exact() const { return found.state == LayoutFound::known && found.layout == design; }
 };
 DataLayout data_layout(const DataDesign& dd);
 // "Layout: ..." for check, or "" without a record.

@@ -3,8 +3,9 @@
 // ones after). 42 old records (4704 bytes) are also 49 new ones, and
 // converted (4032 bytes) also 36 old ones: sizes alone cannot tell the
 // layouts apart. The conversion runs once, killed or not; the new programs
-// refuse the old file; a layout record that another user can have placed
-// is not trusted.
+// refuse the old file, but not one whose fields are only named otherwise
+// (its bytes laid out the same); a layout record that another user can
+// have placed is not trusted.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,13 +14,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "app/main_flow.h"
+#include "console/console.h"
 #include "tests/command_output.h"
 #include "tests/golden_support.h"
 #include "tests/support_fixtures.h"
@@ -201,12 +207,13 @@ TEST_F(LayoutTest, LayoutRecordIsNotTakenAsItStands) {
     const std::string old_record = slurp("STOCK.LAY");
     ASSERT_EQ(run("./conv </dev/null >/dev/null 2>&1"), 0);
     const std::string new_record = slurp("STOCK.LAY");
-    const auto fp = [](const std::string& rec) { return rec.substr(15, 16); };
+    // (the words after "tolvan6 layout ")
+    const auto words = [](const std::string& rec) { return rec.substr(15, rec.size() - 16); };
     // (naming the data file as it is now: the sort program replaces it)
     const auto second_form = [&] {
         struct stat st;
         stat("STOCK.DAT", &st);
-        return "tolvan6 layout " + fp(new_record) + " 96 from " + fp(old_record) + " 112 unless " +
+        return "tolvan6 layout " + words(new_record) + " from " + words(old_record) + " unless " +
                std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
     };
 
@@ -270,7 +277,7 @@ TEST_F(LayoutTest, AnotherUsersRecordInASharedFolder) {
     fs::permissions(".", fs::perms(01777));
     place_old(42, false);
     const std::string nobody = std::string(test::as_nobody) + " ";
-    ASSERT_EQ(run(nobody + "sh -c 'printf \"tolvan6 layout 0000000000000001 112\\n\" > STOCK.LAY'"), 0);
+    ASSERT_EQ(run(nobody + "sh -c 'printf \"tolvan6 layout 0000000000000001 0000000000000001 112\\n\" > STOCK.LAY'"), 0);
     expect_both_refuse("STOCK.LAY, the layout record of STOCK.DAT, is not used: it belongs to nobody");
     fs::remove("STOCK.LAY");
     // nobody's own data file, converted by nobody: their record is theirs.
@@ -285,6 +292,176 @@ TEST_F(LayoutTest, AnotherUsersRecordInASharedFolder) {
     EXPECT_NE(slurp("err.txt").find(already), std::string::npos) << slurp("err.txt");
     EXPECT_EQ(run("./conv </dev/null >out.txt 2>err.txt"), 0);
     EXPECT_NE(slurp("err.txt").find(already), std::string::npos) << slurp("err.txt");
+}
+
+// The sort program and the data-entry program take STOCK.DAT and its
+// `records`, saying nothing.
+void expect_both_take(const std::string& records) {
+    EXPECT_EQ(run("./STOCKs </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    EXPECT_EQ(slurp("err.txt"), "");
+    if (!test::have_tmux()) return;
+    fs::remove("rc.txt");
+    test::TmuxSession s(test::program_run("STOCK", "2>err.txt"));
+    EXPECT_TRUE(s.shows("Records: " + records)) << s.screen() << slurp("err.txt");
+    s.keys("Escape");
+    ASSERT_TRUE(s.shows("Are you sure you want to exit? (Y/N)")) << s.screen();
+    s.type("y");
+    EXPECT_EQ(s.exit_code(), 1) << slurp("err.txt");
+}
+
+// The programs of a design whose record is laid out as the data file's, only
+// a name or the order of two fields of one type changed (no conv run): they
+// take the records and leave the record as it is; a conv of that change then
+// converts once, from the old names to the new ones.
+TEST(LayoutSameShape, OtherNamesAreTakenAndConvertedOnce) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    // Five records of the golden design, each field set.
+    std::string data, record;
+    {
+        test::ScratchDir elsewhere;
+        fs::copy_file(golden / "STOCK.var", "STOCK.var");
+        std::string csv = "item,code,price,qty,vendor,rating\r\n";
+        for (int i = 1; i <= 5; ++i) {
+            const std::string n = std::to_string(i);
+            csv += "item " + n + ",c" + n + "," + n + ".5," + n + ",v" + n + "," + n + ".25\r\n";
+        }
+        write_text("in.csv", csv);
+        ASSERT_EQ(run(tolvan6("import STOCK in.csv >/dev/null")), 0);
+        data = slurp("STOCK.DAT");
+        record = slurp("STOCK.LAY");
+    }
+    const auto replace_word = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;) {
+            const auto word = [&](std::size_t i) {
+                return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_');
+            };
+            const bool whole = !(at > 0 && word(at - 1)) && !word(at + from.size());
+            if (whole) text.replace(at, from.size(), to);
+            at += whole ? to.size() : from.size();
+        }
+        return text;
+    };
+    const std::string price = "price : real;", rating = "rating : real;";
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> change;  // of STOCK.pas and STOCKs.pas
+        std::vector<std::pair<std::string, std::string>> fields;  // the new record: declaration, old name
+        bool same_bytes;  // whether conv leaves the data as it was
+    };
+    const Case cases[] = {
+        {"vendor renamed vendr", [&](const std::string& t) { return replace_word(t, "vendor", "vendr"); },
+         {{"item : String30;", "item"}, {"code : String10;", "code"}, {price, "price"}, {"qty : Integer;", "qty"},
+          {"vendr : String25;", "vendor"}, {rating, "rating"}},
+         true},
+        {"price and rating swapped",
+         [&](const std::string& t) {
+             std::string r = t;
+             const auto p = r.find(price), q = r.find(rating);
+             r.replace(q, rating.size(), price);
+             r.replace(p, price.size(), rating);
+             return r;
+         },
+         {{"item : String30;", "item"}, {"code : String10;", "code"}, {rating, "rating"}, {"qty : Integer;", "qty"},
+          {"vendor : String25;", "vendor"}, {price, "price"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir changed;
+        for (const char* f : {"STOCK.pas", "STOCKs.pas"}) write_text(f, c.change(slurp(golden / f)));
+        // conv.pas as the writer lays it out, each field copied by its old name.
+        std::string conv = "program conv;\r\nUses\r\n   Crt;\r\n   { Convert Data Base }\r\n   {$I TYPES.INC}\r\n\r\n"
+                           "recs = record\r\n";
+        for (const char* f : {"item : String30;", "code : String10;", "price : real;", "qty : Integer;",
+                              "vendor : String25;", "rating : real;"})
+            conv += "   " + std::string(f) + "\r\n";
+        conv += "End;\r\nrecout = record\r\n";
+        for (const auto& f : c.fields) conv += "   " + f.first + "\r\n";
+        conv += "End;\r\n\r\nvar\r\n   i : Integer;\r\n   filein : file of recs;\r\n   fileout : file of recout;\r\n"
+                "   inrec : recs;\r\n   outrec : recout;\r\n\r\nbegin { Convert }\r\n   ClrScr;\r\n   GoToXY(20,12);\r\n"
+                "   Write('Converting STOCK.DAT');\r\n   assign(filein,'STOCK.DAT');\r\n   reset(filein);\r\n"
+                "   assign(fileout,'STOCK.TMP');\r\n   rewrite(fileout);\r\n   while not eof(filein) do\r\n   begin\r\n"
+                "      read(filein,inrec);\r\n";
+        for (const auto& f : c.fields)
+            conv += "      outrec." + f.first.substr(0, f.first.find(' ')) + "  := inrec." + f.second + " ;\r\n";
+        conv += "      write(fileout,outrec);\r\n   end;\r\n   close(filein);\r\n   close(fileout); \r\n"
+                "   assign(fileout,'STOCK.TMP');\r\n   rename(fileout,'STOCK.DAT');\r\n   Writeln(' Done.');\r\nend.\r\n";
+        write_text("conv.pas", conv);
+        ASSERT_EQ(test::compile("STOCK"), 0) << slurp("compile.log");
+        write_text("STOCK.DAT", data);
+        write_text("STOCK.LAY", record);
+
+        expect_both_take("5");
+        EXPECT_EQ(slurp("STOCK.DAT"), data);
+        EXPECT_EQ(slurp("STOCK.LAY"), record) << "left for the conversion";
+
+        ASSERT_EQ(run("./conv </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+        EXPECT_EQ(slurp("err.txt"), "");
+        const std::string converted = slurp("STOCK.DAT"), converted_record = slurp("STOCK.LAY");
+        EXPECT_EQ(converted.size(), data.size());
+        EXPECT_EQ(converted == data, c.same_bytes);
+        EXPECT_NE(converted_record, record);
+        EXPECT_EQ(converted_record.substr(0, 32), record.substr(0, 32)) << "the same shape";
+        EXPECT_EQ(run("./conv </dev/null >out.txt 2>err.txt"), 0);
+        EXPECT_NE(slurp("err.txt").find(already), std::string::npos) << slurp("err.txt");
+        EXPECT_EQ(slurp("STOCK.DAT"), converted);
+        EXPECT_EQ(slurp("STOCK.LAY"), converted_record);
+        EXPECT_EQ(run("./STOCKs </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    }
+}
+
+// A field renamed with the field editor's Change (its type kept), the
+// conversion declined: the new programs take the records as they are, and
+// check says only the names differ. The conversion of that rename, written
+// after all, converts once.
+TEST(LayoutSameShape, FieldRenamedInTheEditor) {
+    if (!test::have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    fs::copy_file(golden / "STOCK.var", "STOCK.var");
+    write_text("in.csv", "item,code,price,qty,vendor,rating\r\nbolt,b2,2.5,9,acme,3\r\nnut,n1,1.5,4,acme,2\r\n");
+    ASSERT_EQ(run(tolvan6("import STOCK in.csv >/dev/null")), 0);
+    const std::string design = slurp("STOCK.var"), data = slurp("STOCK.DAT"), record = slurp("STOCK.LAY");
+    const auto rename_vendor = [](bool conv) {
+        ScriptedTerminal term;
+        attach_terminal(term);
+        test::type_script(term, std::string("stock<Enter>n\n"
+                                            "C5<Enter>vendr<Enter>11<Enter>\n"
+                                            "<Enter>Vendor:<Enter>\n"
+                                            "<Right><Enter>n\n"
+                                            "Qy<Enter>n\n"
+                                            "y") + (conv ? "y" : "n"));
+        const RunEnd end = run_generator();
+        ASSERT_EQ(end.exit_code, 0) << end.message << "\n" << test::screen_dump();
+        ASSERT_TRUE(term.keys.empty()) << test::screen_dump();
+        ASSERT_NE(slurp("STOCK.pas").find("      vendr : String25;"), std::string::npos);
+        ASSERT_EQ(fs::exists("conv.pas"), conv);
+        ASSERT_EQ(test::compile("STOCK"), 0) << slurp("compile.log");
+    };
+    rename_vendor(false);
+    expect_both_take("2");
+    EXPECT_EQ(slurp("STOCK.DAT"), data);
+    EXPECT_EQ(slurp("STOCK.LAY"), record);
+    const std::string checked = command_output(tolvan6("check STOCK"));
+    EXPECT_NE(checked.find("Layout: this design's, its fields named otherwise"), std::string::npos) << checked;
+    EXPECT_EQ(run(tolvan6("check STOCK >/dev/null")), 0);
+    EXPECT_EQ(command_output(tolvan6("export STOCK")),
+              "item,code,price,qty,vendr,rating\r\nbolt,b2,2.5,9,acme,3\r\nnut,n1,1.5,4,acme,2\r\n");
+
+    // The same rename, its conversion written: it runs once (the renamed
+    // field, changed, starts empty).
+    write_text("STOCK.var", design);
+    rename_vendor(true);
+    ASSERT_EQ(run("./conv </dev/null >out.txt 2>err.txt"), 0) << slurp("err.txt");
+    const std::string converted = slurp("STOCK.DAT"), converted_record = slurp("STOCK.LAY");
+    EXPECT_NE(converted_record, record);
+    EXPECT_EQ(command_output(tolvan6("export STOCK")),
+              "item,code,price,qty,vendr,rating\r\nbolt,b2,2.5,9,,3\r\nnut,n1,1.5,4,,2\r\n");
+    EXPECT_EQ(run("./conv </dev/null >out.txt 2>err.txt"), 0);
+    EXPECT_NE(slurp("err.txt").find(already), std::string::npos) << slurp("err.txt");
+    EXPECT_EQ(slurp("STOCK.DAT"), converted);
+    EXPECT_EQ(slurp("STOCK.LAY"), converted_record);
+    EXPECT_NE(command_output(tolvan6("check STOCK")).find("Layout: this design's, as STOCK.LAY records\n"),
+              std::string::npos);
 }
 
 // A new data file takes the layout record of the program that makes it,
@@ -302,7 +479,7 @@ TEST_F(LayoutTest, NewDataFileGetsItsRecord) {
     }
     ASSERT_TRUE(fs::exists("STOCK.LAY"));
     const std::string checked = command_output(tolvan6("check STOCK"));
-    EXPECT_NE(checked.find("Layout: this design's"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("Layout: this design's, as STOCK.LAY records\n"), std::string::npos) << checked;
     write_text("more.csv", converted_rows(3));
     EXPECT_EQ(run(tolvan6("import STOCK more.csv --append >/dev/null")), 0);
     EXPECT_EQ(run("./STOCKs </dev/null >/dev/null 2>err.txt"), 0) << slurp("err.txt");
