@@ -203,12 +203,15 @@ end;
 
 { Res := S, cut to Res's room: a word at a time where the two do not
   overlap (as a string assigned to itself does not), the run time's Move
-  otherwise. }
+  otherwise. The bytes after the last whole word are one more word that
+  ends at the last byte, read before anything is written (Res may start
+  inside S); no byte past the length is written. }
 procedure QuickAssign(var Res : OpenString; const S : ShortString);
   [public, alias: '__wrap_fpc_shortstr_to_shortstr'];
 var
   L, I : SizeInt;
   D, F : PByte;
+  Last : QWord;
 begin
   L := Length(S);
   if L > High(Res) then
@@ -217,20 +220,20 @@ begin
   F := @S[0];
   if (D > F) and (D <= F + L) then
     Move(F^, D^, L + 1)
-  else
+  else if L >= 7 then
   begin
+    Last := PQWord(F + L - 7)^;
     I := 0;
     while I + 8 <= L + 1 do
     begin
       PQWord(D + I)^ := PQWord(F + I)^;
       Inc(I, 8);
     end;
-    while I <= L do
-    begin
+    PQWord(D + L - 7)^ := Last;
+  end
+  else
+    for I := 0 to L do
       D[I] := F[I];
-      Inc(I);
-    end;
-  end;
   Res[0] := Chr(L);
 end;
 

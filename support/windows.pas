@@ -5,6 +5,8 @@
   its own (windows_*.inc); the names the programs use are all declared
   here. }
 unit Windows;
+{ Result names a function's result where its address is wanted. }
+{$MODESWITCH RESULT}
 
 interface
 

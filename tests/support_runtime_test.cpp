@@ -254,6 +254,59 @@ TEST(RtlSpeed, GivesTheRunTimesResults) {
     EXPECT_NE(got.find("   -9223372036854775808|"), std::string::npos) << got;
 }
 
+// Unit Windows' uppercase, a word at a time, against UpCase of each
+// character: every length, every byte value, into a String, into a shorter
+// one, and into the String it reads.
+const char* uppercase_source = R"(program upper;
+uses Crt, Windows;
+var
+  Seed : LongWord;
+  Src, Got, Want : ShortString;
+  Short, ShortWant : String[20];
+  L, J, Differ, Round : LongInt;
+
+function Next(N : LongWord) : LongWord;
+begin
+  Seed := Seed * 1103515245 + 12345;
+  Next := (Seed shr 8) mod N;
+end;
+
+begin
+  Seed := 7;
+  Differ := 0;
+  for Round := 1 to 4 do
+    for L := 0 to 255 do
+    begin
+      Src[0] := Chr(L);
+      for J := 1 to L do Src[J] := Chr(Next(256));
+      FillChar(Got, SizeOf(Got), L);
+      FillChar(Want, SizeOf(Want), L);
+      Want[0] := Src[0];
+      for J := 1 to L do Want[J] := UpCase(Src[J]);
+      Got := uppercase(Src);
+      if CompareByte(Got, Want, SizeOf(Got)) <> 0 then Inc(Differ);
+      Got := Src;
+      Got := uppercase(Got);
+      if Got <> Want then Inc(Differ);
+      FillChar(Short, SizeOf(Short), L);
+      FillChar(ShortWant, SizeOf(ShortWant), L);
+      Short := uppercase(Src);
+      ShortWant := Want;
+      if CompareByte(Short, ShortWant, SizeOf(Short)) <> 0 then Inc(Differ);
+    end;
+  Writeln('uppercase ', Differ, ' differ');
+end.
+)";
+
+TEST(RtlSpeed, UppercaseGivesUpCaseOfEachCharacter) {
+    if (!t6::test::have_fpc()) GTEST_SKIP() << "no Free Pascal compiler";
+    t6::test::ScratchDir scratch;
+    write_text("upper.pas", uppercase_source);
+    ASSERT_EQ(t6::test::compile("upper"), 0) << file_bytes("compile.log") << file_bytes("upper.log");
+    ASSERT_EQ(std::system("./upper < /dev/null > out.txt 2>&1"), 0) << file_bytes("out.txt");
+    EXPECT_EQ(file_bytes("out.txt"), "uppercase 0 differ\n");
+}
+
 // Numbers written to the screen are stored as cells at once when they fit
 // their row and nothing else waits in the text buffer; everything else
 // takes the text driver's way. The screen must read the same either way.
