@@ -14,16 +14,16 @@
 namespace t6 {
 namespace {
 
-struct Spec {
+struct FieldWanted {
     std::string prompt;
     int type;  // of the type table
 };
 
-Design design_of(const std::vector<Spec>& fields) {
+Design design_of(const std::vector<FieldWanted>& fields) {
     Design d = start_design();
     d.places_before = 5;
     d.places_after = 2;
-    for (const Spec& s : fields) {
+    for (const FieldWanted& s : fields) {
         Field& f = d.fields[d.next_field];
         f.declaration = "f" + std::to_string(d.next_field) + std::string(type_table[s.type].suffix);
         f.length = type_table[s.type].length;
@@ -33,8 +33,8 @@ Design design_of(const std::vector<Spec>& fields) {
     return d;
 }
 
-std::vector<Spec> many(int n, const std::string& prompt, int type) {
-    std::vector<Spec> v;
+std::vector<FieldWanted> many(int n, const std::string& prompt, int type) {
+    std::vector<FieldWanted> v;
     for (int i = 1; i <= n; ++i) v.push_back({prompt + " " + std::to_string(i), type});
     return v;
 }
@@ -75,7 +75,7 @@ void expect_inside_and_apart(const Design& d, const std::string& what) {
 TEST(FormLayout, EveryShapeStaysInsideTheFrameWithNothingOverAnother) {
     const struct {
         const char* what;
-        std::vector<Spec> fields;
+        std::vector<FieldWanted> fields;
     } cases[] = {
         {"one field", {{"Name", 10}}},
         {"a short form", {{"Name", 10}, {"Age", 19}, {"Price", 20}}},
