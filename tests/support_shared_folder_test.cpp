@@ -136,6 +136,9 @@ TEST_F(SharedFolder, APrinterSetInAFileOthersCanChangeIsNotUsed) {
         ASSERT_TRUE(s.shows("<B>egin")) << s.screen();
         s.type("P");
         EXPECT_TRUE(test::eventually([] { return fs::exists("ran.txt"); }));
+        // On a busy machine the command can start late enough for the wait
+        // to be shown; the Esc that leaves the browser must not meet it.
+        ASSERT_TRUE(s.gone("Waiting for the print command")) << s.screen();
         ASSERT_TRUE(test::quit_browser(s)) << s.screen();
         test::exit_program(s);
         EXPECT_EQ(s.exit_code(), 1);
