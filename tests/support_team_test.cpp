@@ -178,9 +178,21 @@ TEST_F(TeamTest, RewritesRefusedWhileOthersAreInSayHowMany) {
 
 // compile NAME as nobody (a home of their own for the units), its
 // messages in OUT and its exit code returned.
+// compile and the library as a member has them: copied where nobody can
+// reach them, since the source tree may lie in a folder only root can enter.
 int compile_as_nobody(const std::string& out) {
+    const fs::path kit = fs::current_path() / "home" / "kit";
+    if (!fs::exists(kit)) {
+        fs::create_directories(kit / "scripts");
+        fs::copy_file(fs::path(T6_SOURCE_DIR) / "scripts" / "compile", kit / "scripts" / "compile");
+        fs::copy(fs::path(T6_SOURCE_DIR) / "support", kit / "support", fs::copy_options::recursive);
+        for (const auto& entry : fs::recursive_directory_iterator(kit))
+            fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+        fs::permissions(kit / "scripts" / "compile", fs::perms(0755));
+        fs::permissions(kit, fs::perms(0755));
+    }
     const std::string command = std::string(test::as_nobody) + " env HOME=" + (fs::current_path() / "home").string() +
-                                " " + T6_SOURCE_DIR + "/scripts/compile abc > " + out + " 2>&1";
+                                " " + (kit / "scripts" / "compile").string() + " abc > " + out + " 2>&1";
     return WEXITSTATUS(std::system(("sh -c " + test::shell_quoted(command)).c_str()));
 }
 
