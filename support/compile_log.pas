@@ -10,7 +10,8 @@
   (a new file beside it, synced, renamed over it, the folder synced), with
   the folder's group where the user may give it and the mode of the data
   file DATA less execute (666 less the umask where DATA is '' or no
-  regular file). OBJECTS ('' for none) goes at the end, whatever happened.
+  regular file). OBJECTS ('' for none) goes once the text is in, whatever
+  happened.
   Exit code 0: LOG is in place; 1: no new file could be made beside it;
   2: one was made but could not take its place (another user's log in a
   folder where only its owner may replace it). }
@@ -59,6 +60,7 @@ var
   header: Boolean;
   folder: Stat;
   outcome: LongInt;
+  remover: TPid;
 begin
   made := temp_open(ParamStr(3), t);
   if made and (fpStat(PChar('.'), folder) = 0) then SysFchown(t.fd, -1, folder.st_gid);
@@ -86,8 +88,20 @@ begin
       got := got + n - at;
       if made and whole and (got <= length) then temp_write(t, chunk[at], n - at);
     end;
-  until n <= 0;
-  if header or (n < 0) or (got <> length) then whole := False;
+  until (n <= 0) or (not header and (got >= length));
+  if header or (got <> length) then whole := False;
+  { fpc is done: its objects go meanwhile, in a process of their own }
+  remover := -1;
+  if ParamStr(1) <> '' then
+  begin
+    remover := fpFork;
+    if remover = 0 then
+    begin
+      RemoveFolder(ParamStr(1));
+      fpExit(0);
+    end;
+    if remover < 0 then RemoveFolder(ParamStr(1));
+  end;
   if not made then
     outcome := 1
   else if not whole then
@@ -99,6 +113,6 @@ begin
     outcome := 0
   else
     outcome := 2;
-  if ParamStr(1) <> '' then RemoveFolder(ParamStr(1));
+  if remover > 0 then fpWaitPid(remover, nil, 0);
   Halt(outcome);
 end.
