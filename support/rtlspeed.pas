@@ -232,8 +232,82 @@ end;
   Otherwise a word at a time where the two do not overlap, the last word
   ending at the last byte, read before anything is written; the run
   time's Move where Res starts inside S. }
+{$IFDEF CPUX86_64}
+procedure AssignOther(var Res : OpenString; const S : ShortString); forward;
+
+procedure QuickAssign(var Res : OpenString; const S : ShortString);
+  assembler; nostackframe; [public, alias: '__wrap_fpc_shortstr_to_shortstr'];
+asm
+  { rdi = Res, rsi = High(Res), rdx = S }
+  movzbl (%rdx), %eax
+  cmp    %rsi, %rax
+  cmova  %rsi, %rax            { rax = the length, cut to the room }
+  cmp    $23, %rax
+  ja     .Lother
+  cmp    $16, %rsi
+  jb     .Lother
+  mov    %edx, %ecx
+  and    $4095, %ecx
+  cmp    $4072, %ecx           { three words of S on its page }
+  ja     .Lother
+  mov    (%rdx), %r8
+  mov    8(%rdx), %r9
+  mov    16(%rdx), %r10
+  mov    %al, %r8b
+  leaq   KeepLow+128(%rip), %r11   { KeepLow[0] }
+  cmp    $23, %rsi
+  jb     .Ltail
+  { a room of three words or more: Res's words as they were, then the
+    third merged and written }
+  mov    16(%rdi), %rsi
+  mov    8(%rdi), %rcx
+  mov    (%rdi), %rdx
+  xor    %rsi, %r10
+  and    -120(%r11,%rax,8), %r10   { KeepLow[L - 15] }
+  xor    %rsi, %r10
+  mov    %r10, 16(%rdi)
+  jmp    .Lfirsttwo
+.Ltail:
+  { a room of 17 to 23 bytes: its last word (at High - 7) made of the
+    second and third, shifted by 8 * (High - 15) bits }
+  lea    -15(%rsi), %rcx
+  shl    $3, %ecx
+  mov    %r9, %rdx
+  shr    %cl, %rdx
+  neg    %ecx
+  add    $64, %ecx
+  shl    %cl, %r10
+  or     %rdx, %r10
+  mov    %rax, %rdx
+  sub    %rsi, %rdx
+  mov    64(%r11,%rdx,8), %rdx     { KeepLow[L - High + 8] }
+  lea    -7(%rdi,%rsi), %rsi
+  mov    (%rsi), %rcx
+  xor    %rcx, %r10
+  and    %rdx, %r10
+  xor    %rcx, %r10
+  mov    8(%rdi), %rcx
+  mov    (%rdi), %rdx
+  mov    %r10, (%rsi)
+.Lfirsttwo:
+  xor    %rcx, %r9
+  and    -56(%r11,%rax,8), %r9     { KeepLow[L - 7] }
+  xor    %rcx, %r9
+  mov    %r9, 8(%rdi)
+  xor    %rdx, %r8
+  and    8(%r11,%rax,8), %r8       { KeepLow[L + 1] }
+  xor    %rdx, %r8
+  mov    %r8, (%rdi)
+  ret
+.Lother:
+  jmp    AssignOther
+end;
+
+procedure AssignOther(var Res : OpenString; const S : ShortString);
+{$ELSE}
 procedure QuickAssign(var Res : OpenString; const S : ShortString);
   [public, alias: '__wrap_fpc_shortstr_to_shortstr'];
+{$ENDIF}
 var
   L, I, Room, Tail, Shift : SizeInt;
   D, F : PByte;
