@@ -260,33 +260,38 @@ procedure RealIntStr(V : Int64; Len : SizeInt; var S : OpenString);
 
 { Str(V:Len, S) of an integer: its digits made here, blanks before them up
   to Len; a result that S cannot hold whole is left to the run time. A
-  report makes one for every record: where S has the room and the number
-  is short, its characters are made in a register, the first one lowest,
-  and the blanks and then they go in as a word each (bytes written one by
-  one and read back as a word would wait for the stores), nothing written
-  past S's declared length. }
+  report makes one for every record: a result of up to eight characters
+  is made in a register (the first character lowest) and put in with the
+  bytes after it as they were, as one word, where S has that room; bytes
+  written one by one and read back as a word would wait for the stores. }
 procedure QuickIntStr(V : Int64; Len : SizeInt; var S : OpenString);
   [public, alias: '__wrap_fpc_shortstr_sint'];
 var
   D : TDigits;
   At, N, Pad, I : SizeInt;
   P : PChar;
-  U, Q, W : QWord;
+  U, Q, W, Mask : QWord;
 begin
-  if (V > -10000000) and (V < 100000000) and (Len <= 8) and (High(S) >= 16) then
+  if (V > -10000000) and (V < 100000000) and (Len <= 8) and (High(S) >= 8) then
   begin
     if V < 0 then
       U := QWord(-V)
     else
       U := QWord(V);
+    { two digits at a time; the first one alone when it stands alone,
+      without a branch, as the number of digits is anybody's guess }
     W := 0;
     N := 0;
-    repeat
-      Q := U div 10;
-      W := W shl 8 or (Ord('0') + (U - Q * 10));
-      Inc(N);
+    while U >= 100 do
+    begin
+      Q := U div 100;
+      W := W shl 16 or PWord(@Pairs[2 * (U - Q * 100)])^;
+      Inc(N, 2);
       U := Q;
-    until U = 0;
+    end;
+    I := Ord(U < 10);
+    W := (W shl 16 or PWord(@Pairs[2 * U])^) shr (8 * I);
+    Inc(N, 2 - I);
     if V < 0 then
     begin
       W := W shl 8 or Ord('-');
@@ -295,9 +300,11 @@ begin
     Pad := 0;
     if Len > N then
       Pad := Len - N;
+    { Pad + N is 1 to 8 }
+    W := W shl (8 * Pad) or ($2020202020202020 and (QWord(1) shl (8 * Pad) - 1));
+    Mask := QWord(-1) shr (64 - 8 * (Pad + N));
     P := @S[1];
-    PQWord(P)^ := $2020202020202020;
-    PQWord(P + Pad)^ := W;
+    PQWord(P)^ := PQWord(P)^ and not Mask or W;
     S[0] := Chr(Pad + N);
     Exit;
   end;
