@@ -252,6 +252,7 @@ end;
 procedure ResumeTerminal;
 begin
   if not Started or not Suspended then exit;
+  TimePassed;   { (FileLayer: another program ran meanwhile) }
   TermReturn;
   Suspended := False;
   Resized := True;

@@ -219,23 +219,148 @@ begin
     WriteShort(Len, T, LastText);
 end;
 
-{ Res := S, cut to Res's room: a word at a time where the two do not
-  overlap (as a string assigned to itself does not), the run time's Move
-  otherwise. The bytes after the last whole word are one more word that
-  ends at the last byte, read before anything is written (Res may start
-  inside S); no byte past the length is written. }
+{ The bytes of a word that are kept when C of them are wanted (C from
+  -16 to 24: none to all eight), lowest first. }
+const
+  KeepLow : array[-16..24] of QWord = (
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    $FF, $FFFF, $FFFFFF, $FFFFFFFF, $FFFFFFFFFF, $FFFFFFFFFFFF, $FFFFFFFFFFFFFF,
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF));
+
+{ Old with its first bytes up to byte Last (counted from 0 at the word's
+  first byte, any number) taken from New: the bytes after it stay. }
+function Merged(Old, New : QWord; Last : SizeInt) : QWord; inline;
+begin
+  Merged := Old xor ((New xor Old) and KeepLow[Last + 1]);
+end;
+
+{ Res := S, cut to Res's room, with Res's bytes past the new length left
+  as they were, as the run time leaves them.
+  A string of up to 23 characters (a key, a name) is three words read
+  from S and three written: whatever its length, the same steps, so that
+  the processor has no branch to guess on it. A word holds the bytes
+  past the end as they were in Res (read first, so that Res may be S),
+  and a room shorter than three words ends with a word that ends at its
+  end. S is read three words far only where that stays on its page.
+  Otherwise a word at a time where the two do not overlap, the last word
+  ending at the last byte, read before anything is written; the run
+  time's Move where Res starts inside S. }
+{$IFDEF CPUX86_64}
+procedure AssignOther(var Res : OpenString; const S : ShortString); forward;
+
+procedure QuickAssign(var Res : OpenString; const S : ShortString);
+  assembler; nostackframe; [public, alias: '__wrap_fpc_shortstr_to_shortstr'];
+asm
+  { rdi = Res, rsi = High(Res), rdx = S }
+  movzbl (%rdx), %eax
+  cmp    %rsi, %rax
+  cmova  %rsi, %rax            { rax = the length, cut to the room }
+  cmp    $23, %rax
+  ja     .Lother
+  cmp    $16, %rsi
+  jb     .Lother
+  mov    %edx, %ecx
+  and    $4095, %ecx
+  cmp    $4072, %ecx           { three words of S on its page }
+  ja     .Lother
+  mov    (%rdx), %r8
+  mov    8(%rdx), %r9
+  mov    16(%rdx), %r10
+  mov    %al, %r8b
+  leaq   KeepLow+128(%rip), %r11   { KeepLow[0] }
+  cmp    $23, %rsi
+  jb     .Ltail
+  { a room of three words or more: Res's words as they were, then the
+    third merged and written }
+  mov    16(%rdi), %rsi
+  mov    8(%rdi), %rcx
+  mov    (%rdi), %rdx
+  xor    %rsi, %r10
+  and    -120(%r11,%rax,8), %r10   { KeepLow[L - 15] }
+  xor    %rsi, %r10
+  mov    %r10, 16(%rdi)
+  jmp    .Lfirsttwo
+.Ltail:
+  { a room of 17 to 23 bytes: its last word (at High - 7) made of the
+    second and third, shifted by 8 * (High - 15) bits }
+  lea    -15(%rsi), %rcx
+  shl    $3, %ecx
+  mov    %r9, %rdx
+  shr    %cl, %rdx
+  neg    %ecx
+  add    $64, %ecx
+  shl    %cl, %r10
+  or     %rdx, %r10
+  mov    %rax, %rdx
+  sub    %rsi, %rdx
+  mov    64(%r11,%rdx,8), %rdx     { KeepLow[L - High + 8] }
+  lea    -7(%rdi,%rsi), %rsi
+  mov    (%rsi), %rcx
+  xor    %rcx, %r10
+  and    %rdx, %r10
+  xor    %rcx, %r10
+  mov    8(%rdi), %rcx
+  mov    (%rdi), %rdx
+  mov    %r10, (%rsi)
+.Lfirsttwo:
+  xor    %rcx, %r9
+  and    -56(%r11,%rax,8), %r9     { KeepLow[L - 7] }
+  xor    %rcx, %r9
+  mov    %r9, 8(%rdi)
+  xor    %rdx, %r8
+  and    8(%r11,%rax,8), %r8       { KeepLow[L + 1] }
+  xor    %rdx, %r8
+  mov    %r8, (%rdi)
+  ret
+.Lother:
+  jmp    AssignOther
+end;
+
+procedure AssignOther(var Res : OpenString; const S : ShortString);
+{$ELSE}
 procedure QuickAssign(var Res : OpenString; const S : ShortString);
   [public, alias: '__wrap_fpc_shortstr_to_shortstr'];
+{$ENDIF}
 var
-  L, I : SizeInt;
+  L, I, Room, Tail, Shift : SizeInt;
   D, F : PByte;
-  Last : QWord;
+  Last, W0, W1, W2, O0, O1, O2 : QWord;
 begin
   L := Length(S);
   if L > High(Res) then
     L := High(Res);
+  Room := High(Res) + 1;
   D := @Res[0];
   F := @S[0];
+  if (L <= 23) and (Room > 16) and ((PtrUInt(F) and 4095) <= 4096 - 24) then
+  begin
+    W0 := (PQWord(F)^ and not QWord($FF)) or QWord(L);
+    W1 := PQWord(F + 8)^;
+    W2 := PQWord(F + 16)^;
+    O0 := PQWord(D)^;
+    O1 := PQWord(D + 8)^;
+    if Room >= 24 then
+    begin
+      O2 := PQWord(D + 16)^;
+      PQWord(D + 16)^ := Merged(O2, W2, L - 16);
+    end
+    else
+    begin
+      { the word that ends at the room's end, made of the second and third }
+      Tail := Room - 8;
+      Shift := 8 * (Tail - 8);
+      O2 := PQWord(D + Tail)^;
+      PQWord(D + Tail)^ := Merged(O2, (W1 shr Shift) or (W2 shl (64 - Shift)), L - Tail);
+    end;
+    PQWord(D + 8)^ := Merged(O1, W1, L - 8);
+    PQWord(D)^ := Merged(O0, W0, L);
+    Exit;
+  end;
   if (D > F) and (D <= F + L) then
     Move(F^, D^, L + 1)
   else if L >= 7 then

@@ -52,7 +52,8 @@ end;
 
 { Every length of source into Strings of several sizes, each assigned as
   the program does and by the run time over the same old bytes: the
-  number of targets whose bytes differ. }
+  number of targets whose bytes differ. The source stands in an ordinary
+  variable and at the very end of the readable memory. }
 function AssignsDiffer : LongInt;
 var
   Src : ShortString;
@@ -60,15 +61,38 @@ var
   S7, R7 : String[7];
   S8, R8 : String[8];
   S9, R9 : String[9];
+  S16, R16 : String[16];
+  S17, R17 : String[17];
   S20, R20 : String[20];
+  S23, R23 : String[23];
+  S30, R30 : String[30];
   S255, R255 : ShortString;
-  L, J, Differ : LongInt;
+  L, J, Differ, Place : LongInt;
+  P : PShort;
 begin
   Differ := 0;
+  for Place := 0 to 1 do
   for L := 0 to 255 do
   begin
-    Src[0] := Chr(L);
-    for J := 1 to L do Src[J] := Chr(Next(256));
+    if Place = 0 then P := @Src else P := PShort(Pages + 4096 - 1 - L);
+    P^[0] := Chr(L);
+    for J := 1 to L do P^[J] := Chr(Next(256));
+    FillChar(S16, SizeOf(S16), L); FillChar(R16, SizeOf(R16), L);
+    FillChar(S17, SizeOf(S17), L); FillChar(R17, SizeOf(R17), L);
+    FillChar(S23, SizeOf(S23), L); FillChar(R23, SizeOf(R23), L);
+    FillChar(S30, SizeOf(S30), L); FillChar(R30, SizeOf(R30), L);
+    S16 := P^; RunTimeAssign(R16, P^);
+    S17 := P^; RunTimeAssign(R17, P^);
+    S23 := P^; RunTimeAssign(R23, P^);
+    S30 := P^; RunTimeAssign(R30, P^);
+    FillChar(S20, SizeOf(S20), L); FillChar(R20, SizeOf(R20), L);
+    S20 := P^; RunTimeAssign(R20, P^);
+    if CompareByte(S20, R20, SizeOf(S20)) <> 0 then Inc(Differ);
+    if CompareByte(S16, R16, SizeOf(S16)) <> 0 then Inc(Differ);
+    if CompareByte(S17, R17, SizeOf(S17)) <> 0 then Inc(Differ);
+    if CompareByte(S23, R23, SizeOf(S23)) <> 0 then Inc(Differ);
+    if CompareByte(S30, R30, SizeOf(S30)) <> 0 then Inc(Differ);
+    if Place = 1 then continue;
     FillChar(S1, SizeOf(S1), L); FillChar(R1, SizeOf(R1), L);
     FillChar(S7, SizeOf(S7), L); FillChar(R7, SizeOf(R7), L);
     FillChar(S8, SizeOf(S8), L); FillChar(R8, SizeOf(R8), L);
@@ -271,12 +295,18 @@ TEST(RtlSpeed, GivesTheRunTimesResults) {
 
 // Unit Windows' uppercase, a word at a time, against UpCase of each
 // character: every length, every byte value, into a String, into a shorter
-// one, and into the String it reads.
+// one, and into the String it reads; from an ordinary variable and from the
+// very end of the readable memory.
 const char* uppercase_source = R"(program upper;
-uses Crt, Windows;
+uses Crt, Windows, BaseUnix;
+type
+  PShort = ^ShortString;
 var
   Seed : LongWord;
-  Src, Got, Want : ShortString;
+  Pages : PByte;
+  Local : ShortString;
+  Src : PShort;
+  Got, Want : ShortString;
   Short, ShortWant : String[20];
   L, J, Differ, Round : LongInt;
 
@@ -289,23 +319,26 @@ end;
 begin
   Seed := 7;
   Differ := 0;
-  for Round := 1 to 4 do
+  Pages := Fpmmap(nil, 8192, PROT_READ or PROT_WRITE, MAP_PRIVATE or MAP_ANONYMOUS, -1, 0);
+  if (Pages = MAP_FAILED) or (Fpmprotect(Pages + 4096, 4096, PROT_NONE) <> 0) then Halt(3);
+  for Round := 1 to 6 do
     for L := 0 to 255 do
     begin
-      Src[0] := Chr(L);
-      for J := 1 to L do Src[J] := Chr(Next(256));
+      if Round <= 4 then Src := @Local else Src := PShort(Pages + 4096 - 1 - L);
+      Src^[0] := Chr(L);
+      for J := 1 to L do Src^[J] := Chr(Next(256));
       FillChar(Got, SizeOf(Got), L);
       FillChar(Want, SizeOf(Want), L);
-      Want[0] := Src[0];
-      for J := 1 to L do Want[J] := UpCase(Src[J]);
-      Got := uppercase(Src);
+      Want[0] := Src^[0];
+      for J := 1 to L do Want[J] := UpCase(Src^[J]);
+      Got := uppercase(Src^);
       if CompareByte(Got, Want, SizeOf(Got)) <> 0 then Inc(Differ);
-      Got := Src;
+      Got := Src^;
       Got := uppercase(Got);
       if Got <> Want then Inc(Differ);
       FillChar(Short, SizeOf(Short), L);
       FillChar(ShortWant, SizeOf(ShortWant), L);
-      Short := uppercase(Src);
+      Short := uppercase(Src^);
       ShortWant := Want;
       if CompareByte(Short, ShortWant, SizeOf(Short)) <> 0 then Inc(Differ);
     end;
