@@ -2,11 +2,14 @@
 // against the support library: a corpus of designs of every shape.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/program_files.h"
 #include "companions/companions.h"
@@ -148,6 +151,69 @@ TEST(CompileCommand, FailsAndShowsTheCompilersMessages) {
     EXPECT_NE(rc, 0);
     EXPECT_NE(test::slurp("compile.log").find("undefined_thing"), std::string::npos) << test::slurp("compile.log");
     EXPECT_FALSE(fs::exists("BAD"));
+}
+
+// The log holds all that fpc said, however long: here more than a pipe
+// holds at once, warnings of both programs in turn.
+TEST(CompileCommand, TheLogHoldsAllOfALongOutput) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    const int count = 1500;
+    std::string program = "program LONG;\nvar\n";
+    for (int i = 0; i < count; ++i) program += "  unset" + std::to_string(i) + ": LongInt;\n";
+    program += "begin\n";
+    for (int i = 0; i < count; ++i) program += "  Writeln(unset" + std::to_string(i) + ");\n";
+    test::write_text("LONG.pas", program + "end.\n");
+    test::write_text("LONGs.pas", "program LONGs;\nvar last: LongInt;\nbegin\n  Writeln(last);\nend.\n");
+    ASSERT_EQ(test::compile("long"), 0) << test::slurp("compile.log");
+    const std::string log = test::slurp("LONG.log");
+    EXPECT_GT(log.size(), 65536u);
+    std::size_t warnings = 0;
+    for (std::size_t at = log.find("Warning: "); at != std::string::npos; at = log.find("Warning: ", at + 1)) ++warnings;
+    EXPECT_EQ(warnings, static_cast<std::size_t>(count) + 1);
+    EXPECT_EQ(log.rfind("== fpc LONG.pas\n", 0), 0u) << log.substr(0, 200);
+    const std::size_t second = log.find("== fpc LONGs.pas\n");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(log.find("\"unset" + std::to_string(count - 1) + "\""), std::string::npos);
+    EXPECT_LT(log.find("\"unset" + std::to_string(count - 1) + "\""), second);
+    EXPECT_NE(log.find("\"last\"", second), std::string::npos) << log.substr(second);
+}
+
+// A compile killed while fpc works, before the log is written, leaves the
+// last log as it was and nothing of its own: no new file beside the log,
+// no objects folder.
+TEST(CompileCommand, KilledWhileFpcWorksLeavesTheLastLogAndNothingElse) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    const fs::path tmp = dir.dir / "tmp", bin = dir.dir / "bin";
+    fs::create_directories(tmp);
+    fs::create_directories(bin);
+    std::string real_fpc;
+    for (const std::string folder : {"/usr/bin", "/usr/local/bin", "/bin"})
+        if (fs::exists(folder + "/fpc")) real_fpc = folder + "/fpc";
+    if (real_fpc.empty()) GTEST_SKIP() << "fpc is not in a folder of the system";
+    // An fpc that stops at the program, once it has said so.
+    test::write_text(bin / "fpc", "#!/bin/sh\ncase \"$*\" in *KEPT.pas) echo $$ > '" + (dir.dir / "fpc.pid").string() +
+                                      "'; exec sleep 60;; esac\nexec " + real_fpc + " \"$@\"\n");
+    fs::permissions(bin / "fpc", fs::perms::owner_all);
+    test::write_text("KEPT.pas", "program KEPT;\nbegin\nend.\n");
+    test::write_text("KEPT.log", "the last log\n");
+    const std::string start = "PATH='" + bin.string() + "':\"$PATH\" TMPDIR='" + tmp.string() + "' " + T6_SOURCE_DIR +
+                              "/scripts/compile kept >compile.log 2>&1 & echo $! >compile.pid";
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    const auto number_in = [](const char* file) { return std::atoi(test::slurp(file).c_str()); };
+    for (int i = 0; i < 600 && number_in("fpc.pid") == 0; ++i) usleep(100000);
+    const int compile = number_in("compile.pid"), fpc = number_in("fpc.pid");
+    ASSERT_GT(compile, 0);
+    ASSERT_GT(fpc, 0) << test::slurp("compile.log");
+    ASSERT_EQ(kill(compile, SIGKILL), 0);
+    kill(fpc, SIGKILL);
+    for (int i = 0; i < 100 && !fs::is_empty(tmp); ++i) usleep(100000);
+
+    EXPECT_EQ(test::slurp("KEPT.log"), "the last log\n");
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+    EXPECT_EQ(test::dir_entries(), (std::vector<std::string>{"KEPT.log", "KEPT.pas", "bin", "compile.log", "compile.pid",
+                                                             "fpc.pid", "tmp"}));
 }
 
 TEST(CompileCommand, MissingProgramIsAnError) {
