@@ -21,7 +21,7 @@ var
 
 implementation
 
-{$R-} {$Q-} {$ASMMODE ATT}
+{$R-} {$Q-} {$ASMMODE ATT} {$INLINE ON}
 
 { < 0, 0 or > 0 as Left sorts before, with or after Right: byte by byte
   (unsigned), then the shorter first; -1, 0 or 1, as the run time gives.
@@ -126,10 +126,18 @@ const
     '40414243444546474849505152535455565758596061626364656667686970717273747576777879' +
     '8081828384858687888990919293949596979899';
 
-{ S := the digits of V, with a '-' before them when it is negative. }
-procedure MakeDigits(V : Int64; var S : ShortString);
+type
+  { Room for the digits of any Int64 and its sign, from At to the end at
+    DigitsEnd, and for one word read from At. }
+  TDigits = array[0..31] of Char;
+
+const
+  DigitsEnd = 24;
+
+{ The digits of V, with a '-' before them when it is negative, put in D
+  from the result on, ending at DigitsEnd. }
+function DigitsOf(V : Int64; var D : TDigits) : SizeInt; inline;
 var
-  Digits : array[0..23] of Char;
   At, K : SizeInt;
   U, Q : QWord;
 begin
@@ -137,34 +145,44 @@ begin
     U := QWord(-(V + 1)) + 1
   else
     U := QWord(V);
-  At := 24;
+  At := DigitsEnd;
   while U >= 100 do
   begin
     Q := U div 100;
     K := 2 * (U - Q * 100);
     Dec(At, 2);
-    Digits[At] := Pairs[K];
-    Digits[At + 1] := Pairs[K + 1];
+    D[At] := Pairs[K];
+    D[At + 1] := Pairs[K + 1];
     U := Q;
   end;
   if U >= 10 then
   begin
     Dec(At, 2);
-    Digits[At] := Pairs[2 * U];
-    Digits[At + 1] := Pairs[2 * U + 1];
+    D[At] := Pairs[2 * U];
+    D[At + 1] := Pairs[2 * U + 1];
   end
   else
   begin
     Dec(At);
-    Digits[At] := Chr(Ord('0') + U);
+    D[At] := Chr(Ord('0') + U);
   end;
   if V < 0 then
   begin
     Dec(At);
-    Digits[At] := '-';
+    D[At] := '-';
   end;
-  S[0] := Chr(24 - At);
-  Move(Digits[At], S[1], 24 - At);
+  DigitsOf := At;
+end;
+
+{ S := the digits of V, with a '-' before them when it is negative. }
+procedure MakeDigits(V : Int64; var S : ShortString);
+var
+  D : TDigits;
+  At : SizeInt;
+begin
+  At := DigitsOf(V, D);
+  S[0] := Chr(DigitsEnd - At);
+  Move(D[At], S[1], DigitsEnd - At);
 end;
 
 var
@@ -366,15 +384,57 @@ procedure RealIntStr(V : Int64; Len : SizeInt; var S : OpenString);
   external name 'FPC_SHORTSTR_SINT';  { the run time's own, not wrapped }
 
 { Str(V:Len, S) of an integer: its digits made here, blanks before them up
-  to Len; a result that S cannot hold whole is left to the run time. }
+  to Len; a result that S cannot hold whole is left to the run time. A
+  report makes one for every record: a result of up to eight characters
+  is made in a register (the first character lowest) and put in with the
+  bytes after it as they were, as one word, where S has that room; bytes
+  written one by one and read back as a word would wait for the stores. }
 procedure QuickIntStr(V : Int64; Len : SizeInt; var S : OpenString);
   [public, alias: '__wrap_fpc_shortstr_sint'];
 var
-  Digits : ShortString;
-  N, Pad, I : SizeInt;
+  D : TDigits;
+  At, N, Pad, I : SizeInt;
+  P : PChar;
+  U, Q, W, Mask : QWord;
 begin
-  MakeDigits(V, Digits);
-  N := Length(Digits);
+  if (V > -10000000) and (V < 100000000) and (Len <= 8) and (High(S) >= 8) then
+  begin
+    if V < 0 then
+      U := QWord(-V)
+    else
+      U := QWord(V);
+    { two digits at a time; the first one alone when it stands alone,
+      without a branch, as the number of digits is anybody's guess }
+    W := 0;
+    N := 0;
+    while U >= 100 do
+    begin
+      Q := U div 100;
+      W := W shl 16 or PWord(@Pairs[2 * (U - Q * 100)])^;
+      Inc(N, 2);
+      U := Q;
+    end;
+    I := Ord(U < 10);
+    W := (W shl 16 or PWord(@Pairs[2 * U])^) shr (8 * I);
+    Inc(N, 2 - I);
+    if V < 0 then
+    begin
+      W := W shl 8 or Ord('-');
+      Inc(N);
+    end;
+    Pad := 0;
+    if Len > N then
+      Pad := Len - N;
+    { Pad + N is 1 to 8 }
+    W := W shl (8 * Pad) or ($2020202020202020 and (QWord(1) shl (8 * Pad) - 1));
+    Mask := QWord(-1) shr (64 - 8 * (Pad + N));
+    P := @S[1];
+    PQWord(P)^ := PQWord(P)^ and not Mask or W;
+    S[0] := Chr(Pad + N);
+    Exit;
+  end;
+  At := DigitsOf(V, D);
+  N := DigitsEnd - At;
   Pad := 0;
   if Len > N then
     Pad := Len - N;
@@ -383,10 +443,11 @@ begin
     RealIntStr(V, Len, S);
     Exit;
   end;
-  for I := 1 to Pad do
-    S[I] := ' ';
-  for I := 1 to N do
-    S[Pad + I] := Digits[I];
+  P := @S[1];
+  for I := 0 to Pad - 1 do
+    P[I] := ' ';
+  for I := 0 to N - 1 do
+    P[Pad + I] := D[At + I];
   S[0] := Chr(Pad + N);
 end;
 

@@ -598,6 +598,39 @@ end.
     expect_end("0\n");
 }
 
+// ...and so does one that reads a record between its questions (a report,
+// a search), which asks the clock only now and then.
+TEST_F(GeneratedProgram, AKeyStopsALoopThatReadsRecords) {
+    write_text("SCANS.pas", R"(program scans;
+uses Crt;
+type Rec = record N : LongInt; end;
+var F : file of Rec; R : Rec; I, Rounds : LongInt; t : Text;
+begin
+   Assign(F, 'SCANS.DAT');
+   Rewrite(F);
+   for I := 1 to 5000 do begin R.N := I; Write(F, R); end;
+   Close(F);
+   Reset(F);
+   assign(t, 'started'); rewrite(t); close(t);
+   Rounds := 0;
+   repeat
+      if Eof(F) then begin Seek(F, 0); Inc(Rounds); end;
+      Read(F, R);
+   until KeyPressed;
+   writeln('stopped by ', ReadKey, ', busy ', Rounds > 1);
+   ReadKey;
+end.
+)");
+    ASSERT_EQ(compile("scans"), 0) << test::slurp("compile.log");
+    Session s(session_run("SCANS"));
+    ASSERT_TRUE(wait_for_file_of_any_size("started"));
+    s.type("x");
+    ASSERT_TRUE(s.shows("stopped by x, busy TRUE")) << s.screen();
+    s.type("q");
+    ASSERT_TRUE(wait_for_file("tty_after.txt"));
+    expect_end("0\n");
+}
+
 TEST_F(GeneratedProgram, PrinterCanBeACommand) {
     write_typical_programs();
     ASSERT_EQ(compile("abc"), 0) << test::slurp("compile.log");
@@ -787,12 +820,21 @@ TEST_F(SupportRules, MatchAndFileNames) {
         {"0", "-0", true},          {"1", "1.", true},         {"1.5", ".15E1", true},
         {"12", "1 2", false},       {"12", "12a", false},      {"<12", "12a", false},
         {"", "", true},             {"a", "", false},          {"", "   ", true},
+        // whole numbers as str writes them, and what only looks like one
+        {"42", "  42  ", true},     {"-3", "   -3", true},     {"-3", " - 3", false},
+        {"<0", "  -1", true},       {">-5", "  -4", true},     {"-0", "0", true},
+        {"5", "5 5", false},        {"42", "042", true},       {"42", "4.2E1", true},
+        {"123456789012345", "123456789012345", true},   {"<123456789012345", "123456789012344", true},
+        {"1234567890123456", " 1234567890123456", true}, {">999999999999999", "1000000000000000", true},
     };
     // The same criteria in turn, as a report asks them for every record:
     // each is kept apart from the others.
     const std::vector<MatchCase> again = {
         {"42", "   42", true}, {">c", "Brown", false}, {"42", "43", false}, {">c", "Smith", true},
         {"42", "   42", true}, {"<=42", "   42", true}, {">c", "Smith", true}, {"smith", "Smith  ", true},
+        // criteria that differ in their last character only, short and long
+        {"ab", "AB", true}, {"ac", "AB", false}, {"ab", "ab", true}, {"1234567", "1234567", true},
+        {"abcdefgh", "ABCDEFGH", true}, {"abcdefgx", "ABCDEFGH", false}, {"1234568", "1234567", false},
     };
     std::string program = "program rules;\nuses Crt, Windows;\nbegin\n";
     for (const auto* list : {&cases, &again, &again, &again})

@@ -33,8 +33,8 @@ var
   A, B : PShort;
   Local1, Local2 : ShortString;
   I, Bad, Kind, K : LongInt;
-  Values : array[0..17] of Int64;
-  Widths : array[0..5] of LongInt;
+  Values : array[0..23] of Int64;
+  Widths : array[0..8] of LongInt;
   W, V : LongInt;
   Got, Want : Text;
   S : ShortString;
@@ -119,16 +119,27 @@ begin
   AssignsDiffer := Differ;
 end;
 
-{ Str of an integer into a String of 5 as the program does and by the run
-  time: differs when the bytes do. }
+{ Str of an integer into Strings of 5, 8, 9 and 16 as the program does and
+  by the run time, over the same old bytes: differs when any byte of their
+  room does (a short result is made a word at a time where there is room
+  for one). }
 function StrDiffers(V : Int64; Len : LongInt) : Boolean;
-var S5, R5 : String[5];
+var
+  S5, R5 : String[5];
+  S8, R8 : String[8];
+  S9, R9 : String[9];
+  S16, R16 : String[16];
 begin
-  FillChar(S5, SizeOf(S5), 7);
-  FillChar(R5, SizeOf(R5), 7);
-  Str(V:Len, S5);
-  RunTimeStr(V, Len, R5);
-  StrDiffers := CompareByte(S5, R5, SizeOf(S5)) <> 0;
+  FillChar(S5, SizeOf(S5), 7); FillChar(R5, SizeOf(R5), 7);
+  FillChar(S8, SizeOf(S8), 7); FillChar(R8, SizeOf(R8), 7);
+  FillChar(S9, SizeOf(S9), 7); FillChar(R9, SizeOf(R9), 7);
+  FillChar(S16, SizeOf(S16), 7); FillChar(R16, SizeOf(R16), 7);
+  Str(V:Len, S5); RunTimeStr(V, Len, R5);
+  Str(V:Len, S8); RunTimeStr(V, Len, R8);
+  Str(V:Len, S9); RunTimeStr(V, Len, R9);
+  Str(V:Len, S16); RunTimeStr(V, Len, R16);
+  StrDiffers := (CompareByte(S5, R5, SizeOf(S5)) <> 0) or (CompareByte(S8, R8, SizeOf(S8)) <> 0) or
+                (CompareByte(S9, R9, SizeOf(S9)) <> 0) or (CompareByte(S16, R16, SizeOf(S16)) <> 0);
 end;
 
 procedure Fill(P : PShort; Kind : LongInt; Len : LongInt);
@@ -216,13 +227,17 @@ begin
   Values[9] := -99999; Values[10] := 2147483647; Values[11] := -2147483648;
   Values[12] := 1000000000000; Values[13] := High(Int64); Values[14] := Low(Int64);
   Values[15] := Low(Int64) + 1; Values[16] := 1000000; Values[17] := -7;
+  { around the largest that eight characters hold }
+  Values[18] := 99999999; Values[19] := 100000000; Values[20] := -9999999;
+  Values[21] := -10000000; Values[22] := 12345678; Values[23] := -1234567;
   Widths[0] := 0; Widths[1] := 1; Widths[2] := 6; Widths[3] := 25; Widths[4] := -3; Widths[5] := 3;
+  Widths[6] := 7; Widths[7] := 8; Widths[8] := 9;
   Assign(Got, 'got.txt');
   Rewrite(Got);
   Assign(Want, 'want.txt');
   Rewrite(Want);
-  for V := 0 to 17 do
-    for W := 0 to 5 do
+  for V := 0 to 23 do
+    for W := 0 to 8 do
     begin
       Write(Got, Values[V]:Widths[W], '|');
       Write(Got, LongInt(Values[V]):Widths[W], '|');

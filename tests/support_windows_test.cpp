@@ -2,6 +2,7 @@
 // program that prints the cells, the text window and the cursor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -157,6 +158,55 @@ end.
               "2,3 30\n"       // cursor after the 6; yellow on blue
               "2,3\n"          // a position outside the window is ignored
               "[ 1      ]\n");
+}
+
+// Lines written at the bottom of windows of every kind of width scroll the
+// window's rows and nothing else: the cells beside it (a frame) and above
+// and below it stay, however near the window comes to the screen's width.
+TEST(SupportScreen, ScrollingMovesTheWindowsRowsOnly) {
+    if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
+    test::ScratchDir dir;
+    std::ofstream("scroll.pas") << R"(program scroll;
+uses Crt;
+var want : TCells; x1, y1, x2, y2, n, i, r, c, differ : Integer; code : Word; t : text;
+begin
+   AssignCrt(Output);
+   Rewrite(Output);
+   val(ParamStr(1), x1, code); val(ParamStr(2), y1, code); val(ParamStr(3), x2, code); val(ParamStr(4), y2, code);
+   for i := 0 to High(ScreenCells) do ScreenCells[i] := (i mod 7 + 1) shl 8 or (33 + i mod 90);
+   Window(x1, y1, x2, y2);
+   TextAttr := $1E;
+   GoToXY(1, y2 - y1 + 1);
+   want := ScreenCells;
+   for n := 1 to 30 do
+   begin
+      writeln(chr(64 + n));
+      { what the window should hold: the letter, then its rows one up }
+      want[(y2 - 1) * 80 + x1 - 1] := $1E shl 8 or (64 + n);
+      for r := y1 - 1 to y2 - 2 do
+         for c := x1 - 1 to x2 - 1 do want[r * 80 + c] := want[(r + 1) * 80 + c];
+      for c := x1 - 1 to x2 - 1 do want[(y2 - 1) * 80 + c] := $1E shl 8 or 32;
+   end;
+   differ := 0;
+   for i := 0 to High(ScreenCells) do if ScreenCells[i] <> want[i] then Inc(differ);
+   assign(t, 'result.txt');
+   rewrite(t);
+   writeln(t, differ, ' cells differ');
+   close(t);
+end.
+)";
+    ASSERT_EQ(compile("scroll"), 0) << test::slurp("compile.log");
+    // x1 y1 x2 y2: as wide as the screen, a cell or a few narrower on
+    // either side, as many beside it as one move keeps and one more, a
+    // narrow window, two rows, one row
+    const std::vector<std::string> windows = {"1 1 80 25", "1 3 80 20", "2 2 79 24",  "1 2 79 24", "2 2 80 24",
+                                              "5 2 76 24", "5 2 75 24", "10 5 14 7", "1 24 80 25", "3 10 77 10"};
+    for (const std::string& w : windows) {
+        SCOPED_TRACE(w);
+        std::remove("result.txt");
+        ASSERT_EQ(std::system(("./scroll " + w + " < /dev/null > /dev/null").c_str()), 0);
+        EXPECT_EQ(test::slurp("result.txt"), "0 cells differ\n");
+    }
 }
 
 // Texts said in a window of a given width: broken at blanks, a word cut
