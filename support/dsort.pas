@@ -16,11 +16,12 @@ unit DSort;
   from its directory as soon as it is opened, so it disappears however the
   program ends.
 
-  In memory the items are sorted in chunks small enough for the processor's
-  cache, and the chunks are merged as the items are given back. Where the
-  comparison looks at one field (as a generated sort program's does), the
-  chunks are sorted and merged by that field's bytes, and the order is
-  proven with the comparison before it is given back.
+  Where the comparison looks at one field (as a generated sort program's
+  does), the items in memory are put in the order of that field's bytes
+  without moving them, and the order is proven with the comparison before
+  it is given back or written. Otherwise they are sorted by the comparison
+  in chunks small enough for the processor's cache, and the chunks are
+  merged as the items are given back.
 
   A sort that fails ends the program with its result code as the exit code
   and a line on the restored terminal; an input procedure that reads the
@@ -73,6 +74,8 @@ const
   ChunkBytes = 262144;       { a chunk is sorted within the cache }
   ByValueBytes = 64;         { items up to this size are sorted by value }
   SpillBytes = 65536;        { write buffer of a run }
+  HugeFrom = 8388608;        { items in memory beyond which large pages pay }
+  RoomStep = 262144;         { memory for the items made at once below that }
 
 type
   TProc = procedure;
@@ -101,6 +104,7 @@ var
   Hold : PByte;                 { one item, for the permutation and insertion }
   SpillBuf : PByte;             { SpillItems items }
   Cap, Count, SpillItems : SizeInt;
+  Mark : SizeInt;               { Count at which DsortRelease does more than copy }
   MemBytes : SizeInt;           { the mapping of all of the above }
 
   { runs on disk }
@@ -119,7 +123,7 @@ var
 {$I dsort_stretch.inc}
 {$I dsort_keys.inc}
 {$I dsort_merge.inc}
-{$I dsort_keymerge.inc}
+{$I dsort_keyorder.inc}
 {$I dsort_spill.inc}
 {$I dsort_plan.inc}
 {$I dsort_end.inc}

@@ -694,6 +694,14 @@ TEST_F(DsortTest, AComparisonOfOneFieldOrMoreGivesItsStableOrder) {
          [](const Rec& a, const Rec& b) { return a.name() < b.name() || (a.name() == b.name() && a.k() < b.k()); },
          40000, 3, 50, ""},
         {"an Integer the other way round", "desc", [](const Rec& a, const Rec& b) { return b.k() < a.k(); }, 40000, 26, 1000, ""},
+        // ties of the String are few, so the samples may see the String alone
+        {"a String, then an Integer, ties rare", "name+int",
+         [](const Rec& a, const Rec& b) { return a.name() < b.name() || (a.name() == b.name() && a.k() < b.k()); },
+         40000, 26, 50, ""},
+        // more items than are sorted at once, and than are kept in small
+        // pages: grouped by their first bits, one beginning (ab) grouped again
+        {"a String, more items than are sorted at once", "name",
+         [](const Rec& a, const Rec& b) { return a.name() < b.name(); }, 700000, 26, 5, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
