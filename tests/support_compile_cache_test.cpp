@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/support_fixtures.h"
 #include "tests/test_support.h"
 
@@ -23,10 +25,26 @@ std::vector<fs::path> unit_folders(const fs::path& cache) {
     return out;
 }
 
+// The compile command with its temporary folder in tmp/, which it leaves
+// empty.
 int compile_with(const fs::path& cache, const fs::path& library, const std::string& name) {
-    const std::string command = "XDG_CACHE_HOME='" + cache.string() + "' T6_SUPPORT='" + library.string() + "' " +
-                                T6_SOURCE_DIR + "/scripts/compile " + name + " >compile.log 2>&1";
-    return std::system(command.c_str());
+    fs::create_directories("tmp");
+    const std::string command = "TMPDIR=tmp XDG_CACHE_HOME='" + cache.string() + "' T6_SUPPORT='" + library.string() +
+                                "' " + T6_SOURCE_DIR + "/scripts/compile " + name + " >compile.log 2>&1";
+    const int rc = std::system(command.c_str());
+    EXPECT_TRUE(fs::is_empty("tmp")) << fs::directory_iterator("tmp")->path();
+    return rc;
+}
+
+// The key file of the cache: its inode and text.
+std::string key_file_state(const fs::path& cache) {
+    for (const auto& e : fs::directory_iterator(cache / "tolvan6"))
+        if (e.path().filename().string().rfind("key", 0) == 0) {
+            struct stat st {};
+            ::stat(e.path().c_str(), &st);
+            return std::to_string(st.st_ino) + "\n" + test::slurp(e.path());
+        }
+    return "";
 }
 
 TEST(CompileCommand, BuildsTheLibraryOnceAndAgainWhenItChanges) {
@@ -42,13 +60,20 @@ TEST(CompileCommand, BuildsTheLibraryOnceAndAgainWhenItChanges) {
     ASSERT_EQ(first.size(), 1u);
     const auto built = fs::last_write_time(first[0] / "crt.ppu");
 
+    const std::string key = key_file_state(cache);
     ASSERT_EQ(compile_with(cache, library, "one"), 0) << test::slurp("compile.log");
     EXPECT_EQ(unit_folders(cache), first);
     EXPECT_EQ(fs::last_write_time(first[0] / "crt.ppu"), built);
+    // the library found as it was, its key taken as kept
+    EXPECT_EQ(key_file_state(cache), key);
+    EXPECT_NE(test::slurp("one.log").find("== fpc one.pas"), std::string::npos);
 
     test::write_text(library / "TYPES.INC", test::slurp(library / "TYPES.INC") + "{ changed }\n");
+    fs::remove("one.log");
     ASSERT_EQ(compile_with(cache, library, "one"), 0) << test::slurp("compile.log");
     EXPECT_EQ(unit_folders(cache).size(), 2u);
+    EXPECT_NE(key_file_state(cache), key);
+    EXPECT_NE(test::slurp("one.log").find("== fpc one.pas"), std::string::npos);
 
     // A file changed and given back its old time (cp -p, an unpacked
     // archive) is a change all the same.

@@ -2,7 +2,9 @@
 // trusted for long: a record that another program changed is read as it
 // stands once time has passed, whether the program waited meanwhile (a
 // pause, which the later reads from the same block see at once) or kept
-// reading (the clock is asked again after a few reads).
+// reading (the clock is asked again after a few reads). A file read
+// through in order, backwards as a search does or forwards, a Seek before
+// each read, gives every record as it is, in larger blocks as it goes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,7 +26,7 @@ type
 var
   f: file of Rec;
   r: Rec;
-  i: LongInt;
+  i, wrong: LongInt;
 
 { Another program writes record k (from 1) with number v. }
 procedure change(k, v: LongInt);
@@ -46,6 +48,19 @@ begin
   fpNanoSleep(@req, @rem);
 end;
 
+{ The number of record i after the changes below. }
+function expected(i: LongInt): LongInt;
+begin
+  case i of
+    2: expected := 2002;
+    10: expected := 1001;
+    40: expected := 4004;
+    77777: expected := -5;
+  else
+    expected := i;
+  end;
+end;
+
 procedure say(const what: string);
 begin
   Writeln(what, ' ', r.n, ' ', r.name);
@@ -54,7 +69,7 @@ end;
 begin
   Assign(f, 'T.DAT');
   Rewrite(f);
-  for i := 1 to 300 do
+  for i := 1 to 100000 do
   begin
     FillChar(r, SizeOf(r), 0);
     r.n := i;
@@ -83,6 +98,26 @@ begin
   Seek(f, 9);
   Read(f, r);
   say('record 10 after a Seek');
+  { through the file, a Seek before each read: every record as it is,
+    another program's change met on the way too }
+  change(77777, -5);
+  Delay(30);
+  wrong := 0;
+  for i := 100000 downto 1 do
+  begin
+    Seek(f, i - 1);
+    Read(f, r);
+    if r.n <> expected(i) then Inc(wrong);
+  end;
+  Writeln('backwards ', wrong, ' wrong');
+  wrong := 0;
+  for i := 1 to 100000 do
+  begin
+    Seek(f, i - 1);
+    Read(f, r);
+    if r.n <> expected(i) then Inc(wrong);
+  end;
+  Writeln('forwards ', wrong, ' wrong');
   Close(f);
 end.
 )";
@@ -97,7 +132,9 @@ TEST(ReadAhead, AnotherProgramsChangeIsReadOnceTimeHasPassed) {
               "record 1 1 first\n"
               "record 2 after a pause 2002 changed\n"
               "record 40 after reads 4004 changed\n"
-              "record 10 after a Seek 1001 changed\n");
+              "record 10 after a Seek 1001 changed\n"
+              "backwards 0 wrong\n"
+              "forwards 0 wrong\n");
 }
 
 }  // namespace
