@@ -74,7 +74,6 @@ const
   ChunkBytes = 262144;       { a chunk is sorted within the cache }
   ByValueBytes = 64;         { items up to this size are sorted by value }
   SpillBytes = 65536;        { write buffer of a run }
-  HugeFrom = 8388608;        { items in memory beyond which large pages pay }
 
 type
   TProc = procedure;
@@ -103,7 +102,6 @@ var
   Hold : PByte;                 { one item, for the permutation and insertion }
   SpillBuf : PByte;             { SpillItems items }
   Cap, Count, SpillItems : SizeInt;
-  Mark : SizeInt;               { Count at which DsortRelease does more than copy }
   MemBytes : SizeInt;           { the mapping of all of the above }
 
   { runs on disk }
