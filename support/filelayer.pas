@@ -111,6 +111,7 @@ end;
 {$I typedfile_newfile.inc}
 
 initialization
+  InOutResPlace := @InOutRes;
   FilePlace := '';
   FailurePlace := '';
   FailureErrno := 0;

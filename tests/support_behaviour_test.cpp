@@ -853,5 +853,52 @@ TEST_F(SupportRules, MatchAndFileNames) {
     EXPECT_EQ(out, expected);
 }
 
+// A report compares one criterion with every record's value, and values
+// repeat: each pass over the same values gives the same answers as the
+// first, for numbers as str writes them and for short texts, more of them
+// than the answers kept.
+TEST_F(SupportRules, ACriterionOverManyValues) {
+    write_text("MANY.pas", R"(program many;
+uses Crt, Windows;
+var pass, i, a, b, c, numbers, texts : Integer; s : string; v : String[3];
+const letters : string = 'abC';
+begin
+   for pass := 1 to 3 do
+   begin
+      numbers := 0;
+      for i := -100 to 2000 do
+      begin
+         str(i:5, s);
+         if match('>500', s) then Inc(numbers);
+      end;
+      texts := 0;
+      for a := 1 to 3 do for b := 0 to 3 do for c := 0 to 3 do
+      if (b > 0) or (c = 0) then
+      begin
+         v := letters[a];
+         if b > 0 then v := v + letters[b];
+         if (b > 0) and (c > 0) then v := v + letters[c];
+         if match('<=bb', v) then Inc(texts);
+      end;
+      writeln(numbers, ' ', texts);
+   end;
+end.
+)");
+    ASSERT_EQ(compile("many"), 0) << test::slurp("compile.log");
+    // the texts: every one of 1 to 3 of the letters, in capitals, up to BB
+    int texts = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = -1; b < 3; ++b)
+            for (int c = -1; c < 3; ++c) {
+                if (b < 0 && c >= 0) continue;
+                std::string v(1, "ABC"[a]);
+                if (b >= 0) v += "ABC"[b];
+                if (b >= 0 && c >= 0) v += "ABC"[c];
+                if (v <= "BB") ++texts;
+            }
+    const std::string line = "1500 " + std::to_string(texts) + "\n";
+    EXPECT_EQ(command_output("./MANY < /dev/null"), line + line + line);
+}
+
 }  // namespace
 }  // namespace t6
