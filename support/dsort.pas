@@ -75,7 +75,6 @@ const
   ByValueBytes = 64;         { items up to this size are sorted by value }
   SpillBytes = 65536;        { write buffer of a run }
   HugeFrom = 8388608;        { items in memory beyond which large pages pay }
-  RoomStep = 262144;         { memory for the items made at once below that }
 
 type
   TProc = procedure;
