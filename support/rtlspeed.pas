@@ -19,9 +19,33 @@ var
     true when it took S, written as Write(T, S:Len) would. }
   QuickTextWrite : TQuickTextWrite = nil;
 
+{ The bytes of a word that are kept when C of them are wanted (C from
+  -16 to 24: none to all eight), lowest first. }
+const
+  KeepLow : array[-16..24] of QWord = (
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    $FF, $FFFF, $FFFFFF, $FFFFFFFF, $FFFFFFFFFF, $FFFFFFFFFFFF, $FFFFFFFFFFFFFF,
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
+    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF));
+
+{ Old with its first bytes up to byte Last (counted from 0 at the word's
+  first byte, any number) taken from New: the bytes after it stay, as a
+  short string written in whole words leaves the bytes past its length. }
+function Merged(Old, New : QWord; Last : SizeInt) : QWord; inline;
+
 implementation
 
 {$R-} {$Q-} {$ASMMODE ATT} {$INLINE ON}
+
+function Merged(Old, New : QWord; Last : SizeInt) : QWord; inline;
+begin
+  Merged := Old xor ((New xor Old) and KeepLow[Last + 1]);
+end;
+
 
 { < 0, 0 or > 0 as Left sorts before, with or after Right: byte by byte
   (unsigned), then the shorter first; -1, 0 or 1, as the run time gives.
@@ -217,26 +241,6 @@ begin
   LastValue := V;
   if (QuickTextWrite = nil) or not QuickTextWrite(Len, T, LastText) then
     WriteShort(Len, T, LastText);
-end;
-
-{ The bytes of a word that are kept when C of them are wanted (C from
-  -16 to 24: none to all eight), lowest first. }
-const
-  KeepLow : array[-16..24] of QWord = (
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    $FF, $FFFF, $FFFFFF, $FFFFFFFF, $FFFFFFFFFF, $FFFFFFFFFFFF, $FFFFFFFFFFFFFF,
-    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
-    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
-    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
-    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
-    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF),
-    QWord($FFFFFFFFFFFFFFFF), QWord($FFFFFFFFFFFFFFFF));
-
-{ Old with its first bytes up to byte Last (counted from 0 at the word's
-  first byte, any number) taken from New: the bytes after it stay. }
-function Merged(Old, New : QWord; Last : SizeInt) : QWord; inline;
-begin
-  Merged := Old xor ((New xor Old) and KeepLow[Last + 1]);
 end;
 
 { Res := S, cut to Res's room, with Res's bytes past the new length left

@@ -78,7 +78,7 @@ var
 
 implementation
 
-uses Dos, Printer, BaseUnix, Unix, FileLayer, TermKeys;
+uses Dos, Printer, BaseUnix, Unix, FileLayer, TermKeys, RtlSpeed;
 
 { The printer ends its job when the window it was printed from closes. }
 procedure print_window_closed; forward;
