@@ -572,9 +572,16 @@ TEST_F(GeneratedProgram, AKeyDuringTheReportAsksWhetherToStop) {
 
 // A key typed while a program works between its KeyPressed questions (as
 // a report does for every record) stops the work: the questions that do
-// not ask the terminal still see it come.
+// not ask the terminal still see it come, in a loop that computes and in
+// one that reads a record between its questions (a report, a search),
+// which asks the clock only now and then.
 TEST_F(GeneratedProgram, AKeyStopsABusyLoop) {
-    write_text("BUSY.pas", R"(program busy;
+    struct Loop {
+        const char* name;
+        const char* source;
+    };
+    const std::vector<Loop> loops = {
+        {"BUSY", R"(program busy;
 uses Crt;
 var n, i : LongInt; x : Real; t : Text;
 begin
@@ -587,21 +594,8 @@ begin
    writeln('stopped by ', ReadKey, ', busy ', n > 1);
    ReadKey;
 end.
-)");
-    ASSERT_EQ(compile("busy"), 0) << test::slurp("compile.log");
-    Session s(session_run("BUSY"));
-    ASSERT_TRUE(wait_for_file_of_any_size("started"));
-    s.type("x");
-    ASSERT_TRUE(s.shows("stopped by x, busy TRUE")) << s.screen();
-    s.type("q");
-    ASSERT_TRUE(wait_for_file("tty_after.txt"));
-    expect_end("0\n");
-}
-
-// ...and so does one that reads a record between its questions (a report,
-// a search), which asks the clock only now and then.
-TEST_F(GeneratedProgram, AKeyStopsALoopThatReadsRecords) {
-    write_text("SCANS.pas", R"(program scans;
+)"},
+        {"SCANS", R"(program scans;
 uses Crt;
 type Rec = record N : LongInt; end;
 var F : file of Rec; R : Rec; I, Rounds : LongInt; t : Text;
@@ -620,15 +614,22 @@ begin
    writeln('stopped by ', ReadKey, ', busy ', Rounds > 1);
    ReadKey;
 end.
-)");
-    ASSERT_EQ(compile("scans"), 0) << test::slurp("compile.log");
-    Session s(session_run("SCANS"));
-    ASSERT_TRUE(wait_for_file_of_any_size("started"));
-    s.type("x");
-    ASSERT_TRUE(s.shows("stopped by x, busy TRUE")) << s.screen();
-    s.type("q");
-    ASSERT_TRUE(wait_for_file("tty_after.txt"));
-    expect_end("0\n");
+)"},
+    };
+    for (const Loop& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        fs::remove("started");
+        fs::remove("tty_after.txt");
+        write_text(std::string(loop.name) + ".pas", loop.source);
+        ASSERT_EQ(compile(loop.name), 0) << test::slurp("compile.log");
+        Session s(session_run(loop.name));
+        ASSERT_TRUE(wait_for_file_of_any_size("started"));
+        s.type("x");
+        ASSERT_TRUE(s.shows("stopped by x, busy TRUE")) << s.screen();
+        s.type("q");
+        ASSERT_TRUE(wait_for_file("tty_after.txt"));
+        expect_end("0\n");
+    }
 }
 
 TEST_F(GeneratedProgram, PrinterCanBeACommand) {
