@@ -74,7 +74,7 @@ const
   ChunkBytes = 262144;       { a chunk is sorted within the cache }
   ByValueBytes = 64;         { items up to this size are sorted by value }
   SpillBytes = 65536;        { write buffer of a run }
-  HugeFrom = 8388608;        { items in memory beyond which large pages pay }
+  LargePage = 2097152;       { the system's large page }
 
 type
   TProc = procedure;
@@ -103,8 +103,8 @@ var
   Hold : PByte;                 { one item, for the permutation and insertion }
   SpillBuf : PByte;             { SpillItems items }
   Cap, Count, SpillItems : SizeInt;
-  Mark : SizeInt;               { Count at which DsortRelease does more than copy }
   MemBytes : SizeInt;           { the mapping of all of the above }
+  Pad : SizeInt;                { room left before Order, to begin it at a large page }
 
   { runs on disk }
   Fd, FdOut : cint;             { runs, and the target of a merge pass }
