@@ -179,10 +179,18 @@ TEST(CompileCommand, TheLogHoldsAllOfALongOutput) {
     EXPECT_NE(log.find("\"last\"", second), std::string::npos) << log.substr(second);
 }
 
-// A compile killed while fpc works, before the log is written, leaves the
-// last log as it was and nothing of its own: no new file beside the log,
-// no objects folder.
-TEST(CompileCommand, KilledWhileFpcWorksLeavesTheLastLogAndNothingElse) {
+// Whether process pid is still at work (not gone, not a zombie).
+bool running(int pid) {
+    const std::string stat = test::slurp("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+// A compile stopped while fpc works, before the log is written, leaves the
+// last log as it was and nothing of its own: no new file beside the log, no
+// objects folder. Killed, it leaves fpc's run behind (stopped here too);
+// told to end (SIGTERM), it lets fpc finish first: the program is whole.
+TEST(CompileCommand, StoppedWhileFpcWorksLeavesTheLastLogAndNothingElse) {
     if (!have_fpc()) GTEST_SKIP() << "fpc is not installed";
     test::ScratchDir dir;
     const fs::path tmp = dir.dir / "tmp", bin = dir.dir / "bin";
@@ -192,28 +200,40 @@ TEST(CompileCommand, KilledWhileFpcWorksLeavesTheLastLogAndNothingElse) {
     for (const std::string folder : {"/usr/bin", "/usr/local/bin", "/bin"})
         if (fs::exists(folder + "/fpc")) real_fpc = folder + "/fpc";
     if (real_fpc.empty()) GTEST_SKIP() << "fpc is not in a folder of the system";
-    // An fpc that stops at the program, once it has said so.
-    test::write_text(bin / "fpc", "#!/bin/sh\ncase \"$*\" in *KEPT.pas) echo $$ > '" + (dir.dir / "fpc.pid").string() +
-                                      "'; exec sleep 60;; esac\nexec " + real_fpc + " \"$@\"\n");
-    fs::permissions(bin / "fpc", fs::perms::owner_all);
     test::write_text("KEPT.pas", "program KEPT;\nbegin\nend.\n");
-    test::write_text("KEPT.log", "the last log\n");
-    const std::string start = "PATH='" + bin.string() + "':\"$PATH\" TMPDIR='" + tmp.string() + "' " + T6_SOURCE_DIR +
-                              "/scripts/compile kept >compile.log 2>&1 & echo $! >compile.pid";
-    ASSERT_EQ(std::system(start.c_str()), 0);
-    const auto number_in = [](const char* file) { return std::atoi(test::slurp(file).c_str()); };
-    for (int i = 0; i < 600 && number_in("fpc.pid") == 0; ++i) usleep(100000);
-    const int compile = number_in("compile.pid"), fpc = number_in("fpc.pid");
-    ASSERT_GT(compile, 0);
-    ASSERT_GT(fpc, 0) << test::slurp("compile.log");
-    ASSERT_EQ(kill(compile, SIGKILL), 0);
-    kill(fpc, SIGKILL);
-    for (int i = 0; i < 100 && !fs::is_empty(tmp); ++i) usleep(100000);
+    struct Case {
+        const char* what;
+        int signal;
+        const char* pause;  // what the fpc below does at the program, once it has said so
+        bool built;
+    };
+    for (const Case& c : {Case{"killed", SIGKILL, "exec sleep 60", false}, Case{"told to end", SIGTERM, "sleep 1", true}}) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"KEPT", "fpc.pid", "compile.pid"}) fs::remove(name);
+        test::write_text(bin / "fpc", "#!/bin/sh\ncase \"$*\" in *KEPT.pas) echo $$ > '" + (dir.dir / "fpc.pid").string() +
+                                          "'; " + c.pause + ";; esac\nexec " + real_fpc + " \"$@\"\n");
+        fs::permissions(bin / "fpc", fs::perms::owner_all);
+        test::write_text("KEPT.log", "the last log\n");
+        const std::string start = "PATH='" + bin.string() + "':\"$PATH\" TMPDIR='" + tmp.string() + "' " +
+                                  T6_SOURCE_DIR + "/scripts/compile kept >compile.log 2>&1 & echo $! >compile.pid";
+        ASSERT_EQ(std::system(start.c_str()), 0);
+        const auto number_in = [](const char* file) { return std::atoi(test::slurp(file).c_str()); };
+        for (int i = 0; i < 600 && number_in("fpc.pid") == 0; ++i) usleep(100000);
+        const int compile = number_in("compile.pid"), fpc = number_in("fpc.pid");
+        ASSERT_GT(compile, 0);
+        ASSERT_GT(fpc, 0) << test::slurp("compile.log");
+        ASSERT_EQ(kill(compile, c.signal), 0);
+        if (!c.built) kill(fpc, SIGKILL);
+        for (int i = 0; i < 300 && (running(compile) || !fs::is_empty(tmp)); ++i) usleep(100000);
 
-    EXPECT_EQ(test::slurp("KEPT.log"), "the last log\n");
-    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
-    EXPECT_EQ(test::dir_entries(), (std::vector<std::string>{"KEPT.log", "KEPT.pas", "bin", "compile.log", "compile.pid",
-                                                             "fpc.pid", "tmp"}));
+        EXPECT_FALSE(running(compile));
+        EXPECT_EQ(fs::exists("KEPT"), c.built) << test::slurp("compile.log");
+        EXPECT_EQ(test::slurp("KEPT.log"), "the last log\n");
+        EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+        std::vector<std::string> left{"KEPT.log", "KEPT.pas", "bin", "compile.log", "compile.pid", "fpc.pid", "tmp"};
+        if (c.built) left.insert(left.begin(), "KEPT");
+        EXPECT_EQ(test::dir_entries(), left);
+    }
 }
 
 TEST(CompileCommand, MissingProgramIsAnError) {

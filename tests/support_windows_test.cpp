@@ -197,10 +197,11 @@ end.
 )";
     ASSERT_EQ(compile("scroll"), 0) << test::slurp("compile.log");
     // x1 y1 x2 y2: as wide as the screen, a cell or a few narrower on
-    // either side, as many beside it as one move keeps and one more, a
-    // narrow window, two rows, one row
-    const std::vector<std::string> windows = {"1 1 80 25", "1 3 80 20", "2 2 79 24",  "1 2 79 24", "2 2 80 24",
-                                              "5 2 76 24", "5 2 75 24", "10 5 14 7", "1 24 80 25", "3 10 77 10"};
+    // either side, as many beside it as one move keeps (4) and one more,
+    // wider gaps, a narrow window, two rows, one row
+    const std::vector<std::string> windows = {"1 1 80 25", "1 3 80 20",  "2 2 79 24",  "1 2 79 24",
+                                              "2 2 80 24", "3 2 78 24",  "3 2 77 24",  "5 2 76 24",
+                                              "5 2 75 24", "10 5 14 7", "1 24 80 25", "3 10 77 10"};
     for (const std::string& w : windows) {
         SCOPED_TRACE(w);
         std::remove("result.txt");
