@@ -75,6 +75,7 @@ const
   ByValueBytes = 64;         { items up to this size are sorted by value }
   SpillBytes = 65536;        { write buffer of a run }
   LargePage = 2097152;       { the system's large page }
+  MergeMost = 16777216;      { the buffers of a merge of runs on disk }
 
 type
   TProc = procedure;
